@@ -2,11 +2,11 @@
 // The accessibility interface: the trust query, application elements, their window list and the
 // raise action.
 
+#include <sys/types.h>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/object.h"
 #include "platform/value.h"

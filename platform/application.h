@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/object.h"
 
 class NSEvent;
+class NSWindow;
 
 using NSApplicationActivationPolicy = int64_t;
 constexpr NSApplicationActivationPolicy NSApplicationActivationPolicyRegular = 0;
@@ -39,13 +41,27 @@ class NSApplication {
 
   // Routes one input event: key presses to the local monitors first, then to the key window;
   // mouse presses to the view under them. Backends call it for each event they read.
-  void sendEvent(const NSEvent& event);
+  void sendEvent(const std::shared_ptr<NSEvent>& event);
+
+  // The window that gets this application's key presses, or null.
+  std::shared_ptr<NSWindow> keyWindow() const { return keyWindow_.lock(); }
+  // This application's windows on screen, front to back.
+  std::vector<std::shared_ptr<NSWindow>> orderedWindows() const;
+
+  // For the window model: a window came to the front, became key, or left the screen.
+  void windowOrderedFront(const std::shared_ptr<NSWindow>& window, bool makeKey);
+  void windowResignedKey(const NSWindow& window);
+  void windowClosed(const NSWindow& window);
 
  private:
   NSApplication() = default;
   NSApplicationActivationPolicy activationPolicy_ = NSApplicationActivationPolicyRegular;
   std::weak_ptr<SelectorTarget> delegate_;
+  std::weak_ptr<NSWindow> keyWindow_;
+  std::vector<std::weak_ptr<NSWindow>> windows_;  // front to back
 };
 
 // The shared application object, as the framework's global names it.
-inline NSApplication& NSApp() { return NSApplication::sharedApplication(); }
+inline NSApplication& NSApp() {
+  return NSApplication::sharedApplication();
+}

@@ -1,11 +1,11 @@
 #pragma once
 // Running applications, as activation reports carry them and as the switch looks them up.
 
+#include <sys/types.h>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/object.h"
 
@@ -24,8 +24,7 @@ class NSRunningApplication : public NSObject {
   const std::optional<std::string>& localizedName() const { return localizedName_; }
 
   // The running application with that process identifier, or null when none runs.
-  static std::shared_ptr<NSRunningApplication> runningApplicationWithProcessIdentifier(
-      pid_t pid);
+  static std::shared_ptr<NSRunningApplication> runningApplicationWithProcessIdentifier(pid_t pid);
 
   // Brings the application to the front (its frontmost window becomes active). The activation is
   // then reported like any other. Returns false when the platform refused or the process is gone.

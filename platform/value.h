@@ -56,8 +56,7 @@ class Value {
   }
 
  private:
-  using Storage =
-      std::variant<std::monostate, int64_t, double, bool, std::string, List, Map, id>;
+  using Storage = std::variant<std::monostate, int64_t, double, bool, std::string, List, Map, id>;
   explicit Value(Storage s) : storage_(std::move(s)) {}
   Storage storage_;
 };

@@ -22,28 +22,35 @@ void NSNotificationCenter::postNotification(const std::shared_ptr<NSNotification
   // An observer may add observations while it runs; deliver to those present at posting time.
   const std::vector<Observation> snapshot = observations_;
   for (const Observation& o : snapshot) {
-    if (o.name != notification->name()) continue;
-    if (!o.anySender && o.object.lock() != notification->object()) continue;
+    if (o.name != notification->name())
+      continue;
+    if (!o.anySender && o.object.lock() != notification->object())
+      continue;
     sendAction(o.observer, o.selector, notification);
   }
 }
 
 std::optional<NSURL> NSURL::URLWithString(const std::string& text) {
   const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  if (colon == std::string::npos || colon == 0)
+    return std::nullopt;
   for (size_t i = 0; i < colon; ++i) {
     const char c = text[i];
     const bool schemeChar = std::isalnum(static_cast<unsigned char>(c)) ||
                             (i > 0 && (c == '+' || c == '-' || c == '.'));
-    if (!schemeChar) return std::nullopt;
+    if (!schemeChar)
+      return std::nullopt;
   }
   for (unsigned char c : text) {
-    if (c <= 0x20 || c == 0x7F) return std::nullopt;
+    if (c <= 0x20 || c == 0x7F)
+      return std::nullopt;
   }
   return NSURL(text);
 }
 
-std::string NSURL::scheme() const { return text_.substr(0, text_.find(':')); }
+std::string NSURL::scheme() const {
+  return text_.substr(0, text_.find(':'));
+}
 
 NSWorkspace& NSWorkspace::sharedWorkspace() {
   static NSWorkspace workspace;
