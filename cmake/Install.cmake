@@ -1,1 +1,29 @@
-# Install rules and packaging are added here.
+# What `cmake --install` puts into the prefix: the program and its desktop integration (menu
+# entry, icon in the hicolor theme, AppStream metadata). CPack packs the same files.
+include(GNUInstallDirs)
+
+# Without the program there is nothing for a menu entry or a package to start.
+if(NOT TARGET pendulumware)
+  return()
+endif()
+
+# Installed folders are world-readable and writable by their owner only, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS pendulumware RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pendulumware.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.pendulumware.Pendulumware.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+include(${PROJECT_SOURCE_DIR}/packaging/Icons.cmake)
+install(FILES ${PENDULUM_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+if(RSVG_CONVERT)
+  foreach(size IN LISTS PENDULUM_ICON_SIZES)
+    install(FILES ${PENDULUM_ICON_PNG_DIR}/${size}x${size}/apps/pendulumware.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endif()
+
+include(${PROJECT_SOURCE_DIR}/packaging/CPack.cmake)

@@ -1,0 +1,64 @@
+# What the checks of an installed tree share: the files it must hold and how to read them.
+# Sourced by check-install.sh and check-deb.sh.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+icon_sizes=(16 22 24 32 48 64 128 256)
+metainfo_id=io.github.pendulumware.Pendulumware
+
+# Every file the program installs, relative to the prefix, given its bin and share folders.
+expected_files() {
+  local bin=$1 share=$2
+  echo "$bin/pendulumware"
+  echo "$share/applications/pendulumware.desktop"
+  echo "$share/metainfo/$metainfo_id.metainfo.xml"
+  echo "$share/icons/hicolor/scalable/apps/pendulumware.svg"
+  for size in "${icon_sizes[@]}"; do
+    echo "$share/icons/hicolor/${size}x${size}/apps/pendulumware.png"
+  done
+}
+
+# Width and height of a PNG, from its header.
+png_size() {
+  local bytes
+  read -ra bytes < <(od -An -tu1 -j16 -N8 "$1")
+  echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
+}
+
+desktop_value() {
+  sed -n "s/^$2=//p" "$1"
+}
+
+# Checks an installed tree under root/prefix: exactly the expected files, a menu entry that
+# starts the installed program without a terminal, icons of their stated sizes, and desktop
+# entry and AppStream metadata that their validators accept.
+check_tree() {
+  local root=$1 prefix=$2 bin=$3 share=$4 version=$5
+  local base=$root$prefix
+
+  local found expected
+  found=$(cd "$root" && find ".$prefix" -type f -o -type l | sed "s|^\.$prefix/||" | sort)
+  expected=$(expected_files "$bin" "$share" | sort)
+  [ "$found" = "$expected" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$found"))"
+
+  [ -x "$base/$bin/pendulumware" ] || fail "the program is not executable"
+
+  local desktop=$base/$share/applications/pendulumware.desktop
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
+  [ "$(desktop_value "$desktop" Exec)" = pendulumware ] || fail "the menu entry does not start pendulumware"
+  [ "$(desktop_value "$desktop" Terminal)" = false ] || fail "the menu entry asks for a terminal"
+  [ "$(desktop_value "$desktop" Icon)" = pendulumware ] || fail "the menu entry names another icon"
+
+  for size in "${icon_sizes[@]}"; do
+    local png=$base/$share/icons/hicolor/${size}x${size}/apps/pendulumware.png
+    [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
+  done
+
+  local metainfo=$base/$share/metainfo/$metainfo_id.metainfo.xml
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metadata"
+  appstreamcli validate-tree --no-net "$base" || fail "appstreamcli rejects the installed tree"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata has no release $version"
+}
