@@ -1,0 +1,293 @@
+// Whole checks, from the user's request to the outcome, against a server on the loopback address.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSslSocket>
+
+#include "platform/x11/update/updater_impl.h"
+#include "tests/update/loopback_http_server.h"
+#include "tests/update/recording_update_ui.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray feed(const QByteArray& version,
+                const QByteArray& page = "https://example.org/pendulumware/download") {
+  return R"({"latestVersion": ")" + version + R"(", "downloadPage": ")" + page +
+         R"(", "notes": "Faster switching."})";
+}
+
+// Runs the event loop until `done` holds or ten seconds have passed.
+bool waitUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(10s);
+  while (!done() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  return done();
+}
+
+class UpdateCheckTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<UpdaterController::Impl> updaterFor(const QUrl& feedAddress,
+                                                      const QString& currentVersion = "1.1") {
+    UpdaterSettings settings;
+    settings.feedAddress = feedAddress;
+    settings.currentVersion = currentVersion;
+    settings.timeout = timeout;
+    settings.ui = ui;
+    settings.openInBrowser = [this](const QUrl& page) {
+      opened.push_back(page);
+      return browserWorks;
+    };
+    return std::make_unique<UpdaterController::Impl>(std::move(settings));
+  }
+
+  // Asks for a check and returns its outcome once the user has been shown it.
+  CheckOutcome check(UpdaterController::Impl& updater) {
+    const std::size_t before = ui->outcomes.size();
+    updater.checkForUpdates();
+    EXPECT_TRUE(waitUntil([&] { return ui->outcomes.size() > before; }));
+    EXPECT_FALSE(ui->progressOpen);
+    return ui->outcomes.empty() ? CheckOutcome(NoUpdateSource{}) : ui->outcomes.back();
+  }
+
+  CheckOutcome checkAgainst(LoopbackHttpServer& server, const QString& currentVersion = "1.1") {
+    return check(*updaterFor(server.address(), currentVersion));
+  }
+
+  std::chrono::milliseconds timeout = 10s;
+  std::shared_ptr<RecordingUpdateUi> ui = std::make_shared<RecordingUpdateUi>();
+  std::vector<QUrl> opened;
+  bool browserWorks = true;
+};
+
+std::optional<CheckFailure> failureOf(const CheckOutcome& outcome) {
+  if (const auto* failed = std::get_if<CheckFailed>(&outcome)) {
+    return failed->failure;
+  }
+  return std::nullopt;
+}
+
+TEST_F(UpdateCheckTest, OffersTheFeedVersionOnlyWhenItIsNewer) {
+  struct Case {
+    const char* running;
+    const char* latest;
+    bool newer;
+  };
+  for (const Case& c :
+       {Case{"1.1", "1.2", true}, Case{"1.1", "1.1", false}, Case{"1.1", "1.0", false},
+        Case{"1.9", "1.10", true}, Case{"1.1", "1.1.0", false}, Case{"1.1.0", "1.1", false},
+        Case{"1.1", "1.1.1", true}, Case{"1.1", "2", true}}) {
+    SCOPED_TRACE(std::string("running ") + c.running + ", feed " + c.latest);
+    LoopbackHttpServer server(answerWith(httpResponse(200, feed(c.latest))));
+    const CheckOutcome outcome = checkAgainst(server, c.running);
+    EXPECT_EQ(std::holds_alternative<NewerVersionAvailable>(outcome), c.newer);
+    EXPECT_EQ(std::holds_alternative<UpToDate>(outcome), !c.newer);
+    EXPECT_EQ(server.requestCount(), 1);
+  }
+}
+
+TEST_F(UpdateCheckTest, DownloadOpensTheFeedsPageAndLaterOpensNothing) {
+  LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.2"))));
+  auto updater = updaterFor(server.address());
+  ui->answer = OutcomeChoice::Dismiss;
+  const CheckOutcome first = check(*updater);
+  ASSERT_TRUE(std::holds_alternative<NewerVersionAvailable>(first));
+  const auto& newer = std::get<NewerVersionAvailable>(first);
+  EXPECT_EQ(newer.version, "1.2");
+  EXPECT_EQ(newer.currentVersion, "1.1");
+  EXPECT_EQ(newer.notes, "Faster switching.");
+  EXPECT_TRUE(opened.empty());
+
+  ui->answer = OutcomeChoice::Download;
+  check(*updater);
+  EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.org/pendulumware/download")});
+  EXPECT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(ui->progressShown, 2);
+}
+
+TEST_F(UpdateCheckTest, ABrowserThatCannotOpenThePageIsReported) {
+  LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.2"))));
+  browserWorks = false;
+  ui->answer = OutcomeChoice::Download;
+  checkAgainst(server);
+  ASSERT_EQ(ui->outcomes.size(), 2u);
+  EXPECT_EQ(failureOf(ui->outcomes[1]), CheckFailure::DownloadPageNotOpened);
+}
+
+TEST_F(UpdateCheckTest, BadAnswersEndInAFailureWithTheirReason) {
+  const QByteArray oversized(64 * 1024 + 1, ' ');
+  const QByteArray chunkedHead =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const QByteArray bigChunk =
+      QByteArray::number(80 * 1024, 16) + "\r\n" + QByteArray(80 * 1024, ' ') + "\r\n";
+  struct Case {
+    const char* what;
+    LoopbackHttpServer::Handler handler;
+    CheckFailure failure;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", answerWith(httpResponse(200, "<html>hello</html>")),
+       CheckFailure::MalformedFeed},
+      {"empty body", answerWith(httpResponse(200, "")), CheckFailure::MalformedFeed},
+      {"version not numeric", answerWith(httpResponse(200, feed("latest"))),
+       CheckFailure::MalformedFeed},
+      {"download page over http",
+       answerWith(httpResponse(200, feed("1.2", "http://example.org/download"))),
+       CheckFailure::InsecureDownloadPage},
+      {"download page a script", answerWith(httpResponse(200, feed("1.2", "javascript:x()"))),
+       CheckFailure::InsecureDownloadPage},
+      {"announced too large",
+       sendAndHang(httpResponse(200, "{").replace("Length: 1", "Length: 9000000")),
+       CheckFailure::FeedTooLarge},
+      {"too large", answerWith(httpResponse(200, feed("1.2") + oversized)),
+       CheckFailure::FeedTooLarge},
+      // Refused as soon as the limit is passed, not when the server is done.
+      {"streaming past the limit", sendAndHang(chunkedHead + bigChunk), CheckFailure::FeedTooLarge},
+      {"not found", answerWith(httpResponse(404, "gone")), CheckFailure::ServerError},
+      {"server error", answerWith(httpResponse(500, feed("1.2"))), CheckFailure::ServerError},
+      {"hangs up", [](QTcpSocket& client, const QByteArray&) { client.abort(); },
+       CheckFailure::NoConnection},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackHttpServer server(c.handler);
+    const CheckOutcome outcome = checkAgainst(server);
+    EXPECT_EQ(failureOf(outcome), c.failure);
+    if (const auto* failed = std::get_if<CheckFailed>(&outcome)) {
+      EXPECT_FALSE(failed->reason.isEmpty());
+      EXPECT_FALSE(failed->reason.contains('\n'));
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+  }
+}
+
+TEST_F(UpdateCheckTest, AFeedOfExactlyTheLimitIsRead) {
+  QByteArray body = feed("1.1");
+  body += QByteArray(64 * 1024 - body.size(), ' ');
+  LoopbackHttpServer server(answerWith(httpResponse(200, body)));
+  EXPECT_TRUE(std::holds_alternative<UpToDate>(checkAgainst(server)));
+}
+
+TEST_F(UpdateCheckTest, ServerErrorsNameTheirStatus) {
+  LoopbackHttpServer server(answerWith(httpResponse(503, "busy")));
+  const CheckOutcome outcome = checkAgainst(server);
+  ASSERT_EQ(failureOf(outcome), CheckFailure::ServerError);
+  EXPECT_TRUE(std::get<CheckFailed>(outcome).reason.contains("503"));
+}
+
+TEST_F(UpdateCheckTest, ARedirectToPlainHttpIsRefused) {
+  LoopbackHttpServer target(answerWith(httpResponse(200, feed("1.2"))));
+  LoopbackHttpServer server(redirectTo(target.address().toEncoded()));
+  EXPECT_EQ(failureOf(checkAgainst(server)), CheckFailure::InsecureRedirect);
+  EXPECT_EQ(target.connectionCount(), 0);
+}
+
+TEST_F(UpdateCheckTest, ARedirectToHttpsIsFollowed) {
+  if (!QSslSocket::supportsSsl()) {
+    GTEST_SKIP() << "no TLS backend";
+  }
+  // The target speaks no TLS, so the check fails, but only after following the redirect.
+  LoopbackHttpServer target(neverAnswer());
+  const QByteArray secure = "https://127.0.0.1:" + QByteArray::number(target.port()) + "/feed";
+  LoopbackHttpServer server(redirectTo(secure));
+  const CheckOutcome outcome = checkAgainst(server);
+  EXPECT_NE(failureOf(outcome), CheckFailure::InsecureRedirect);
+  EXPECT_TRUE(failureOf(outcome).has_value());
+  EXPECT_EQ(target.connectionCount(), 1);
+}
+
+TEST_F(UpdateCheckTest, CancelStopsTheCheckWithoutAnOutcome) {
+  LoopbackHttpServer server(neverAnswer());
+  auto updater = updaterFor(server.address());
+  updater->checkForUpdates();
+  ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+  EXPECT_TRUE(ui->progressOpen);
+
+  ui->pressCancel();
+  EXPECT_FALSE(ui->progressOpen);
+  EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+  EXPECT_TRUE(ui->outcomes.empty());
+
+  // The next request is a new check.
+  updater->checkForUpdates();
+  EXPECT_TRUE(waitUntil([&] { return server.requestCount() == 2; }));
+  EXPECT_EQ(ui->progressShown, 2);
+  EXPECT_EQ(ui->broughtForward, 0);
+}
+
+TEST_F(UpdateCheckTest, AServerThatNeverAnswersTimesOut) {
+  timeout = 300ms;
+  LoopbackHttpServer server(neverAnswer());
+  const CheckOutcome outcome = checkAgainst(server);
+  EXPECT_EQ(failureOf(outcome), CheckFailure::Timeout);
+  EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+}
+
+TEST_F(UpdateCheckTest, TheTimeoutIsStatedInSeconds) {
+  EXPECT_EQ(timedOut(15s).reason, "The update server did not answer within 15 s.");
+}
+
+TEST_F(UpdateCheckTest, ASecondRequestBringsTheRunningCheckForward) {
+  LoopbackHttpServer server(neverAnswer());
+  auto updater = updaterFor(server.address());
+  updater->checkForUpdates();
+  ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+  updater->checkForUpdates();
+  EXPECT_EQ(ui->broughtForward, 1);
+  EXPECT_EQ(ui->progressShown, 1);
+  ui->pressCancel();
+  EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+  EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(UpdateCheckTest, ARequestWhileTheOutcomeIsOpenBringsItForward) {
+  LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.1"))));
+  auto updater = updaterFor(server.address());
+  ui->whileOutcomeOpen = [&] { updater->checkForUpdates(); };
+  check(*updater);
+  EXPECT_EQ(ui->broughtForward, 1);
+  EXPECT_EQ(ui->outcomes.size(), 1u);
+  EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(UpdateCheckTest, NoServerListeningMeansNoConnection) {
+  quint16 closedPort = 0;
+  {
+    LoopbackHttpServer server(neverAnswer());
+    closedPort = server.port();
+  }
+  const QUrl address(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort));
+  EXPECT_EQ(failureOf(check(*updaterFor(address))), CheckFailure::NoConnection);
+}
+
+TEST_F(UpdateCheckTest, ABuildWithoutFeedSaysSoWithoutContactingAnyone) {
+  const CheckOutcome outcome = check(*updaterFor(QUrl()));
+  EXPECT_TRUE(std::holds_alternative<NoUpdateSource>(outcome));
+  EXPECT_EQ(ui->progressShown, 0);
+}
+
+TEST_F(UpdateCheckTest, FeedAddressesThatAreNotHttpsAreNotFetched) {
+  LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.2"))));
+  const QString port = QString::number(server.port());
+  for (const QString& address :
+       {"ftp://127.0.0.1:" + port + "/feed.json", "http://localhost:" + port + "/feed.json",
+        QStringLiteral("file:///etc/hosts")}) {
+    SCOPED_TRACE(address.toStdString());
+    EXPECT_EQ(failureOf(check(*updaterFor(QUrl(address)))), CheckFailure::InsecureFeedAddress);
+  }
+  EXPECT_EQ(server.connectionCount(), 0);
+  EXPECT_EQ(ui->progressShown, 0);
+}
+
+TEST_F(UpdateCheckTest, CreatingTheUpdaterContactsNobody) {
+  LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.2"))));
+  auto updater = updaterFor(server.address());
+  QCoreApplication::processEvents();
+  check(*updater);
+  // The one connection is the check's: creating the updater made none of its own.
+  EXPECT_EQ(server.connectionCount(), 1);
+}
+
+}  // namespace
