@@ -1,0 +1,67 @@
+#include "platform/x11/activation_monitor.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "platform/running_application.h"
+#include "platform/workspace.h"
+#include "platform/x11/server_writes.h"
+#include "platform/x11/window_queries.h"
+
+namespace x11 {
+
+namespace {
+
+void postActivation(pid_t pid, std::optional<std::string> name) {
+  auto app = std::make_shared<NSRunningApplication>(pid, std::move(name));
+  Value::Map userInfo;
+  userInfo[NSWorkspaceApplicationKey] = Value::object(app);
+  NSWorkspace::sharedWorkspace().notificationCenter().postNotification(
+      std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification, nullptr,
+                                       Value::map(std::move(userInfo))));
+}
+
+}  // namespace
+
+ActivationMonitor& activationMonitor() {
+  static ActivationMonitor monitor;
+  return monitor;
+}
+
+void ActivationMonitor::start() {
+  if (started_)
+    return;
+  started_ = addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
+  if (!started_)
+    return;
+  if (std::optional<xcb_window_t> active = activeWindow(); active && *active != XCB_WINDOW_NONE) {
+    lastWindow_ = *active;
+    if (auto facts = readWindowFacts(*active))
+      lastPid_ = facts->pid;
+  }
+}
+
+void ActivationMonitor::activeWindowChanged() {
+  if (!started_ || readPending_)
+    return;
+  readPending_ = true;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [this] { readAndReport(); }, Qt::QueuedConnection);
+}
+
+void ActivationMonitor::readAndReport() {
+  readPending_ = false;
+  const std::optional<xcb_window_t> active = activeWindow();
+  // The window manager clears the property between two windows, and may set the same window
+  // twice: neither is an activation.
+  if (!active || *active == XCB_WINDOW_NONE || *active == lastWindow_)
+    return;
+  lastWindow_ = *active;
+  const std::optional<WindowFacts> facts = readWindowFacts(*active);
+  if (!facts || !facts->pid || facts->pid == lastPid_)
+    return;
+  lastPid_ = facts->pid;
+  postActivation(*facts->pid, facts->className);
+}
+
+}  // namespace x11

@@ -1,0 +1,33 @@
+#pragma once
+// The atoms the backend speaks, interned once per connection.
+
+#include <xcb/xcb.h>
+
+namespace x11 {
+
+struct Atoms {
+  xcb_atom_t netActiveWindow;
+  xcb_atom_t netClientList;
+  xcb_atom_t netClientListStacking;
+  xcb_atom_t netWmPid;
+  xcb_atom_t netWmWindowType;
+  xcb_atom_t netWmWindowTypeDesktop;
+  xcb_atom_t netWmWindowTypeDock;
+  xcb_atom_t netWmWindowTypeToolbar;
+  xcb_atom_t netWmWindowTypeMenu;
+  xcb_atom_t netWmWindowTypeUtility;
+  xcb_atom_t netWmWindowTypeSplash;
+  xcb_atom_t netWmWindowTypeNotification;
+  xcb_atom_t netWmState;
+  xcb_atom_t netWmStateAbove;
+  xcb_atom_t netWmStateHidden;
+  xcb_atom_t netRestackWindow;
+  xcb_atom_t netSupported;
+  xcb_atom_t utf8String;
+};
+
+// The atoms of Qt's connection; all XCB_ATOM_NONE without a connection or when the server did not
+// answer.
+const Atoms& atoms();
+
+}  // namespace x11

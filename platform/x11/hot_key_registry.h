@@ -1,0 +1,14 @@
+#pragma once
+// The registered hot keys and the key events that fire them.
+
+#include <xcb/xcb.h>
+
+namespace x11 {
+
+// Called by the event filter for every key press and release on the root window. Returns true
+// when the event belongs to a registered hot key (the event is then consumed). A press sends one
+// hot-key event to the registration's target from the event loop; repeats while the key is held
+// send nothing.
+bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed);
+
+}  // namespace x11

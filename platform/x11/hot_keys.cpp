@@ -1,0 +1,138 @@
+// System-wide hot keys as passive key grabs on the root window.
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/carbon_event_target.h"
+#include "platform/carbon_events.h"
+#include "platform/x11/backend.h"
+#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/key_code_table.h"
+#include "platform/x11/modifier_masks.h"
+#include "platform/x11/server_writes.h"
+#include "platform/x11/x_connection.h"
+
+struct OpaqueEventHotKeyRef {
+  xcb_keycode_t keycode;
+  uint16_t modifiers;              // X modifier mask, without lock modifiers
+  uint16_t lockMasks;              // lock modifiers found when the key was grabbed
+  std::vector<uint16_t> variants;  // every mask grabbed
+  EventHotKeyID id;
+  EventTargetRef target;
+  bool held = false;
+  xcb_timestamp_t releasedAt = XCB_CURRENT_TIME;
+};
+
+namespace {
+
+std::vector<std::unique_ptr<OpaqueEventHotKeyRef>>& registrations() {
+  static std::vector<std::unique_ptr<OpaqueEventHotKeyRef>> list;
+  return list;
+}
+
+OpaqueEventHotKeyRef* findRegistration(xcb_keycode_t keycode, uint16_t modifiers) {
+  for (const auto& r : registrations()) {
+    if (r->keycode == keycode && r->modifiers == modifiers)
+      return r.get();
+  }
+  return nullptr;
+}
+
+bool keycodeOnKeyboard(xcb_keycode_t keycode) {
+  const xcb_setup_t* setup = xcb_get_setup(x11::connection());
+  return keycode >= setup->min_keycode && keycode <= setup->max_keycode;
+}
+
+OSStatus statusFor(x11::GrabResult result) {
+  switch (result) {
+    case x11::GrabResult::Granted:
+      return noErr;
+    case x11::GrabResult::HeldByOther:
+      return eventHotKeyExistsErr;
+    case x11::GrabResult::Failed:
+      break;
+  }
+  return eventInternalErr;
+}
+
+void sendPressed(EventTargetRef target, EventHotKeyID id) {
+  // Delivered from the event loop, not from inside Qt's event filter: the handler may run a
+  // modal alert.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [target, id] { SendHotKeyEventToEventTarget(target, kEventHotKeyPressed, id); },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+OSStatus RegisterEventHotKey(uint32_t keyCode, uint32_t modifiers, EventHotKeyID hotKeyID,
+                             EventTargetRef target, uint32_t, EventHotKeyRef* outRef) {
+  if (outRef)
+    *outRef = nullptr;
+  if (!target || !outRef)
+    return paramErr;
+  if (!x11::ensureDesktopBackend())
+    return eventInternalErr;
+  const std::optional<xcb_keycode_t> keycode = x11::xKeycodeForVirtualKey(keyCode);
+  if (!keycode || !keycodeOnKeyboard(*keycode))
+    return eventHotKeyInvalidErr;
+  const uint16_t xModifiers = x11::xModifiersForHotKey(modifiers);
+  if (findRegistration(*keycode, xModifiers))
+    return eventHotKeyExistsErr;
+  const uint16_t locks = x11::currentLockMasks();
+  std::vector<uint16_t> variants = x11::lockVariants(xModifiers, locks);
+  const OSStatus status = statusFor(x11::grabKeyVariants(*keycode, variants));
+  if (status != noErr)
+    return status;
+  auto registration = std::make_unique<OpaqueEventHotKeyRef>(
+      OpaqueEventHotKeyRef{*keycode, xModifiers, locks, std::move(variants), hotKeyID, target});
+  *outRef = registration.get();
+  registrations().push_back(std::move(registration));
+  return noErr;
+}
+
+OSStatus UnregisterEventHotKey(EventHotKeyRef hotKey) {
+  auto& list = registrations();
+  auto it = std::find_if(list.begin(), list.end(),
+                         [hotKey](const auto& r) { return hotKey && r.get() == hotKey; });
+  if (it == list.end())
+    return paramErr;
+  x11::ungrabKeyVariants((*it)->keycode, (*it)->variants);
+  list.erase(it);
+  return noErr;
+}
+
+namespace x11 {
+
+bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
+  for (const auto& r : registrations()) {
+    if (r->keycode != event.detail)
+      continue;
+    const uint16_t modifiers = event.state & 0xFF & static_cast<uint16_t>(~r->lockMasks);
+    // A release may come after the modifiers were let go.
+    if (pressed && modifiers != r->modifiers)
+      continue;
+    if (!pressed) {
+      if (!r->held)
+        continue;
+      r->held = false;
+      r->releasedAt = event.time;
+      return true;
+    }
+    // Auto-repeat: either presses without releases in between, or a release and a press with
+    // the same time stamp.
+    const bool repeat =
+        r->held || (r->releasedAt != XCB_CURRENT_TIME && r->releasedAt == event.time);
+    r->held = true;
+    if (!repeat)
+      sendPressed(r->target, r->id);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace x11

@@ -1,0 +1,82 @@
+#include "platform/x11/modifier_masks.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include "platform/carbon_events.h"
+#include "platform/x11/x_connection.h"
+#include "platform/x11/xcb_reply.h"
+
+namespace x11 {
+
+uint16_t xModifiersForHotKey(uint32_t hotKeyModifiers) {
+  uint16_t mask = 0;
+  if (hotKeyModifiers & controlKey)
+    mask |= XCB_MOD_MASK_CONTROL;
+  if (hotKeyModifiers & optionKey)
+    mask |= XCB_MOD_MASK_1;
+  if (hotKeyModifiers & cmdKey)
+    mask |= XCB_MOD_MASK_4;
+  if (hotKeyModifiers & shiftKey)
+    mask |= XCB_MOD_MASK_SHIFT;
+  return mask;
+}
+
+namespace {
+
+// The modifier bit that carries `keysym`, or 0 when no modifier does.
+uint16_t maskCarrying(xcb_key_symbols_t* symbols, const xcb_get_modifier_mapping_reply_t& map,
+                      xcb_keysym_t keysym) {
+  XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, keysym));
+  if (!keycodes)
+    return 0;
+  const xcb_keycode_t* mapped = xcb_get_modifier_mapping_keycodes(&map);
+  const int perModifier = map.keycodes_per_modifier;
+  uint16_t mask = 0;
+  for (int modifier = 0; modifier < 8; ++modifier) {
+    for (int i = 0; i < perModifier; ++i) {
+      const xcb_keycode_t code = mapped[modifier * perModifier + i];
+      if (code == XCB_NO_SYMBOL)
+        continue;
+      for (const xcb_keycode_t* k = keycodes.get(); *k != XCB_NO_SYMBOL; ++k) {
+        if (*k == code)
+          mask |= static_cast<uint16_t>(1u << modifier);
+      }
+    }
+  }
+  return mask;
+}
+
+}  // namespace
+
+uint16_t currentLockMasks() {
+  uint16_t masks = XCB_MOD_MASK_LOCK;
+  xcb_connection_t* c = connection();
+  if (!c)
+    return masks;
+  XcbReply<xcb_get_modifier_mapping_reply_t> map(
+      xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+  xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+  if (map && symbols) {
+    masks |= maskCarrying(symbols, *map, XKB_KEY_Num_Lock);
+    masks |= maskCarrying(symbols, *map, XKB_KEY_Scroll_Lock);
+  }
+  if (symbols)
+    xcb_key_symbols_free(symbols);
+  return masks;
+}
+
+std::vector<uint16_t> lockVariants(uint16_t modifiers, uint16_t lockMasks) {
+  lockMasks &= static_cast<uint16_t>(~modifiers);
+  std::vector<uint16_t> variants;
+  // Every subset of lockMasks, counted down through its bits.
+  for (uint16_t subset = 0;; subset = static_cast<uint16_t>((subset - lockMasks) & lockMasks)) {
+    variants.push_back(modifiers | subset);
+    if (static_cast<uint16_t>((subset - lockMasks) & lockMasks) == 0)
+      break;
+  }
+  return variants;
+}
+
+}  // namespace x11

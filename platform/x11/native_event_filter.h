@@ -1,0 +1,14 @@
+#pragma once
+// Sees every X event Qt reads and hands the backend its share: active-window changes and hot-key
+// presses. Events Qt needs as well are passed on.
+
+#include <QAbstractNativeEventFilter>
+
+namespace x11 {
+
+class NativeEventFilter : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+};
+
+}  // namespace x11

@@ -1,0 +1,24 @@
+#pragma once
+// A process's managed windows, and whether the process still runs.
+
+#include <sys/types.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x11/window_queries.h"
+
+namespace x11 {
+
+// True while a process with that identifier exists (even one owned by another user).
+bool processIsRunning(pid_t pid);
+
+// The process's managed windows, desktop elements left out: the ones on screen front to back,
+// then the hidden ones (minimised, or on another workspace) in stacking order.
+std::vector<WindowFacts> windowsOfProcess(pid_t pid);
+
+// The window an activation of the process brings forward: the first of windowsOfProcess() that
+// is no dock or panel.
+std::optional<WindowFacts> frontmostWindowOfProcess(pid_t pid);
+
+}  // namespace x11

@@ -1,0 +1,197 @@
+#include "platform/x11/window_queries.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <xcb/res.h>
+
+#include "platform/x11/atoms.h"
+#include "platform/x11/x_connection.h"
+#include "platform/x11/xcb_reply.h"
+
+namespace x11 {
+
+namespace {
+
+using PropertyReply = XcbReply<xcb_get_property_reply_t>;
+
+// Enough for every atom list a window sets in practice.
+constexpr uint32_t kAtomListLength = 64;
+// WM_CLASS is two short texts.
+constexpr uint32_t kClassLength = 256;
+
+xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
+                                          xcb_atom_t type, uint32_t longLength) {
+  return xcb_get_property(c, 0, w, name, type, 0, longLength);
+}
+
+std::vector<uint32_t> values32(const PropertyReply& reply) {
+  if (!reply || reply->format != 32)
+    return {};
+  const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  const int count = xcb_get_property_value_length(reply.get()) / 4;
+  return std::vector<uint32_t>(data, data + std::max(count, 0));
+}
+
+std::optional<std::string> classPart(const PropertyReply& reply) {
+  if (!reply || reply->format != 8)
+    return std::nullopt;
+  const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  const int length = xcb_get_property_value_length(reply.get());
+  // Two NUL-terminated texts: instance, then class.
+  const std::string both(data, data + std::max(length, 0));
+  const size_t split = both.find('\0');
+  if (split == std::string::npos)
+    return std::nullopt;
+  std::string cls = both.substr(split + 1);
+  if (const size_t end = cls.find('\0'); end != std::string::npos)
+    cls.resize(end);
+  if (cls.empty())
+    return std::nullopt;
+  return cls;
+}
+
+struct FactCookies {
+  xcb_get_window_attributes_cookie_t attributes;
+  xcb_get_property_cookie_t pid, wmClass, types, states;
+};
+
+FactCookies requestFacts(xcb_connection_t* c, xcb_window_t w) {
+  const Atoms& a = atoms();
+  return {xcb_get_window_attributes(c, w), requestProperty(c, w, a.netWmPid, XCB_ATOM_CARDINAL, 1),
+          requestProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, kClassLength),
+          requestProperty(c, w, a.netWmWindowType, XCB_ATOM_ATOM, kAtomListLength),
+          requestProperty(c, w, a.netWmState, XCB_ATOM_ATOM, kAtomListLength)};
+}
+
+// Every reply is collected, even after a failure, so that none is left queued in xcb.
+std::optional<WindowFacts> collectFacts(xcb_connection_t* c, xcb_window_t w,
+                                        const FactCookies& cookies) {
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(c, cookies.attributes, nullptr));
+  PropertyReply pid(xcb_get_property_reply(c, cookies.pid, nullptr));
+  PropertyReply wmClass(xcb_get_property_reply(c, cookies.wmClass, nullptr));
+  PropertyReply types(xcb_get_property_reply(c, cookies.types, nullptr));
+  PropertyReply states(xcb_get_property_reply(c, cookies.states, nullptr));
+  if (!attributes)
+    return std::nullopt;
+  WindowFacts facts;
+  facts.window = w;
+  facts.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  if (auto p = values32(pid); !p.empty() && p.front() > 0)
+    facts.pid = static_cast<pid_t>(p[0]);
+  facts.className = classPart(wmClass);
+  facts.types = values32(types);
+  facts.states = values32(states);
+  return facts;
+}
+
+bool hasResourceExtension(xcb_connection_t* c) {
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_res_id);
+  return ext && ext->present;
+}
+
+std::optional<pid_t> pidFromIds(const xcb_res_query_client_ids_reply_t& reply) {
+  for (auto it = xcb_res_query_client_ids_ids_iterator(&reply); it.rem;
+       xcb_res_client_id_value_next(&it)) {
+    if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID))
+      continue;
+    if (xcb_res_client_id_value_value_length(it.data) < 1)
+      continue;
+    const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+    if (pid > 0)
+      return static_cast<pid_t>(pid);
+  }
+  return std::nullopt;
+}
+
+// Clients such as the Xt ones set no _NET_WM_PID; the server knows the process of a local client
+// all the same. One batch for all windows still missing a process.
+void fillPidsFromServer(xcb_connection_t* c, std::vector<WindowFacts>& facts) {
+  std::vector<std::pair<WindowFacts*, xcb_res_query_client_ids_cookie_t>> pending;
+  for (WindowFacts& f : facts) {
+    if (f.pid)
+      continue;
+    if (pending.empty() && !hasResourceExtension(c))
+      return;
+    const xcb_res_client_id_spec_t spec{f.window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    pending.emplace_back(&f, xcb_res_query_client_ids(c, 1, &spec));
+  }
+  for (auto& [f, cookie] : pending) {
+    XcbReply<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c, cookie, nullptr));
+    if (reply)
+      f->pid = pidFromIds(*reply);
+  }
+}
+
+}  // namespace
+
+std::optional<xcb_window_t> activeWindow() {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return std::nullopt;
+  PropertyReply reply(xcb_get_property_reply(
+      c, requestProperty(c, rootWindow(), atoms().netActiveWindow, XCB_ATOM_WINDOW, 1), nullptr));
+  if (!reply || reply->type == XCB_ATOM_NONE)
+    return std::nullopt;
+  const std::vector<uint32_t> v = values32(reply);
+  if (v.empty())
+    return xcb_window_t{XCB_WINDOW_NONE};
+  return v.front();
+}
+
+std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return std::nullopt;
+  // Long enough for any desktop; the length is in 32-bit units.
+  constexpr uint32_t kMaxWindows = 1 << 16;
+  PropertyReply reply(xcb_get_property_reply(
+      c,
+      requestProperty(c, rootWindow(), atoms().netClientListStacking, XCB_ATOM_WINDOW, kMaxWindows),
+      nullptr));
+  if (!reply || reply->type == XCB_ATOM_NONE)
+    return std::nullopt;
+  std::vector<uint32_t> bottomToTop = values32(reply);
+  return std::vector<xcb_window_t>(bottomToTop.rbegin(), bottomToTop.rend());
+}
+
+std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows) {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return {};
+  std::vector<FactCookies> cookies;
+  cookies.reserve(windows.size());
+  for (xcb_window_t w : windows)
+    cookies.push_back(requestFacts(c, w));
+  std::vector<WindowFacts> facts;
+  facts.reserve(windows.size());
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (auto f = collectFacts(c, windows[i], cookies[i]))
+      facts.push_back(std::move(*f));
+  }
+  fillPidsFromServer(c, facts);
+  return facts;
+}
+
+std::optional<WindowFacts> readWindowFacts(xcb_window_t window) {
+  std::vector<WindowFacts> facts = readWindowFacts(std::vector<xcb_window_t>{window});
+  if (facts.empty())
+    return std::nullopt;
+  return std::move(facts.front());
+}
+
+bool windowManagerSupports(xcb_atom_t atom) {
+  xcb_connection_t* c = connection();
+  if (!c || atom == XCB_ATOM_NONE)
+    return false;
+  constexpr uint32_t kMaxSupported = 4096;
+  PropertyReply reply(xcb_get_property_reply(
+      c, requestProperty(c, rootWindow(), atoms().netSupported, XCB_ATOM_ATOM, kMaxSupported),
+      nullptr));
+  const std::vector<uint32_t> supported = values32(reply);
+  return std::find(supported.begin(), supported.end(), atom) != supported.end();
+}
+
+}  // namespace x11

@@ -1,0 +1,50 @@
+#include "platform/x11/x_connection.h"
+
+#include <cstdlib>
+
+#include <QGuiApplication>
+
+namespace x11 {
+
+xcb_connection_t* connection() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app)
+    return nullptr;
+  auto* native = app->nativeInterface<QNativeInterface::QX11Application>();
+  return native ? native->connection() : nullptr;
+}
+
+bool connectionUsable() {
+  xcb_connection_t* c = connection();
+  return c && !xcb_connection_has_error(c);
+}
+
+static int screenNumberFromDisplay() {
+  char* host = nullptr;
+  int display = 0;
+  int screen = 0;
+  const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
+  std::free(host);
+  return parsed ? screen : 0;
+}
+
+xcb_window_t rootWindow() {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return XCB_WINDOW_NONE;
+  static xcb_connection_t* cachedFor = nullptr;
+  static xcb_window_t cachedRoot = XCB_WINDOW_NONE;
+  if (cachedFor == c)
+    return cachedRoot;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  const int wanted = screenNumberFromDisplay();
+  for (int i = 0; it.rem && i < wanted; ++i)
+    xcb_screen_next(&it);
+  if (!it.rem)
+    it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  cachedFor = c;
+  cachedRoot = it.rem ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
+  return cachedRoot;
+}
+
+}  // namespace x11

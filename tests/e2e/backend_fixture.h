@@ -1,0 +1,29 @@
+#pragma once
+// A private desktop with this test process's own Qt application connected to it, so backend
+// operations can be called directly.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "tests/e2e/private_desktop.h"
+
+namespace e2e {
+
+class BackendOnPrivateDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Handles the events Qt has read so far.
+  static void pump();
+  // waitUntil() that keeps the application's event loop going meanwhile.
+  static bool eventually(const std::function<bool()>& condition,
+                         std::chrono::milliseconds timeout = kDeadline);
+
+  PrivateDesktop desktop;
+  std::unique_ptr<QApplication> app;
+};
+
+}  // namespace e2e

@@ -1,0 +1,124 @@
+#include "tests/e2e/private_desktop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Xvfb writes the display number it chose to this descriptor once it accepts connections.
+std::string readDisplayNumber(int fd, std::chrono::milliseconds timeout) {
+  std::string number;
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) <= 0)
+      continue;
+    char c;
+    if (read(fd, &c, 1) != 1)
+      break;
+    if (c == '\n')
+      return number;
+    number += c;
+  }
+  return {};
+}
+
+}  // namespace
+
+PrivateDesktop::~PrivateDesktop() {
+  stop();
+}
+
+ChildOptions PrivateDesktop::childOptions() const {
+  ChildOptions options;
+  options.environment["DISPLAY"] = display_;
+  options.unsetEnvironment = {"WAYLAND_DISPLAY", "XAUTHORITY"};
+  return options;
+}
+
+std::string PrivateDesktop::start() {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return "no pipe";
+  ChildOptions serverOptions;
+  serverOptions.passFd = fds[1];
+  const bool started = server_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                      "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                                     serverOptions);
+  close(fds[1]);
+  const std::string number = started ? readDisplayNumber(fds[0], kDeadline) : "";
+  close(fds[0]);
+  if (number.empty())
+    return "Xvfb did not start";
+  display_ = ":" + number;
+  probe_ = std::make_unique<XProbe>(display_);
+  if (!probe_->connected())
+    return "cannot connect to " + display_;
+  if (!windowManager_.start({"openbox", "--sm-disable"}, childOptions())) {
+    return "openbox did not start";
+  }
+  if (!waitUntil([this] { return probe_->supportingWmCheck(); }, kDeadline)) {
+    return "openbox did not take over the screen";
+  }
+  return {};
+}
+
+void PrivateDesktop::stop() {
+  clients_.clear();
+  windowManager_.stop();
+  probe_.reset();
+  server_.stop();
+}
+
+SampleClient PrivateDesktop::startClient(const std::vector<std::string>& argv) {
+  ChildProcess& process = clients_.emplace_back();
+  SampleClient client;
+  if (!process.start(argv, childOptions()))
+    return client;
+  client.process = &process;
+  client.pid = process.pid();
+  waitUntil(
+      [&] {
+        for (xcb_window_t w : probe_->clientList()) {
+          if (probe_->pidOf(w) == client.pid) {
+            client.window = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      kDeadline);
+  return client;
+}
+
+SampleClient PrivateDesktop::startXterm(const std::string& title) {
+  return startClient({"xterm", "-T", title, "-e", "sleep", "600"});
+}
+
+SampleClient PrivateDesktop::startXlogo() {
+  return startClient({"xlogo"});
+}
+
+int PrivateDesktop::run(const std::vector<std::string>& argv) {
+  return runCommand(argv, childOptions());
+}
+
+bool PrivateDesktop::waitForActive(xcb_window_t window, std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return probe_->activeWindow() == window; }, timeout);
+}
+
+bool PrivateDesktop::activate(xcb_window_t window) {
+  if (run({"xdotool", "windowactivate", std::to_string(window)}) != 0)
+    return false;
+  return waitForActive(window);
+}
+
+}  // namespace e2e

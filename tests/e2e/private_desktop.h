@@ -1,0 +1,64 @@
+#pragma once
+// A private X desktop for one test: Xvfb on a free display number, openbox managing it, and the
+// sample clients the test starts. Everything is stopped when the object goes away.
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/x_probe.h"
+
+namespace e2e {
+
+inline constexpr std::chrono::milliseconds kDeadline{10000};
+
+struct SampleClient {
+  ChildProcess* process = nullptr;
+  xcb_window_t window = XCB_WINDOW_NONE;
+  pid_t pid = -1;
+};
+
+class PrivateDesktop {
+ public:
+  PrivateDesktop() = default;
+  ~PrivateDesktop();
+
+  // Starts the server and the window manager and waits until the manager runs. Empty on success,
+  // else what failed.
+  std::string start();
+  void stop();
+
+  const std::string& display() const { return display_; }
+  XProbe& probe() { return *probe_; }
+
+  // Starts a client with this display and waits until the window manager manages a window of it.
+  // window is XCB_WINDOW_NONE when none appeared in time.
+  SampleClient startClient(const std::vector<std::string>& argv);
+  SampleClient startXterm(const std::string& title);
+  SampleClient startXlogo();
+
+  // Runs xdotool (or another command) against this display and gives its exit status.
+  int run(const std::vector<std::string>& argv);
+
+  // Asks the window manager to activate `window` and waits until it is the active window.
+  bool activate(xcb_window_t window);
+  bool waitForActive(xcb_window_t window, std::chrono::milliseconds timeout = kDeadline);
+
+  // The environment every child of this desktop gets.
+  ChildOptions childOptions() const;
+
+ private:
+  ChildProcess server_;
+  ChildProcess windowManager_;
+  std::list<ChildProcess> clients_;
+  std::unique_ptr<XProbe> probe_;
+  std::string display_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,156 @@
+#include "tests/e2e/x_probe.h"
+
+#include <xcb/res.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+template <class T>
+struct Reply {
+  T* p;
+  explicit Reply(T* r) : p(r) {}
+  ~Reply() { std::free(p); }
+  T* operator->() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+};
+}  // namespace
+
+XProbe::XProbe(const std::string& display) {
+  int screen = 0;
+  c_ = xcb_connect(display.c_str(), &screen);
+  if (xcb_connection_has_error(c_))
+    return;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+  for (int i = 0; i < screen && it.rem; ++i)
+    xcb_screen_next(&it);
+  root_ = it.data->root;
+}
+
+XProbe::~XProbe() {
+  if (c_)
+    xcb_disconnect(c_);
+}
+
+bool XProbe::connected() const {
+  return c_ && !xcb_connection_has_error(c_);
+}
+
+void XProbe::sync() {
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+xcb_atom_t XProbe::atom(const std::string& name) {
+  Reply r(xcb_intern_atom_reply(
+      c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
+  return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::vector<uint32_t> XProbe::rootProperty32(const std::string& name, xcb_atom_t type) {
+  Reply r(xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, atom(name), type, 0, 1 << 16),
+                                 nullptr));
+  if (!r || r->format != 32)
+    return {};
+  const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.p));
+  return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.p) / 4);
+}
+
+xcb_window_t XProbe::activeWindow() {
+  std::vector<uint32_t> v = rootProperty32("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+  return v.empty() ? xcb_window_t{XCB_WINDOW_NONE} : v.front();
+}
+
+std::vector<xcb_window_t> XProbe::clientList() {
+  return rootProperty32("_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+}
+
+std::vector<xcb_window_t> XProbe::stackingBottomToTop() {
+  return rootProperty32("_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+}
+
+bool XProbe::supportingWmCheck() {
+  return !rootProperty32("_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+}
+
+std::optional<pid_t> XProbe::pidOf(xcb_window_t window) {
+  Reply r(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  if (r && r->format == 32 && xcb_get_property_value_length(r.p) == 4) {
+    return static_cast<pid_t>(*static_cast<const uint32_t*>(xcb_get_property_value(r.p)));
+  }
+  const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  Reply ids(xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &spec), nullptr));
+  if (!ids)
+    return std::nullopt;
+  for (auto it = xcb_res_query_client_ids_ids_iterator(ids.p); it.rem;
+       xcb_res_client_id_value_next(&it)) {
+    if (xcb_res_client_id_value_value_length(it.data) > 0) {
+      return static_cast<pid_t>(*xcb_res_client_id_value_value(it.data));
+    }
+  }
+  return std::nullopt;
+}
+
+xcb_window_t XProbe::createWindow(const std::string& title, pid_t pid) {
+  const xcb_window_t w = xcb_generate_id(c_);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+  const uint32_t values[] = {screen->white_pixel};
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 10, 10, 200, 100, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      static_cast<uint32_t>(title.size()), title.c_str());
+  const char wmClass[] = "probe\0Probe";
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      sizeof wmClass, wmClass);
+  const uint32_t pidValue = static_cast<uint32_t>(pid);
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                      &pidValue);
+  xcb_map_window(c_, w);
+  sync();
+  return w;
+}
+
+void XProbe::destroyWindow(xcb_window_t window) {
+  xcb_destroy_window(c_, window);
+  sync();
+}
+
+void XProbe::setRootWindowList(const std::string& property,
+                               const std::vector<xcb_window_t>& windows) {
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom(property), XCB_ATOM_WINDOW, 32,
+                      static_cast<uint32_t>(windows.size()), windows.data());
+  sync();
+}
+
+bool XProbe::grabKey(xcb_keycode_t keycode, uint16_t modifiers) {
+  xcb_generic_error_t* error =
+      xcb_request_check(c_, xcb_grab_key_checked(c_, 1, root_, modifiers, keycode,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  const bool ok = error == nullptr;
+  std::free(error);
+  return ok;
+}
+
+void XProbe::ungrabKey(xcb_keycode_t keycode, uint16_t modifiers) {
+  xcb_ungrab_key(c_, keycode, root_, modifiers);
+  sync();
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               const std::function<void()>& between) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (between)
+      between();
+    if (condition())
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace e2e

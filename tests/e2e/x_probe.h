@@ -1,0 +1,57 @@
+#pragma once
+// The tests' own connection to the private X server: what the window manager reports, and a few
+// windows and grabs of its own to set up situations.
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class XProbe {
+ public:
+  explicit XProbe(const std::string& display);
+  ~XProbe();
+  XProbe(const XProbe&) = delete;
+  XProbe& operator=(const XProbe&) = delete;
+
+  bool connected() const;
+  xcb_connection_t* connection() const { return c_; }
+  xcb_window_t root() const { return root_; }
+
+  // A round trip: every request sent before it has been handled by the server.
+  void sync();
+
+  xcb_atom_t atom(const std::string& name);
+  xcb_window_t activeWindow();
+  std::vector<xcb_window_t> clientList();  // _NET_CLIENT_LIST, in mapping order
+  std::vector<xcb_window_t> stackingBottomToTop();
+  std::optional<pid_t> pidOf(xcb_window_t window);  // _NET_WM_PID, else the X-Resource answer
+  bool supportingWmCheck();
+
+  // A managed top-level window of this connection, mapped, with _NET_WM_PID set to `pid`.
+  xcb_window_t createWindow(const std::string& title, pid_t pid);
+  void destroyWindow(xcb_window_t window);
+  void setRootWindowList(const std::string& property, const std::vector<xcb_window_t>& windows);
+
+  // A plain grab of the kind another program would hold.
+  bool grabKey(xcb_keycode_t keycode, uint16_t modifiers);
+  void ungrabKey(xcb_keycode_t keycode, uint16_t modifiers);
+
+ private:
+  std::vector<uint32_t> rootProperty32(const std::string& name, xcb_atom_t type);
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+// Polls `condition` until it holds or the deadline passes; `between` runs before every try (to
+// pump an event loop or sync with the server).
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               const std::function<void()>& between = {});
+
+}  // namespace e2e
