@@ -8,6 +8,11 @@
 #include "tests/update/loopback_http_server.h"
 #include "tests/update/recording_update_ui.h"
 
+// Failures print as their reason in test output.
+void PrintTo(CheckFailure failure, std::ostream* out) {
+  *out << checkFailed(failure).reason.toStdString();
+}
+
 namespace {
 
 using namespace std::chrono_literals;
