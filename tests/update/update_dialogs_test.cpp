@@ -83,15 +83,19 @@ TEST(UpdateDialogsTest, OtherOutcomesExplainThemselvesAndOfferNoDownload) {
 TEST(UpdateDialogsTest, CancelInTheProgressWindowCancelsOnce) {
   UpdateDialogs dialogs;
   int cancels = 0;
-  dialogs.showProgress([&] { ++cancels; });
+  // The updater closes the window from inside the cancel, as a real check does.
+  dialogs.showProgress([&] {
+    ++cancels;
+    dialogs.closeProgress();
+  });
   QProgressDialog* progress = dialogs.progressWindow();
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->labelText(), "Checking for updates...");
   ASSERT_NE(buttonNamed(*progress, "Cancel"), nullptr);
   buttonNamed(*progress, "Cancel")->click();
   EXPECT_EQ(cancels, 1);
-  dialogs.closeProgress();
   EXPECT_EQ(dialogs.progressWindow(), nullptr);
+  dialogs.closeProgress();
   EXPECT_EQ(cancels, 1);
 }
 
