@@ -1,0 +1,151 @@
+// The switch back to the previous window: raise its application's first window, then activate
+// the application; or explain that there is nothing to switch to yet.
+#include <gtest/gtest.h>
+
+#include "platform/sim/desktop.h"
+#include "platform/workspace.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr pid_t kAlpha = 100;
+constexpr pid_t kBeta = 200;
+
+class SwitchToPrevious : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tracker->start();
+    desktop.launchApplication(kAlpha, "Alpha");
+    alphaBack = desktop.openWindow(kAlpha);
+    alphaFront = desktop.openWindow(kAlpha);
+    desktop.launchApplication(kBeta, "Beta");
+    betaWindow = desktop.openWindow(kBeta);
+  }
+
+  // Alpha previous, Beta current.
+  void activateAlphaThenBeta() {
+    desktop.activate(kAlpha);
+    desktop.activate(kBeta);
+    desktop.pump();
+  }
+
+  const std::optional<WindowInfo>& current() { return WindowTrackerProbe::current(*tracker); }
+  const std::optional<WindowInfo>& previous() { return WindowTrackerProbe::previous(*tracker); }
+
+  sim::Desktop desktop;
+  std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
+  CGWindowID alphaBack = 0, alphaFront = 0, betaWindow = 0;
+};
+
+TEST_F(SwitchToPrevious, WithoutAPreviousWindowExplainsInAnAlert) {
+  desktop.activate(kAlpha);
+  desktop.pump();
+  for (int press = 0; press < 2; ++press)
+    tracker->toggleToPrevious();
+  ASSERT_EQ(desktop.shownAlerts().size(), 2u);
+  for (const sim::ShownAlert& alert : desktop.shownAlerts()) {
+    EXPECT_EQ(alert.messageText, "Pendulumware");
+    EXPECT_EQ(alert.informativeText,
+              "No previous window tracked yet. Switch to another app first.");
+    EXPECT_TRUE(alert.buttonTitles.empty());
+  }
+  EXPECT_TRUE(desktop.raisedWindows().empty());
+  EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
+  EXPECT_FALSE(desktop.hasQueuedEvents());
+  EXPECT_FALSE(previous());
+}
+
+TEST_F(SwitchToPrevious, RaisesTheFirstWindowThenActivatesAndTheReportRotates) {
+  activateAlphaThenBeta();
+  tracker->toggleToPrevious();
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{alphaFront});
+  EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
+  EXPECT_EQ(previous()->pid, kAlpha) << "nothing changes until the activation is reported";
+
+  desktop.pump();
+  EXPECT_EQ(current(), (WindowInfo{kAlpha, alphaFront, "Alpha"}));
+  EXPECT_EQ(previous(), (WindowInfo{kBeta, betaWindow, "Beta"}));
+
+  tracker->toggleToPrevious();
+  desktop.pump();
+  EXPECT_EQ(desktop.frontmostApplication(), kBeta);
+  EXPECT_EQ(current(), (WindowInfo{kBeta, betaWindow, "Beta"}));
+  EXPECT_TRUE(desktop.shownAlerts().empty());
+}
+
+TEST_F(SwitchToPrevious, RaisesTheFirstListedWindowNotTheRecordedOne) {
+  desktop.activate(kAlpha);
+  desktop.pump();
+  // Alpha opens another window after its activation was recorded.
+  const CGWindowID newest = desktop.openWindow(kAlpha);
+  desktop.activate(kBeta);
+  desktop.pump();
+  ASSERT_EQ(previous(), (WindowInfo{kAlpha, alphaFront, "Alpha"}));
+  tracker->toggleToPrevious();
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{newest});
+  EXPECT_EQ(desktop.windowOrder().front(), newest);
+}
+
+TEST_F(SwitchToPrevious, AnApplicationWithoutWindowsIsStillActivated) {
+  activateAlphaThenBeta();
+  desktop.closeWindow(alphaBack);
+  desktop.closeWindow(alphaFront);
+  tracker->toggleToPrevious();
+  EXPECT_TRUE(desktop.raisedWindows().empty());
+  EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
+}
+
+TEST_F(SwitchToPrevious, WithoutThePermissionNothingIsRaisedButTheApplicationActivates) {
+  activateAlphaThenBeta();
+  desktop.setTrusted(false);
+  tracker->toggleToPrevious();
+  EXPECT_TRUE(desktop.raisedWindows().empty());
+  EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
+}
+
+TEST_F(SwitchToPrevious, UnusableWindowListsSkipTheRaiseOnly) {
+  const std::pair<AXError, std::optional<Value>> answers[] = {
+      {kAXErrorCannotComplete, std::nullopt},
+      {kAXErrorSuccess, std::nullopt},
+      {kAXErrorSuccess, Value::text("AXWindow")},
+      {kAXErrorSuccess, Value::list({})},
+      {kAXErrorSuccess, Value::list({Value::integer(1)})},
+  };
+  for (const auto& [error, value] : answers) {
+    activateAlphaThenBeta();
+    desktop.scriptAccessibilityWindows(kAlpha, error, value);
+    tracker->toggleToPrevious();
+    EXPECT_TRUE(desktop.raisedWindows().empty());
+    EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
+    desktop.activate(kBeta);
+    desktop.pump();
+  }
+}
+
+TEST_F(SwitchToPrevious, AQuitApplicationMakesThePressDoNothing) {
+  activateAlphaThenBeta();
+  desktop.quitApplication(kAlpha);
+  tracker->toggleToPrevious();
+  desktop.pump();
+  EXPECT_TRUE(desktop.raisedWindows().empty());
+  EXPECT_EQ(desktop.frontmostApplication(), kBeta);
+  EXPECT_TRUE(desktop.shownAlerts().empty());
+  EXPECT_EQ(previous()->pid, kAlpha) << "the stale record stays until pushed out";
+}
+
+TEST_F(SwitchToPrevious, AnotherWindowOfTheActiveApplicationIsRaised) {
+  desktop.activate(kAlpha);
+  desktop.pump();
+  // Alpha's other window comes forward; a report for Alpha's new front window follows.
+  desktop.setWindowOnScreen(alphaFront, false);
+  desktop.postActivationReport(
+      Value::map({{NSWorkspaceApplicationKey, Value::object(desktop.runningApplication(kAlpha))}}));
+  desktop.pump();
+  desktop.setWindowOnScreen(alphaFront, true);
+  ASSERT_EQ(previous(), (WindowInfo{kAlpha, alphaFront, "Alpha"}));
+  tracker->toggleToPrevious();
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{alphaFront});
+  EXPECT_FALSE(desktop.hasQueuedEvents()) << "already frontmost: no activation is reported";
+}
+
+}  // namespace
