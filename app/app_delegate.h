@@ -4,11 +4,12 @@
 
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/object.h"
 #include "platform/status_bar.h"
 #include "platform/update_component.h"
 
-class AppDelegate : public NSObject {
+class AppDelegate : public NSObject, public NSApplicationDelegate {
  public:
   AppDelegate() = default;
 

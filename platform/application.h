@@ -15,6 +15,13 @@ constexpr NSApplicationActivationPolicy NSApplicationActivationPolicyRegular = 0
 // No taskbar entry and no menu bar of its own; windows and activation still work.
 constexpr NSApplicationActivationPolicy NSApplicationActivationPolicyAccessory = 1;
 
+// The application delegate's protocol. The framework reaches a delegate by selector
+// ("applicationDidFinishLaunching:"); adopting the protocol only says that the class is one.
+class NSApplicationDelegate {
+ protected:
+  ~NSApplicationDelegate() = default;
+};
+
 class NSApplication {
  public:
   // Always the same object, for the whole process.
