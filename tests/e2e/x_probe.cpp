@@ -1,6 +1,11 @@
 #include "tests/e2e/x_probe.h"
 
 #include <xcb/res.h>
+#include <xcb/xtest.h>
+// The XKB header names a member `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +128,54 @@ void XProbe::setRootWindowList(const std::string& property,
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom(property), XCB_ATOM_WINDOW, 32,
                       static_cast<uint32_t>(windows.size()), windows.data());
   sync();
+}
+
+void XProbe::pressKeycodes(const std::vector<xcb_keycode_t>& keycodes) {
+  for (xcb_keycode_t k : keycodes) {
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  }
+  for (auto it = keycodes.rbegin(); it != keycodes.rend(); ++it) {
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  }
+  sync();
+}
+
+bool XProbe::lockKeyboardGroup(uint8_t group) {
+  Reply use(xcb_xkb_use_extension_reply(c_, xcb_xkb_use_extension(c_, 1, 0), nullptr));
+  if (!use || !use->supported)
+    return false;
+  xcb_generic_error_t* error = xcb_request_check(
+      c_, xcb_xkb_latch_lock_state_checked(c_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, group, 0, 0, 0));
+  std::free(error);
+  return error == nullptr;
+}
+
+bool XProbe::keyGrabbedElsewhere(xcb_keycode_t keycode, uint16_t modifiers) {
+  xcb_grab_server(c_);
+  const bool free = grabKey(keycode, modifiers);
+  if (free)
+    xcb_ungrab_key(c_, keycode, root_, modifiers);
+  xcb_ungrab_server(c_);
+  sync();
+  return !free;
+}
+
+std::vector<xcb_window_t> XProbe::windowsTitled(const std::string& title) {
+  std::vector<xcb_window_t> found;
+  const xcb_atom_t netWmName = atom("_NET_WM_NAME");
+  for (xcb_window_t w : clientList()) {
+    for (xcb_atom_t name : {netWmName, xcb_atom_t{XCB_ATOM_WM_NAME}}) {
+      Reply r(xcb_get_property_reply(
+          c_, xcb_get_property(c_, 0, w, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+      if (!r || xcb_get_property_value_length(r.p) == 0)
+        continue;
+      const char* v = static_cast<const char*>(xcb_get_property_value(r.p));
+      if (std::string(v, v + xcb_get_property_value_length(r.p)) == title)
+        found.push_back(w);
+      break;
+    }
+  }
+  return found;
 }
 
 bool XProbe::grabKey(xcb_keycode_t keycode, uint16_t modifiers) {

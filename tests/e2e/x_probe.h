@@ -39,6 +39,17 @@ class XProbe {
   void destroyWindow(xcb_window_t window);
   void setRootWindowList(const std::string& property, const std::vector<xcb_window_t>& windows);
 
+  // Presses the keys in order and releases them in reverse, as a user would, through XTest.
+  void pressKeycodes(const std::vector<xcb_keycode_t>& keycodes);
+  // Makes `group` the locked keyboard layout group.
+  bool lockKeyboardGroup(uint8_t group);
+
+  // True when another client holds a grab of this combination. Asked with the server grabbed, so
+  // the question never holds the combination while someone else tries to grab it.
+  bool keyGrabbedElsewhere(xcb_keycode_t keycode, uint16_t modifiers);
+  // The managed windows whose title is `title`.
+  std::vector<xcb_window_t> windowsTitled(const std::string& title);
+
   // A plain grab of the kind another program would hold.
   bool grabKey(xcb_keycode_t keycode, uint16_t modifiers);
   void ungrabKey(xcb_keycode_t keycode, uint16_t modifiers);

@@ -1,0 +1,172 @@
+// The whole program on a private desktop: started as a user would start it, driven with
+// xdotool, watched through the window manager's active window.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "tests/e2e/private_desktop.h"
+#include "tests/e2e/temp_folder.h"
+
+namespace {
+
+using e2e::ChildOptions;
+using e2e::ChildProcess;
+using e2e::kDeadline;
+using e2e::PrivateDesktop;
+using e2e::SampleClient;
+using e2e::TempFolder;
+
+constexpr xcb_keycode_t kWKey = 25;
+constexpr xcb_keycode_t kTKey = 28;
+
+std::string programPath() {
+  if (const char* path = std::getenv("PENDULUM_PROGRAM"); path && *path)
+    return path;
+  return PENDULUM_PROGRAM_BUILT;
+}
+
+std::vector<std::string> nonEmptyLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty())
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(desktop.start(), "");
+    a = desktop.startXterm("window A");
+    b = desktop.startXlogo();
+    ASSERT_NE(a.window, XCB_WINDOW_NONE);
+    ASSERT_NE(b.window, XCB_WINDOW_NONE);
+  }
+
+  ChildOptions programOptions() {
+    ChildOptions options = desktop.childOptions();
+    options.environment["XDG_CONFIG_HOME"] = config.file("config");
+    options.environment["XDG_RUNTIME_DIR"] = config.file("runtime");
+    mkdir(config.file("runtime").c_str(), 0700);
+    options.captureOutput = true;
+    return options;
+  }
+
+  // Starts the program and waits until it holds its shortcut, the last step of its launch.
+  void startProgram(xcb_keycode_t key = kWKey, uint16_t modifiers = XCB_MOD_MASK_CONTROL) {
+    ASSERT_TRUE(program.start({programPath()}, programOptions())) << programPath();
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return !program.running() || desktop.probe().keyGrabbedElsewhere(key, modifiers); },
+        kDeadline));
+    ASSERT_TRUE(program.running()) << program.readAllErrors();
+  }
+
+  bool press(const std::string& keys) { return desktop.run({"xdotool", "key", keys}) == 0; }
+
+  bool alertShown() { return !desktop.probe().windowsTitled("Pendulumware").empty(); }
+
+  PrivateDesktop desktop;
+  TempFolder config;
+  SampleClient a, b;
+  ChildProcess program;
+};
+
+TEST_F(Program, TheShortcutTogglesBetweenTheTwoLatestWindows) {
+  startProgram();
+  ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(desktop.activate(b.window));
+  for (int i = 0; i < 12; ++i) {
+    const xcb_window_t expected = i % 2 == 0 ? a.window : b.window;
+    ASSERT_TRUE(press("ctrl+w"));
+    ASSERT_TRUE(desktop.waitForActive(expected)) << "press " << i + 1;
+  }
+  EXPECT_FALSE(alertShown());
+}
+
+TEST_F(Program, APressWithNothingTrackedShowsTheAlert) {
+  startProgram();
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(e2e::waitUntil([&] { return alertShown(); }, kDeadline));
+  const xcb_window_t alert = desktop.probe().windowsTitled("Pendulumware").front();
+  ASSERT_TRUE(desktop.activate(alert));
+  ASSERT_TRUE(press("Return"));
+  EXPECT_TRUE(e2e::waitUntil([&] { return !alertShown(); }, kDeadline));
+  EXPECT_TRUE(program.running());
+}
+
+TEST_F(Program, APressAfterThePreviousApplicationQuitDoesNothing) {
+  startProgram();
+  SampleClient c = desktop.startXterm("window C");
+  ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(desktop.activate(b.window));
+  b.process->stop();
+  ASSERT_TRUE(desktop.activate(c.window));
+  // Now B, which quit, is the previous window.
+  ASSERT_TRUE(press("ctrl+w"));
+  // The next activation and press show the first one left no alert and changed nothing.
+  ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(desktop.waitForActive(c.window));
+  EXPECT_FALSE(alertShown());
+  EXPECT_TRUE(program.running());
+}
+
+TEST_F(Program, KeepAboveWindowsAndPanelsAreNotSwitchedTo) {
+  SampleClient panel =
+      desktop.startClient({"trayer", "--edge", "top", "--height", "24", "--SetDockType", "true"});
+  ASSERT_NE(panel.window, XCB_WINDOW_NONE);
+  SampleClient floating = desktop.startXterm("floating");
+  ASSERT_EQ(desktop.run({"wmctrl", "-i", "-r", std::to_string(floating.window), "-b", "add,above"}),
+            0);
+  startProgram();
+  ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(desktop.activate(b.window));
+  for (xcb_window_t expected : {a.window, b.window, a.window}) {
+    ASSERT_TRUE(press("ctrl+w"));
+    ASSERT_TRUE(desktop.waitForActive(expected));
+  }
+}
+
+TEST_F(Program, TheStoredShortcutComesFromTheConfigFolder) {
+  // Command+Option+T: key code 17, modifiers 0x900.
+  e2e::writeFile(config.file("config/pendulumware/pendulumware.ini"),
+                 "[General]\nhotKeyCode=17\nhotKeyModifiers=2304\n");
+  startProgram(kTKey, XCB_MOD_MASK_4 | XCB_MOD_MASK_1);
+  EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL));
+  ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(desktop.activate(b.window));
+  ASSERT_TRUE(press("super+alt+t"));
+  ASSERT_TRUE(desktop.waitForActive(a.window));
+}
+
+TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
+  startProgram();
+  desktop.stop();
+  int signal = 0;
+  const std::optional<int> status = program.waitForExit(kDeadline, &signal);
+  ASSERT_TRUE(status) << "still running or killed by signal " << signal;
+  EXPECT_NE(*status, 0);
+  EXPECT_EQ(nonEmptyLines(program.readAllErrors()).size(), 1u) << program.readAllErrors();
+}
+
+TEST(ProgramWithoutDisplay, EndsAtOnceWithOneLine) {
+  ChildProcess program;
+  ChildOptions options;
+  options.environment["DISPLAY"] = ":65000";
+  options.unsetEnvironment = {"WAYLAND_DISPLAY"};
+  options.captureOutput = true;
+  ASSERT_TRUE(program.start({programPath()}, options));
+  const std::optional<int> status = program.waitForExit(kDeadline);
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  const std::vector<std::string> lines = nonEmptyLines(program.readAllErrors());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(":65000"), std::string::npos) << lines[0];
+}
+
+}  // namespace
