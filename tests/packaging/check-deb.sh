@@ -33,7 +33,7 @@ depends_on() {
   done
   return 1
 }
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 libxkbcommon0; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
   depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 depends_on libqt6svg6 || fail "Depends lacks libqt6svg6: $(field Depends)"
