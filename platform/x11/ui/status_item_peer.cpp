@@ -1,0 +1,92 @@
+// The status item as a tray icon with its menu.
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMetaObject>
+#include <QSystemTrayIcon>
+#include <memory>
+
+#include "platform/image.h"
+#include "platform/status_bar.h"
+#include "platform/x11/backend.h"
+#include "platform/x11/ui/symbol_icons.h"
+#include "platform/x11/ui/tray_menu.h"
+
+namespace x11::ui {
+
+namespace {
+
+QString trayName(const NSImage* image) {
+  if (image && image->accessibilityDescription())
+    return QString::fromStdString(*image->accessibilityDescription());
+  return QGuiApplication::applicationDisplayName();
+}
+
+class QtStatusItemPeer : public NSStatusItemPeer {
+ public:
+  explicit QtStatusItemPeer(NSStatusItem& item)
+      : item_(item), tray_(std::make_unique<QSystemTrayIcon>()), menu_(std::make_unique<QMenu>()) {
+    tray_->setContextMenu(menu_.get());
+    // A left click opens the menu too: it is all the icon offers.
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, menu_.get(),
+                     [menu = menu_.get()](QSystemTrayIcon::ActivationReason reason) {
+                       if (reason == QSystemTrayIcon::Trigger)
+                         menu->popup(QCursor::pos());
+                     });
+    statusItemChanged();
+    // With no tray on the desktop yet the icon waits and appears once one starts.
+    tray_->show();
+  }
+
+  ~QtStatusItemPeer() override {
+    tray_->hide();
+    tray_->setContextMenu(nullptr);
+  }
+
+  void statusItemChanged() override {
+    const NSImage* image = item_.button() ? item_.button()->image().get() : nullptr;
+    tray_->setIcon(iconForImage(image));
+    const QString name = trayName(image);
+    tray_->setToolTip(name);
+    menu_->setAccessibleName(name);
+    if (const auto& menu = item_.menu())
+      fillMenu(*menu_, *menu,
+               [this, weak = std::weak_ptr<NSMenu>(menu)](size_t index) { choose(weak, index); });
+    else
+      menu_->clear();
+  }
+
+ private:
+  // Run from the event loop once the menu has closed: the row's action may open a window or a
+  // modal dialog, or end the program.
+  void choose(const std::weak_ptr<NSMenu>& weak, size_t index) {
+    QMetaObject::invokeMethod(
+        tray_.get(),
+        [weak, index] {
+          if (auto menu = weak.lock())
+            menu->performActionForItemAtIndex(index);
+        },
+        Qt::QueuedConnection);
+  }
+
+  NSStatusItem& item_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+  std::unique_ptr<QMenu> menu_;
+};
+
+}  // namespace
+
+}  // namespace x11::ui
+
+std::unique_ptr<NSStatusItemPeer> NSStatusItemPeerCreate(NSStatusItem& item) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    x11::ensureDesktopBackend();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return nullptr;
+  return std::make_unique<x11::ui::QtStatusItemPeer>(item);
+}
+
+bool NSStatusBarProvidesButtons() {
+  return true;
+}
