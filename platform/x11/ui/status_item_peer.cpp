@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
-#include <memory>
 
 #include "platform/image.h"
 #include "platform/status_bar.h"
@@ -26,11 +26,13 @@ QString trayName(const NSImage* image) {
 class QtStatusItemPeer : public NSStatusItemPeer {
  public:
   explicit QtStatusItemPeer(NSStatusItem& item)
-      : item_(item), tray_(std::make_unique<QSystemTrayIcon>()), menu_(std::make_unique<QMenu>()) {
-    tray_->setContextMenu(menu_.get());
+      : item_(item), tray_(new QSystemTrayIcon(QCoreApplication::instance())), menu_(new QMenu()) {
+    tray_->setObjectName(QStringLiteral("pendulumware-status-item"));
+    menu_->setObjectName(QStringLiteral("pendulumware-status-menu"));
+    tray_->setContextMenu(menu_);
     // A left click opens the menu too: it is all the icon offers.
-    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, menu_.get(),
-                     [menu = menu_.get()](QSystemTrayIcon::ActivationReason reason) {
+    QObject::connect(tray_, &QSystemTrayIcon::activated, menu_,
+                     [menu = menu_.data()](QSystemTrayIcon::ActivationReason reason) {
                        if (reason == QSystemTrayIcon::Trigger)
                          menu->popup(QCursor::pos());
                      });
@@ -39,12 +41,15 @@ class QtStatusItemPeer : public NSStatusItemPeer {
     tray_->show();
   }
 
+  // The application object may have taken the icon and the menu with it already.
   ~QtStatusItemPeer() override {
-    tray_->hide();
-    tray_->setContextMenu(nullptr);
+    delete tray_.data();
+    delete menu_.data();
   }
 
   void statusItemChanged() override {
+    if (!tray_ || !menu_)
+      return;
     const NSImage* image = item_.button() ? item_.button()->image().get() : nullptr;
     tray_->setIcon(iconForImage(image));
     const QString name = trayName(image);
@@ -62,7 +67,7 @@ class QtStatusItemPeer : public NSStatusItemPeer {
   // modal dialog, or end the program.
   void choose(const std::weak_ptr<NSMenu>& weak, size_t index) {
     QMetaObject::invokeMethod(
-        tray_.get(),
+        tray_,
         [weak, index] {
           if (auto menu = weak.lock())
             menu->performActionForItemAtIndex(index);
@@ -71,8 +76,8 @@ class QtStatusItemPeer : public NSStatusItemPeer {
   }
 
   NSStatusItem& item_;
-  std::unique_ptr<QSystemTrayIcon> tray_;
-  std::unique_ptr<QMenu> menu_;
+  QPointer<QSystemTrayIcon> tray_;
+  QPointer<QMenu> menu_;
 };
 
 }  // namespace
