@@ -65,10 +65,31 @@ std::string PrivateDesktop::start() {
   if (!windowManager_.start({"openbox", "--sm-disable"}, childOptions())) {
     return "openbox did not start";
   }
-  if (!waitUntil([this] { return probe_->supportingWmCheck(); }, kDeadline)) {
+  if (!waitUntil([this] { return probe_->supportingWmCheck(); }, kDeadline) ||
+      !windowManagerManagesWindows()) {
     return "openbox did not take over the screen";
   }
   return {};
+}
+
+// openbox announces itself before it is ready for windows, and a window mapped in between stays
+// unmanaged. A test window that gets managed shows it is ready.
+bool PrivateDesktop::windowManagerManagesWindows() {
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    const xcb_window_t canary = probe_->createWindow("ready", getpid());
+    const bool managed = waitUntil(
+        [&] {
+          const std::vector<xcb_window_t> clients = probe_->clientList();
+          return std::find(clients.begin(), clients.end(), canary) != clients.end();
+        },
+        std::chrono::milliseconds(300));
+    probe_->destroyWindow(canary);
+    if (managed) {
+      return waitUntil([&] { return probe_->clientList().empty(); }, kDeadline);
+    }
+  }
+  return false;
 }
 
 void PrivateDesktop::stop() {

@@ -54,6 +54,7 @@ class PrivateDesktop {
   ChildOptions childOptions() const;
 
  private:
+  bool windowManagerManagesWindows();
   ChildProcess server_;
   ChildProcess windowManager_;
   std::list<ChildProcess> clients_;

@@ -76,8 +76,19 @@ std::vector<xcb_window_t> XProbe::stackingBottomToTop() {
   return rootProperty32("_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
 }
 
+// The root names a check window, which names itself: the property alone outlives a window manager
+// that was killed.
 bool XProbe::supportingWmCheck() {
-  return !rootProperty32("_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+  const std::vector<uint32_t> check = rootProperty32("_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+  if (check.empty())
+    return false;
+  Reply r(xcb_get_property_reply(
+      c_,
+      xcb_get_property(c_, 0, check.front(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0,
+                       1),
+      nullptr));
+  return r && r->format == 32 && xcb_get_property_value_length(r.p) == 4 &&
+         *static_cast<const uint32_t*>(xcb_get_property_value(r.p)) == check.front();
 }
 
 std::optional<pid_t> XProbe::pidOf(xcb_window_t window) {

@@ -32,7 +32,7 @@ class XProbe {
   std::vector<xcb_window_t> clientList();  // _NET_CLIENT_LIST, in mapping order
   std::vector<xcb_window_t> stackingBottomToTop();
   std::optional<pid_t> pidOf(xcb_window_t window);  // _NET_WM_PID, else the X-Resource answer
-  bool supportingWmCheck();
+  bool supportingWmCheck();                         // a running window manager announces itself
 
   // A managed top-level window of this connection, mapped, with _NET_WM_PID set to `pid`.
   xcb_window_t createWindow(const std::string& title, pid_t pid);
