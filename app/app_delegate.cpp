@@ -1,6 +1,9 @@
 #include "app/app_delegate.h"
 
+#include <iostream>
+
 #include "shortcut/hotkey_manager.h"
+#include "shortcut/prefs_display_text.h"
 #include "shortcut/shortcut_settings.h"
 #include "tracking/window_tracker.h"
 
@@ -9,9 +12,16 @@ std::shared_ptr<AppDelegate> delegate;
 bool AppDelegate::performSelector(const SEL& selector, const id& argument) {
   if (selector == "applicationDidFinishLaunching:") {
     applicationDidFinishLaunching(argument);
-    return true;
+  } else if (selector == "checkForUpdates") {
+    checkForUpdates();
+  } else if (selector == "openPrefs") {
+    openPrefs();
+  } else if (selector == "quitApp") {
+    quitApp();
+  } else {
+    return false;
   }
-  return false;
+  return true;
 }
 
 void AppDelegate::applicationDidFinishLaunching(const id& /*notification*/) {
@@ -23,8 +33,13 @@ void AppDelegate::applicationDidFinishLaunching(const id& /*notification*/) {
   WindowTracker::shared().start();
   const Shortcut shortcut = loadShortcut();
   HotkeyManager::shared().register_(shortcut.keyCode, shortcut.modifiers);
+  if (!HotkeyManager::shared().lastRegistrationAccepted())
+    reportRefusedShortcut(shortcut.keyCode, shortcut.modifiers);
 }
 
-void AppDelegate::setupMenuBar() {
-  // The status-bar item and its menu come here; until then the program runs without one.
+void AppDelegate::reportRefusedShortcut(uint32_t keyCode, uint32_t modifiers) {
+  std::cerr << "Pendulumware: the shortcut " << Prefs::humanReadable(keyCode, modifiers)
+            << " could not be registered (another program may hold it); choose another in "
+               "Preferences."
+            << std::endl;
 }

@@ -2,6 +2,7 @@
 // The application delegate: brings the program up once launching has finished and holds the
 // shell's long-lived objects.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/application.h"
@@ -25,6 +26,14 @@ class AppDelegate : public NSObject, public NSApplicationDelegate {
   // Explains how to grant the accessibility permission and offers to open the settings.
   void showAccessibilityAlert();
 
+  // The status-bar menu's actions.
+  // Asks the update component for a check; it talks to the user itself.
+  void checkForUpdates();
+  // Opens the preferences window, or brings the open one forward.
+  void openPrefs();
+  // Ends the program at once; nothing needs saving.
+  void quitApp();
+
   bool performSelector(const SEL& selector, const id& argument) override;
 
  private:
@@ -33,6 +42,8 @@ class AppDelegate : public NSObject, public NSApplicationDelegate {
   void checkAccessibility();
   // The status-bar item and its menu.
   void setupMenuBar();
+  // Tells a user who started the program from a terminal why the shortcut does nothing.
+  static void reportRefusedShortcut(uint32_t keyCode, uint32_t modifiers);
 };
 
 // The one delegate, from its creation in main to the end of the process. The application object

@@ -1,11 +1,13 @@
 #include "platform/sim/desktop.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/application.h"
 #include "platform/carbon_event_target.h"
 #include "platform/event.h"
 #include "platform/sim/desktop_state.h"
+#include "platform/virtual_key_codes.h"
 #include "platform/workspace.h"
 
 namespace sim {
@@ -176,6 +178,31 @@ void Desktop::postActivationReport(std::optional<Value> userInfo) {
 
 namespace {
 
+// The flags the keyboard adds by itself: the function keys and the navigation keys come with the
+// function flag, the arrows and the keypad with the numeric-pad flag.
+NSEventModifierFlags keyFlags(uint16_t keyCode) {
+  static const std::set<uint16_t> functionKeys{
+      vk::F1,   vk::F2,  vk::F3,     vk::F4,       vk::F5,           vk::F6,  vk::F7,
+      vk::F8,   vk::F9,  vk::F10,    vk::F11,      vk::F12,          vk::F13, vk::F14,
+      vk::F15,  vk::F16, vk::F17,    vk::F18,      vk::F19,          vk::F20, vk::Help,
+      vk::Home, vk::End, vk::PageUp, vk::PageDown, vk::ForwardDelete};
+  static const std::set<uint16_t> arrows{vk::LeftArrow, vk::RightArrow, vk::DownArrow, vk::UpArrow};
+  static const std::set<uint16_t> keypad{
+      vk::KeypadDecimal, vk::KeypadMultiply, vk::KeypadPlus,   vk::KeypadClear, vk::KeypadDivide,
+      vk::KeypadEnter,   vk::KeypadMinus,    vk::KeypadEquals, vk::Keypad0,     vk::Keypad1,
+      vk::Keypad2,       vk::Keypad3,        vk::Keypad4,      vk::Keypad5,     vk::Keypad6,
+      vk::Keypad7,       vk::Keypad8,        vk::Keypad9};
+  if (arrows.count(keyCode))
+    return NSEventModifierFlagFunction | NSEventModifierFlagNumericPad;
+  if (functionKeys.count(keyCode))
+    return NSEventModifierFlagFunction;
+  if (keypad.count(keyCode))
+    return NSEventModifierFlagNumericPad;
+  return 0;
+}
+
+}  // namespace
+
 NSEventModifierFlags eventFlags(uint32_t modifiers) {
   NSEventModifierFlags flags = 0;
   if (modifiers & cmdKey)
@@ -219,8 +246,6 @@ std::string typedText(uint16_t keyCode, uint32_t modifiers) {
   return text;
 }
 
-}  // namespace
-
 void Desktop::pressKey(uint16_t keyCode, uint32_t modifiers) {
   post([this, keyCode, modifiers] { deliverKeyPress(keyCode, modifiers); });
 }
@@ -235,11 +260,21 @@ void Desktop::deliverKeyPress(uint16_t keyCode, uint32_t modifiers) {
       return;
     }
   }
-  auto event = NSEvent::keyDown(keyCode, eventFlags(modifiers), typedText(keyCode, modifiers), {});
+  // An open menu takes the keyboard until it closes.
+  if (openMenu_) {
+    deliverMenuKey(keyCode, modifiers);
+    return;
+  }
+  const NSEventModifierFlags flags =
+      eventFlags(modifiers) | keyFlags(keyCode) | (capsLock_ ? NSEventModifierFlagCapsLock : 0);
   if (frontmost_ == kOwnPid) {
-    NSApp().sendEvent(event);
+    // The application routes it: local monitors first, then its key window, if any.
+    NSApp().sendEvent(
+        NSEvent::keyDown(keyCode, flags, typedText(keyCode, modifiers), NSApp().keyWindow()));
   } else {
-    NSEvent::runGlobalMonitors(*event);
+    // Another application's press: monitors of this program may only watch it go by.
+    NSEvent::runGlobalMonitors(
+        *NSEvent::keyDown(keyCode, flags, typedText(keyCode, modifiers), {}));
   }
 }
 

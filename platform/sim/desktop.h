@@ -22,10 +22,16 @@
 #include "platform/accessibility.h"
 #include "platform/alert.h"
 #include "platform/carbon_events.h"
+#include "platform/geometry.h"
 #include "platform/running_application.h"
 #include "platform/service_management.h"
 #include "platform/value.h"
 #include "platform/window_list.h"
+
+class NSMenu;
+class NSStatusItem;
+class NSView;
+class NSWindow;
 
 namespace sim {
 
@@ -56,6 +62,9 @@ struct HotKey {
   EventHotKeyID hotKeyID;
   EventTargetRef target;
 };
+
+// One request the program made of the login-item service.
+enum class LoginItemRequest { Register, Unregister };
 
 // What became of one update component.
 struct UpdaterRecord {
@@ -129,6 +138,34 @@ class Desktop {
   void removeInputSource();
   void selectInputSourceWithoutLayoutData();
   void setKeyboardType(uint8_t type) { keyboardType_ = type; }
+  // Caps lock stays on for every later press, as its light shows.
+  void setCapsLock(bool on) { capsLock_ = on; }
+
+  // --- This program's windows -------------------------------------------------------------------
+  // This program's windows on screen, front to back, with their view trees.
+  std::vector<std::shared_ptr<NSWindow>> programWindows() const;
+  // The number this program's window has in the window list, while it is on screen.
+  std::optional<CGWindowID> windowNumberOf(const NSWindow& window) const;
+  // The user clicks at a point in the window's content coordinates. Queued: this program comes
+  // to the front, the window becomes key, and the press goes to the view under the point. An
+  // open menu only closes.
+  void click(const std::shared_ptr<NSWindow>& window, NSPoint point);
+  // A click in the middle of a view of one of this program's windows.
+  void click(const NSView& view);
+  // The user clicks the window's close button (queued); a window without one stays.
+  void pressCloseButton(const std::shared_ptr<NSWindow>& window);
+
+  // --- Status items and their menus -------------------------------------------------------------
+  // The status items alive now, oldest first.
+  std::vector<std::shared_ptr<NSStatusItem>> statusItems() const;
+  // The user clicks a status item (queued): its menu opens, if it has one.
+  void clickStatusItem(size_t index = 0);
+  // The menu open now, or null.
+  const std::shared_ptr<NSMenu>& openMenu() const { return openMenu_; }
+  // The user chooses a row of the open menu (queued): the menu closes, then an enabled row sends
+  // its action. Without an open menu, or on a disabled row or separator, nothing happens.
+  void chooseMenuRow(size_t row);
+  void chooseMenuRow(std::string title);
 
   // --- Hot keys -------------------------------------------------------------------------------
   const std::vector<HotKey>& registeredHotKeys() const;
@@ -184,6 +221,10 @@ class Desktop {
   void setLoginItemStatus(SMAppServiceStatus status) { loginItemStatus_ = status; }
   // The next login-item change fails with this error.
   void failNextLoginItemChange(std::shared_ptr<NSError> error);
+  // A registration that succeeds leaves the item waiting for the user's approval.
+  void requireLoginItemApproval(bool require) { loginItemNeedsApproval_ = require; }
+  // Every register and unregister request, in order, failed ones included.
+  const std::vector<LoginItemRequest>& loginItemRequests() const { return loginItemRequests_; }
 
   // The inner state, for the platform operations of this desktop (desktop_state.h).
   struct Application;
@@ -202,6 +243,9 @@ class Desktop {
   void bringToFront(CGWindowID number);
   void queueActivationReport(pid_t pid);
   void deliverKeyPress(uint16_t keyCode, uint32_t modifiers);
+  void deliverClick(const std::shared_ptr<NSWindow>& window, NSPoint point);
+  void deliverMenuKey(uint16_t keyCode, uint32_t modifiers);
+  void chooseOpenMenuRow(size_t row);
 
   Desktop* previous_ = nullptr;
   bool installed_ = false;
@@ -217,6 +261,9 @@ class Desktop {
 
   std::unique_ptr<KeyboardState> keyboard_;
   uint8_t keyboardType_ = 40;
+  bool capsLock_ = false;
+
+  std::shared_ptr<NSMenu> openMenu_;
 
   std::vector<std::unique_ptr<OpaqueEventHotKeyRef>> hotKeys_;
   mutable std::vector<HotKey> hotKeyView_;
@@ -250,6 +297,8 @@ class Desktop {
   std::set<std::string> missingSymbols_;
   SMAppServiceStatus loginItemStatus_ = SMAppServiceStatusNotRegistered;
   std::shared_ptr<NSError> loginItemFailure_;
+  bool loginItemNeedsApproval_ = false;
+  std::vector<LoginItemRequest> loginItemRequests_;
 };
 
 }  // namespace sim

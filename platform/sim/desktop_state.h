@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/event.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/keyboard_layouts.h"
+#include "platform/window.h"
 
 // A hot key registered on the simulated desktop; its address is the reference handed out.
 struct OpaqueEventHotKeyRef {
@@ -24,12 +26,19 @@ struct Desktop::Window {
   pid_t owner;
   int64_t layer;
   bool onScreen = true;
+  // This program's window that the entry stands for; null for other applications' windows.
+  const NSWindow* model = nullptr;
 };
 
 struct Desktop::KeyboardState {
   // Null: no input source at all.
   std::shared_ptr<TISInputSource> source;
 };
+
+// The event modifier flags of a press with these hot-key mask bits (cmdKey, shiftKey, ...).
+NSEventModifierFlags eventFlags(uint32_t modifiers);
+// The text the key types on the current layout with Shift as held, as UTF-8.
+std::string typedText(uint16_t keyCode, uint32_t modifiers);
 
 // Reaches the desktop's private state; only the platform operations of the simulated desktop use
 // it.
@@ -65,6 +74,8 @@ class DesktopAccess {
   static auto& missingSymbols(Desktop& d) { return d.missingSymbols_; }
   static auto& loginItemStatus(Desktop& d) { return d.loginItemStatus_; }
   static auto& loginItemFailure(Desktop& d) { return d.loginItemFailure_; }
+  static bool loginItemNeedsApproval(Desktop& d) { return d.loginItemNeedsApproval_; }
+  static auto& loginItemRequests(Desktop& d) { return d.loginItemRequests_; }
 };
 
 }  // namespace sim

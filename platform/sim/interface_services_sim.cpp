@@ -10,10 +10,6 @@
 using sim::Desktop;
 using sim::DesktopAccess;
 
-std::unique_ptr<NSWindowPeer> NSWindowPeerCreate(NSWindow& /*window*/) {
-  return nullptr;
-}
-
 NSRect NSScreenVisibleFrame() {
   return NSMakeRect(0, 0, 1440, 875);
 }
@@ -46,32 +42,46 @@ bool NSImageSystemSymbolExists(const std::string& name) {
   return DesktopAccess::missingSymbols(Desktop::current()).count(name) == 0;
 }
 
+std::shared_ptr<NSImage> NSImage::imageWithSystemSymbolName(
+    const std::string& name, const std::optional<std::string>& accessibilityDescription) {
+  if (!NSImageSystemSymbolExists(name))
+    return nullptr;
+  return std::make_shared<NSImage>(name, accessibilityDescription);
+}
+
 std::shared_ptr<SMAppService> SMAppService::mainAppService() {
   return std::make_shared<SMAppService>();
 }
 
 namespace {
 
-bool changeLoginItem(SMAppServiceStatus newStatus, std::shared_ptr<NSError>* error) {
+bool changeLoginItem(sim::LoginItemRequest request, std::shared_ptr<NSError>* error) {
   Desktop& desktop = Desktop::current();
+  DesktopAccess::loginItemRequests(desktop).push_back(request);
   if (auto failure = std::move(DesktopAccess::loginItemFailure(desktop))) {
     DesktopAccess::loginItemFailure(desktop) = nullptr;
     if (error)
       *error = std::move(failure);
     return false;
   }
-  DesktopAccess::loginItemStatus(desktop) = newStatus;
+  SMAppServiceStatus& status = DesktopAccess::loginItemStatus(desktop);
+  if (request == sim::LoginItemRequest::Unregister) {
+    status = SMAppServiceStatusNotRegistered;
+  } else {
+    status = DesktopAccess::loginItemNeedsApproval(desktop) ? SMAppServiceStatusRequiresApproval
+                                                            : SMAppServiceStatusEnabled;
+  }
   return true;
 }
 
 }  // namespace
 
 bool SMAppService::registerAndReturnError(std::shared_ptr<NSError>* error) {
-  return changeLoginItem(SMAppServiceStatusEnabled, error);
+  return changeLoginItem(sim::LoginItemRequest::Register, error);
 }
 
 bool SMAppService::unregisterAndReturnError(std::shared_ptr<NSError>* error) {
-  return changeLoginItem(SMAppServiceStatusNotRegistered, error);
+  return changeLoginItem(sim::LoginItemRequest::Unregister, error);
 }
 
 SMAppServiceStatus SMAppService::status() {
