@@ -119,6 +119,7 @@ TEST(TrayPeer, WithoutTheSymbolTheItemStillExistsWithNoIcon) {
   QSystemTrayIcon* icon = Tray::icon();
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(icon->icon().isNull());
+  EXPECT_FALSE(icon->isVisible());
   EXPECT_EQ(icon->toolTip(), QGuiApplication::applicationDisplayName());
 }
 

@@ -37,8 +37,6 @@ class QtStatusItemPeer : public NSStatusItemPeer {
                          menu->popup(QCursor::pos());
                      });
     statusItemChanged();
-    // With no tray on the desktop yet the icon waits and appears once one starts.
-    tray_->show();
   }
 
   // The application object may have taken the icon and the menu with it already.
@@ -51,7 +49,11 @@ class QtStatusItemPeer : public NSStatusItemPeer {
     if (!tray_ || !menu_)
       return;
     const NSImage* image = item_.button() ? item_.button()->image().get() : nullptr;
-    tray_->setIcon(iconForImage(image));
+    const QIcon icon = iconForImage(image);
+    tray_->setIcon(icon);
+    // Shown once it has something to show. With no tray on the desktop yet it waits, and appears
+    // when one starts.
+    tray_->setVisible(!icon.isNull());
     const QString name = trayName(image);
     tray_->setToolTip(name);
     menu_->setAccessibleName(name);

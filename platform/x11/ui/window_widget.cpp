@@ -1,6 +1,7 @@
 #include "platform/x11/ui/window_widget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "platform/application.h"
@@ -8,8 +9,23 @@
 #include "platform/view.h"
 #include "platform/x11/ui/key_translation.h"
 #include "platform/x11/ui/screen_geometry.h"
+#include "platform/x11/ui/symbol_icons.h"
 
 namespace x11::ui {
+
+namespace {
+
+// Qt appends the application's display name to every window title it hands the window manager;
+// the model's title is the whole title. The name is left out while the title is passed on.
+template <class Action>
+void withoutAppNameInTitles(Action action) {
+  const QString name = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QString());
+  action();
+  QGuiApplication::setApplicationDisplayName(name);
+}
+
+}  // namespace
 
 Qt::WindowFlags windowFlagsForStyle(NSWindowStyleMask style) {
   if (!(style & NSWindowStyleMaskTitled))
@@ -29,6 +45,8 @@ WindowWidget::WindowWidget(NSWindow& window)
       window_(&window),
       views_(*window.contentView(), *this) {
   setAttribute(Qt::WA_QuitOnClose, false);
+  // Taskbars and window switchers show the program's own icon for it.
+  setWindowIcon(programIcon());
   const QSize size = qtScreenRect(window.contentRect()).size();
   if (window.styleMask() & NSWindowStyleMaskResizable)
     resize(size);
@@ -47,7 +65,7 @@ void WindowWidget::applyModel() {
     return;
   const QString title = QString::fromStdString(window_->title());
   if (title != windowTitle())
-    setWindowTitle(title);
+    withoutAppNameInTitles([&] { setWindowTitle(title); });
   applyPlacement();
   applyVisibility();
   applyFocus();
@@ -69,9 +87,8 @@ void WindowWidget::applyVisibility() {
     return;
   }
   const bool key = window_->isKeyWindow();
-  if (!isVisible()) {
-    show();
-  }
+  if (!isVisible())
+    withoutAppNameInTitles([&] { show(); });
   // Brought forward when the model makes it key again, as "Preferences..." does for an open
   // window; other changes leave the stacking alone.
   if (key && !shownKey_) {
