@@ -20,6 +20,7 @@ const char* const kSettings =
 struct LaunchSeenByTheAlert {
   size_t hotKeys = 0;
   size_t updaters = 0;
+  size_t statusItems = 0;
 };
 
 class AccessibilityCheck : public ::testing::Test {
@@ -32,6 +33,7 @@ class AccessibilityCheck : public ::testing::Test {
     desktop.onAlertShown([this](const sim::ShownAlert&) {
       seen.hotKeys = desktop.registeredHotKeys().size();
       seen.updaters = desktop.updaters().size();
+      seen.statusItems = desktop.statusItems().size();
     });
     ASSERT_EQ(pendulumwareMain(), 0);
   }
@@ -61,6 +63,8 @@ TEST_F(AccessibilityCheck, UntrustedShowsTheAlertBeforeAnythingElse) {
   EXPECT_EQ(alert.buttonTitles, (std::vector<std::string>{"Open System Settings", "Later"}));
   EXPECT_EQ(seen.hotKeys, 0u);
   EXPECT_EQ(seen.updaters, 0u);
+  EXPECT_EQ(seen.statusItems, 0u) << "the icon comes only after the alert";
+  EXPECT_EQ(desktop.statusItems().size(), 1u);
 }
 
 TEST_F(AccessibilityCheck, LaterOpensNothingAndTheLaunchGoesOn) {

@@ -47,6 +47,7 @@ TEST_F(Launch, BringsTheProgramUpInTheBackground) {
   EXPECT_FALSE(updater.hasUserDriverDelegate);
   EXPECT_EQ(updater.userInitiatedChecks, 0);
   EXPECT_TRUE(delegate->updaterController);
+  EXPECT_TRUE(delegate->statusItem);
 
   ASSERT_EQ(desktop.registeredHotKeys().size(), 1u);
   EXPECT_EQ(desktop.registeredHotKeys()[0].keyCode, 13u);
@@ -117,6 +118,23 @@ TEST_F(Launch, ARefusedShortcutStillEndsTheLaunch) {
   desktop.activate(kBeta);
   press();
   EXPECT_EQ(desktop.frontmostApplication(), kBeta);
+}
+
+TEST_F(Launch, ARefusedShortcutIsExplainedOnStandardError) {
+  desktop.holdCombinationElsewhere(13, 0x1000);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(pendulumwareMain(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Pendulumware: the shortcut Ctrl+W could not be registered (another program may hold "
+            "it); choose another in Preferences.\n");
+}
+
+TEST_F(Launch, AnAcceptedShortcutWritesNothing) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(pendulumwareMain(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(Launch, TerminateEndsTheLoop) {

@@ -2,11 +2,15 @@
 // What the behaviour tests share: reach into the single-instance classes the way only tests may,
 // and a few ways of writing values briefly.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
+#include "platform/button.h"
 #include "platform/value.h"
+#include "platform/view.h"
 #include "shortcut/hotkey_manager.h"
 #include "tracking/window_tracker.h"
 
@@ -42,4 +46,21 @@ inline bool operator==(const WindowInfo& a, const WindowInfo& b) {
 
 inline std::ostream& operator<<(std::ostream& os, const WindowInfo& w) {
   return os << "(" << w.pid << ", " << w.windowID << ", " << w.appName << ")";
+}
+
+// The first view of type T in the tree under `root` (depth first, in the order added) that
+// `match` accepts, or null.
+template <class T>
+T* findView(NSView& root, const std::function<bool(const T&)>& match = {}) {
+  if (auto* view = dynamic_cast<T*>(&root); view && (!match || match(*view)))
+    return view;
+  for (const auto& sub : root.subviews()) {
+    if (T* found = findView<T>(*sub, match))
+      return found;
+  }
+  return nullptr;
+}
+
+inline NSButton* findButton(NSView& root, const std::string& title) {
+  return findView<NSButton>(root, [&](const NSButton& b) { return b.title() == title; });
 }
