@@ -10,6 +10,7 @@
 #include "platform/image.h"
 #include "platform/status_bar.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/ui/program_exit.h"
 #include "platform/x11/ui/symbol_icons.h"
 #include "platform/x11/ui/tray_menu.h"
 
@@ -31,18 +32,23 @@ class QtStatusItemPeer : public NSStatusItemPeer {
     menu_->setObjectName(QStringLiteral("pendulumware-status-menu"));
     tray_->setContextMenu(menu_);
     // A left click opens the menu too: it is all the icon offers.
-    QObject::connect(tray_, &QSystemTrayIcon::activated, menu_,
-                     [menu = menu_.data()](QSystemTrayIcon::ActivationReason reason) {
-                       if (reason == QSystemTrayIcon::Trigger)
-                         menu->popup(QCursor::pos());
-                     });
+    QObject::connect(
+        tray_, &QSystemTrayIcon::activated, menu_,
+        [menu = menu_.data()](QSystemTrayIcon::ActivationReason reason) {
+          if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            menu->popup(QCursor::pos());
+        });
     statusItemChanged();
   }
 
   // The application object may have taken the icon and the menu with it already.
   ~QtStatusItemPeer() override {
+    if (programIsExiting())
+      return;
     delete tray_.data();
-    delete menu_.data();
+    // The menu may be the one whose row is being chosen.
+    if (menu_)
+      menu_->deleteLater();
   }
 
   void statusItemChanged() override {
@@ -91,6 +97,7 @@ std::unique_ptr<NSStatusItemPeer> NSStatusItemPeerCreate(NSStatusItem& item) {
     x11::ensureDesktopBackend();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return nullptr;
+  x11::ui::watchForProgramExit();
   return std::make_unique<x11::ui::QtStatusItemPeer>(item);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/window.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/ui/program_exit.h"
 #include "platform/x11/ui/window_widget.h"
 
 namespace x11::ui {
@@ -18,7 +19,10 @@ class QtWindowPeer : public NSWindowPeer {
   ~QtWindowPeer() override {
     if (!widget_)
       return;
-    widget_->detach();
+    widget_->forgetModel();
+    if (programIsExiting())
+      return;
+    widget_->hide();
     // The window may go while one of its widgets is still handling the click that closed it.
     widget_->deleteLater();
   }
@@ -46,5 +50,6 @@ std::unique_ptr<NSWindowPeer> NSWindowPeerCreate(NSWindow& window) {
     x11::ensureDesktopBackend();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return nullptr;
+  x11::ui::watchForProgramExit();
   return std::make_unique<x11::ui::QtWindowPeer>(window);
 }

@@ -54,10 +54,9 @@ WindowWidget::WindowWidget(NSWindow& window)
     setFixedSize(size);
 }
 
-void WindowWidget::detach() {
+void WindowWidget::forgetModel() {
   window_ = nullptr;
   views_.detachAll();
-  hide();
 }
 
 void WindowWidget::applyModel() {

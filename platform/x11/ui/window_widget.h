@@ -18,8 +18,8 @@ class WindowWidget : public QWidget {
   void applyModel();
   ViewTreeMirror& views() { return views_; }
 
-  // The model window is going: the widget stops reporting to it and leaves the screen.
-  void detach();
+  // The model window is going: the widget and its children stop reporting to it.
+  void forgetModel();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
