@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "tests/e2e/private_desktop.h"
@@ -54,6 +55,8 @@ class Program : public ::testing::Test {
     options.environment["XDG_RUNTIME_DIR"] = config.file("runtime");
     mkdir(config.file("runtime").c_str(), 0700);
     options.captureOutput = true;
+    for (const auto& [name, value] : extraEnvironment)
+      options.environment[name] = value;
     return options;
   }
 
@@ -72,6 +75,7 @@ class Program : public ::testing::Test {
 
   PrivateDesktop desktop;
   TempFolder config;
+  std::map<std::string, std::string> extraEnvironment;
   SampleClient a, b;
   ChildProcess program;
 };
@@ -145,6 +149,8 @@ TEST_F(Program, TheStoredShortcutComesFromTheConfigFolder) {
 }
 
 TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
+  // The program leaves by exit() then; what it still holds is no leak.
+  extraEnvironment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
   startProgram();
   desktop.stop();
   int signal = 0;
