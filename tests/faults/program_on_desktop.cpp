@@ -1,0 +1,196 @@
+#include "tests/faults/program_on_desktop.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <poll.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace faults {
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// Waits until the watched file has been opened for reading and closed again `times` times. Opens
+// are watched too: two closes in a row would reach us as one event.
+bool waitForReads(int inotifyFd, int times, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  int seen = 0;
+  alignas(inotify_event) char buffer[4096];
+  while (seen < times) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+      return false;
+    pollfd p{inotifyFd, POLLIN, 0};
+    if (poll(&p, 1, int(left)) <= 0)
+      continue;
+    const ssize_t n = read(inotifyFd, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_CLOSE_NOWRITE)
+        ++seen;
+      at += ssize_t(sizeof(inotify_event) + event->len);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<pid_t> childProcessesNamed(const std::string& command) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && line.substr(open + 1, close - open - 1) == command)
+      found.push_back(pid_t(std::stoi(name)));
+  }
+  return found;
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+void ProgramOnDesktop::SetUp() {
+  ASSERT_EQ(desktop.start(), "");
+  // Qt insists on a private runtime folder.
+  ASSERT_EQ(chmod(home.path().c_str(), 0700), 0);
+  std::filesystem::create_directories(home.path() / "config" / "pendulumware");
+  e2e::writeFile(settingsPath(), defaultSettings());
+  watcher_ = std::make_unique<ActiveWindowWatcher>(desktop.display());
+  ASSERT_TRUE(watcher_->connected());
+}
+
+void ProgramOnDesktop::TearDown() {
+  program.stop();
+  watcher_.reset();
+  desktop.stop();
+}
+
+std::string ProgramOnDesktop::settingsPath() const {
+  return (home.path() / "config" / "pendulumware" / "pendulumware.ini").string();
+}
+
+std::string ProgramOnDesktop::defaultSettings() {
+  return "[General]\nhotKeyCode=13\nhotKeyModifiers=4096\n";
+}
+
+bool ProgramOnDesktop::startProgram() {
+  e2e::ChildOptions options = desktop.childOptions();
+  options.environment["HOME"] = home.path().string();
+  options.environment["XDG_CONFIG_HOME"] = (home.path() / "config").string();
+  options.environment["XDG_RUNTIME_DIR"] = home.path().string();
+  options.environment["QT_QPA_PLATFORM"] = "xcb";
+  // The program leaves by exit() when its display goes; what it still holds then is no leak.
+  options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  options.captureOutput = true;
+  errors_.clear();
+  const int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0)
+    return false;
+  const bool watching =
+      inotify_add_watch(watch, settingsPath().c_str(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0;
+  const bool started = watching && program.start({PENDULUM_PROGRAM}, options);
+  // The shortcut is read as two entries (or more reads), once the tracker follows activations.
+  const bool ready = started && waitForReads(watch, 2, e2e::kDeadline);
+  close(watch);
+  if (!ready)
+    ADD_FAILURE() << "the program did not read its shortcut; running: " << program.running()
+                  << "; it wrote: " << programErrors();
+  return ready;
+}
+
+const std::string& ProgramOnDesktop::programErrors() {
+  errors_ += program.readAllErrors();
+  return errors_;
+}
+
+long ProgramOnDesktop::programResidentKiB() {
+  std::ifstream status("/proc/" + std::to_string(program.pid()) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+bool ProgramOnDesktop::activate(xcb_window_t window) {
+  requestActivation(window);
+  return waitForActive(window);
+}
+
+void ProgramOnDesktop::requestActivation(xcb_window_t window) {
+  e2e::XProbe& probe = desktop.probe();
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = probe.atom("_NET_ACTIVE_WINDOW");
+  message.data.data32[0] = 2;  // a pager asks, with the user's authority
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(probe.connection(), 0, probe.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(probe.connection());
+}
+
+bool ProgramOnDesktop::waitForActive(xcb_window_t window) {
+  return watcher_->waitFor(window, e2e::kDeadline);
+}
+
+bool ProgramOnDesktop::pressLandsOn(xcb_window_t expected) {
+  desktop.probe().pressKeycodes({kControlKey, kWKey});
+  return waitForActive(expected);
+}
+
+bool ProgramOnDesktop::toggleWorks(xcb_window_t a, xcb_window_t b) {
+  const auto deadline = Clock::now() + e2e::kDeadline;
+  while (Clock::now() < deadline) {
+    // A program still starting up reads two quick activations as one, and a press then finds
+    // nothing to go back to and says so: dismiss the alert and show it both windows again.
+    if (desktop.probe().pidOf(watcher_->activeWindow()) == program.pid()) {
+      desktop.probe().pressKeycodes({kEscapeKey});
+      continue;
+    }
+    if (!activate(a) || !activate(b))
+      return false;
+    desktop.probe().pressKeycodes({kControlKey, kWKey});
+    if (watcher_->waitFor(a, milliseconds(300)))
+      return true;
+  }
+  ADD_FAILURE() << "no press brought back window " << a
+                << "; the program wrote: " << programErrors();
+  return false;
+}
+
+}  // namespace faults
