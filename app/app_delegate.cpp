@@ -7,7 +7,7 @@
 #include "shortcut/shortcut_settings.h"
 #include "tracking/window_tracker.h"
 
-std::shared_ptr<AppDelegate> delegate;
+std::shared_ptr<AppDelegate>& delegate = *new std::shared_ptr<AppDelegate>();
 
 bool AppDelegate::performSelector(const SEL& selector, const id& argument) {
   if (selector == "applicationDidFinishLaunching:") {

@@ -47,5 +47,6 @@ class AppDelegate : public NSObject, public NSApplicationDelegate {
 };
 
 // The one delegate, from its creation in main to the end of the process. The application object
-// holds it only weakly; this is what keeps it alive.
-extern std::shared_ptr<AppDelegate> delegate;
+// holds it only weakly; this is what keeps it alive. It is never torn down, not even while the
+// process exits: its status item must not outlive the desktop connection it is shown through.
+extern std::shared_ptr<AppDelegate>& delegate;

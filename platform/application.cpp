@@ -1,8 +1,10 @@
 #include "platform/application.h"
 
 NSApplication& NSApplication::sharedApplication() {
-  static NSApplication application;
-  return application;
+  // Never destroyed: windows that outlive the event loop (the preferences window of a program
+  // quit while it was open) still report their end to it while the process exits.
+  static NSApplication* application = new NSApplication();
+  return *application;
 }
 
 bool NSApplication::setActivationPolicy(NSApplicationActivationPolicy policy) {

@@ -60,7 +60,9 @@ void Desktop::deliverClick(const std::shared_ptr<NSWindow>& window, NSPoint poin
 
 void Desktop::pressCloseButton(const std::shared_ptr<NSWindow>& window) {
   post([weak = std::weak_ptr<NSWindow>(window)] {
-    auto w = weak.lock();
+    // Like a window's peer, the close button knows the window only by address: whatever keeps
+    // the window alive while it closes is the window's own doing.
+    NSWindow* w = weak.lock().get();
     if (w && (w->styleMask() & NSWindowStyleMaskClosable))
       w->close();
   });
