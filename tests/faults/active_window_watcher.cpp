@@ -53,8 +53,10 @@ bool ActiveWindowWatcher::waitForPropertyChange(Clock::time_point deadline) {
       const bool ours = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
                         reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == activeAtom_;
       std::free(event);
-      if (ours)
+      if (ours) {
+        lastChangeSeenAt_ = Clock::now();
         return true;
+      }
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -24,12 +24,15 @@ class ActiveWindowWatcher {
   bool waitFor(xcb_window_t window, std::chrono::milliseconds timeout);
   // Drops the notifications received so far, so the next wait sees only later changes.
   void forgetPending();
+  // When the latest change of the active window was noticed.
+  std::chrono::steady_clock::time_point lastChangeSeenAt() const { return lastChangeSeenAt_; }
 
  private:
   bool waitForPropertyChange(std::chrono::steady_clock::time_point deadline);
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
+  std::chrono::steady_clock::time_point lastChangeSeenAt_;
 };
 
 }  // namespace faults

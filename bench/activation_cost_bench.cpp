@@ -1,0 +1,72 @@
+// The program's own handling of one activation report: from the report's delivery to the tracker
+// until rotate is done, the window list query with it. The logic and the X11 desktop run here,
+// in this process, on a private desktop with 10, 100 and 300 windows on screen.
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/bench_desktop.h"
+#include "bench/sample_stats.h"
+#include "platform/running_application.h"
+#include "platform/workspace.h"
+#include "platform/x11/backend.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kReports = 200;
+constexpr double kGoalMs = 10.0;
+
+std::shared_ptr<NSNotification> activationOf(pid_t pid, const std::string& name) {
+  Value::Map userInfo;
+  userInfo[NSWorkspaceApplicationKey] =
+      Value::object(std::make_shared<NSRunningApplication>(pid, name));
+  return std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification,
+                                          nullptr, Value::map(std::move(userInfo)));
+}
+
+bench::Figures measure(int windowsOnScreen) {
+  bench::BenchDesktop bench;
+  const e2e::SampleClient a = bench.desktop().startXlogo();
+  const e2e::SampleClient b = bench.desktop().startXlogo();
+  bench.fillWithWindows(windowsOnScreen - 2);
+  setenv("DISPLAY", bench.desktop().display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  static int argc = 1;
+  static char name[] = "activation-cost-bench";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  if (!x11::ensureDesktopBackend()) {
+    std::fprintf(stderr, "benchmark: no X connection\n");
+    std::exit(1);
+  }
+  const std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
+  const std::shared_ptr<NSNotification> reports[] = {activationOf(a.pid, "XLogo"),
+                                                     activationOf(b.pid, "XLogo")};
+  std::vector<double> samples;
+  for (int i = 0; i < kReports; ++i) {
+    const auto delivered = Clock::now();
+    tracker->performSelector("appActivated:", reports[i % 2]);
+    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - delivered).count());
+    const auto& current = WindowTrackerProbe::current(*tracker);
+    if (!current || current->windowID != (i % 2 ? b.window : a.window)) {
+      std::fprintf(stderr, "benchmark: the activation recorded the wrong window\n");
+      std::exit(1);
+    }
+  }
+  return bench::figuresOf(samples);
+}
+
+}  // namespace
+
+int main() {
+  bench::printTableHead();
+  for (int windows : {10, 100, 300}) {
+    const bench::Figures f = measure(windows);
+    bench::printRow(std::to_string(windows) + " windows on screen", f,
+                    windows == 300 ? "median <= 10 ms" : "-", windows != 300 || f.median <= kGoalMs);
+  }
+  return 0;
+}

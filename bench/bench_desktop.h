@@ -1,0 +1,53 @@
+#pragma once
+// The private desktop the benchmarks run on: Xvfb and openbox from the end-to-end harness, sample
+// clients, windows that only fill the screen, and the program itself.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/e2e/private_desktop.h"
+#include "tests/e2e/temp_folder.h"
+#include "tests/faults/active_window_watcher.h"
+
+namespace bench {
+
+class BenchDesktop {
+ public:
+  // Starts the server and window manager; exits the benchmark with a message when it cannot.
+  BenchDesktop();
+  ~BenchDesktop();
+
+  e2e::PrivateDesktop& desktop() { return desktop_; }
+  faults::ActiveWindowWatcher& watcher() { return *watcher_; }
+
+  // Opens `count` more managed windows of one process, none of them focused; waits until the
+  // window manager manages them all.
+  void fillWithWindows(int count);
+  // Starts the program with a configuration folder of its own and waits until it has read its
+  // shortcut. Its process id, or -1.
+  pid_t startProgram(const std::string& path);
+  e2e::ChildProcess& program() { return program_; }
+  // The environment of every process on this desktop, with private config and runtime folders.
+  e2e::ChildOptions options() const;
+
+  // Asks the window manager to activate `window` and waits until it is active.
+  bool activate(xcb_window_t window);
+  // Activates a, then b, then presses the shortcut until a comes back.
+  bool warmUpToggle(xcb_window_t a, xcb_window_t b);
+
+ private:
+  e2e::PrivateDesktop desktop_;
+  e2e::TempFolder home_;
+  e2e::ChildProcess program_;
+  std::list<e2e::ChildProcess> fillers_;
+  std::unique_ptr<faults::ActiveWindowWatcher> watcher_;
+};
+
+// The X key codes of Control_L, W and Escape on the server's keymap.
+inline constexpr xcb_keycode_t kControlKey = 37;
+inline constexpr xcb_keycode_t kWKey = 25;
+inline constexpr xcb_keycode_t kEscapeKey = 9;
+
+}  // namespace bench
