@@ -7,7 +7,8 @@
 #include "shortcut/hotkey_manager.h"
 #include "shortcut/shortcut_settings.h"
 
-std::shared_ptr<PrefsWindowController> PrefsWindowController::instance;
+std::shared_ptr<PrefsWindowController>& PrefsWindowController::instance =
+    *new std::shared_ptr<PrefsWindowController>();
 
 namespace {
 constexpr char kTitle[] = "Pendulumware Preferences";

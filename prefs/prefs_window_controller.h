@@ -38,5 +38,7 @@ class PrefsWindowController : public NSWindowController {
   std::shared_ptr<ShortcutField> shortcutField;
   std::shared_ptr<NSButton> loginCheckbox;
 
-  static std::shared_ptr<PrefsWindowController> instance;
+  // The open window's controller. A slot that is never destroyed, so a window still open when
+  // the program quits is not torn down after the toolkit is gone.
+  static std::shared_ptr<PrefsWindowController>& instance;
 };

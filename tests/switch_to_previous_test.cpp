@@ -55,6 +55,14 @@ TEST_F(SwitchToPrevious, WithoutAPreviousWindowExplainsInAnAlert) {
   EXPECT_FALSE(previous());
 }
 
+TEST_F(SwitchToPrevious, APressWhileTheAlertIsOpenDoesNotStackASecondOne) {
+  desktop.onAlertShown([&](const sim::ShownAlert&) { tracker->toggleToPrevious(); });
+  tracker->toggleToPrevious();
+  EXPECT_EQ(desktop.shownAlerts().size(), 1u);
+  tracker->toggleToPrevious();
+  EXPECT_EQ(desktop.shownAlerts().size(), 2u) << "once dismissed, the next press explains again";
+}
+
 TEST_F(SwitchToPrevious, RaisesTheFirstWindowThenActivatesAndTheReportRotates) {
   activateAlphaThenBeta();
   tracker->toggleToPrevious();

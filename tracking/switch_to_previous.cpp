@@ -9,10 +9,17 @@
 namespace {
 
 void explainNothingToSwitchTo() {
+  // The alert's modal loop still delivers hot-key presses; each would stack one more alert on
+  // top of this one.
+  static bool showing = false;
+  if (showing)
+    return;
+  showing = true;
   auto alert = std::make_shared<NSAlert>();
   alert->setMessageText("Pendulumware");
   alert->setInformativeText("No previous window tracked yet. Switch to another app first.");
   alert->runModal();
+  showing = false;
 }
 
 // The application's first window, when the accessibility interface lists any.
