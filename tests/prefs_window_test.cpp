@@ -123,6 +123,10 @@ TEST_F(PrefsWindow, IsSwitchedToLikeAnyOtherWindow) {
 
 // The three ways to close the window, which all end the same way.
 enum class Closer { CloseButton, Done, Return };
+const char* const kCloserNames[] = {"CloseButton", "Done", "Return"};
+void PrintTo(Closer closer, std::ostream* os) {
+  *os << kCloserNames[int(closer)];
+}
 
 class PrefsWindowClosing : public PrefsWindow, public ::testing::WithParamInterface<Closer> {
  protected:
@@ -169,8 +173,7 @@ TEST_P(PrefsWindowClosing, ReleasesEverythingAndTheNextChoiceBuildsAnew) {
 }
 
 std::string closerName(const ::testing::TestParamInfo<Closer>& info) {
-  const char* const names[] = {"CloseButton", "Done", "Return"};
-  return names[int(info.param)];
+  return kCloserNames[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, PrefsWindowClosing,

@@ -53,6 +53,11 @@ struct Row {
   std::vector<Reported> reports;
 };
 
+// Test names show the row's name rather than its bytes.
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class ShortcutRecorder : public ::testing::Test {
  protected:
   void SetUp() override {
