@@ -26,6 +26,13 @@ constexpr NSBackingStoreType NSBackingStoreBuffered = 2;
 // Posted to the window's delegate as "windowWillClose:" just before the window closes.
 extern const std::string NSWindowWillCloseNotification;
 
+// The window delegate's protocol. The window reaches its delegate by selector
+// ("windowWillClose:"); adopting the protocol only says that the class is one.
+class NSWindowDelegate {
+ protected:
+  ~NSWindowDelegate() = default;
+};
+
 // What a backend shows of a window. The window owns its peer; the peer mirrors the model and
 // reports input back through NSApplication::sendEvent and the window's close().
 class NSWindowPeer {

@@ -9,7 +9,7 @@
 #include "platform/workspace.h"
 #include "prefs/shortcut_field.h"
 
-class PrefsWindowController : public NSWindowController {
+class PrefsWindowController : public NSWindowController, public NSWindowDelegate {
  public:
   // Opens the preferences window, or brings the open one to the front, and activates the program.
   static void show();

@@ -26,47 +26,47 @@ std::shared_ptr<ShortcutField> ShortcutField::initWithCoder(NSCoder&) {
 void ShortcutField::setup() {
   setWantsLayer(true);
 
-  background_ = std::make_shared<NSBox>(bounds());
-  background_->setAutoresizingMask(NSViewWidthSizable | NSViewHeightSizable);
-  background_->setBoxType(NSBoxCustom);
-  background_->setBorderColor(NSColor::separatorColor());
-  background_->setBorderWidth(1.0);
-  background_->setCornerRadius(6.0);
-  background_->setFillColor(NSColor::controlBackgroundColor());
-  addSubview(background_);
+  background = std::make_shared<NSBox>(bounds());
+  background->setAutoresizingMask(NSViewWidthSizable | NSViewHeightSizable);
+  background->setBoxType(NSBoxCustom);
+  background->setBorderColor(NSColor::separatorColor());
+  background->setBorderWidth(1.0);
+  background->setCornerRadius(6.0);
+  background->setFillColor(NSColor::controlBackgroundColor());
+  addSubview(background);
 
-  label_ = NSTextField::labelWithString("");
+  label = NSTextField::labelWithString("");
   const CGFloat width = CGRectGetWidth(frame());
   const CGFloat height = CGRectGetHeight(frame());
-  label_->setFrame(NSMakeRect(8, 6, width - 16, height - 12));
-  label_->setAutoresizingMask(NSViewWidthSizable | NSViewHeightSizable);
-  label_->setAlignment(NSTextAlignmentCenter);
-  label_->setFont(NSFont::systemFontOfSize(13.0));
-  addSubview(label_);
+  label->setFrame(NSMakeRect(8, 6, width - 16, height - 12));
+  label->setAutoresizingMask(NSViewWidthSizable | NSViewHeightSizable);
+  label->setAlignment(NSTextAlignmentCenter);
+  label->setFont(NSFont::systemFontOfSize(13.0));
+  addSubview(label);
 }
 
 void ShortcutField::showShortcut(uint32_t keyCode, uint32_t modifiers) {
   std::string text = Prefs::humanReadable(keyCode, modifiers);
   if (!HotkeyManager::shared().lastRegistrationAccepted())
     text += kUnavailable;
-  label_->setStringValue(std::move(text));
+  label->setStringValue(std::move(text));
 }
 
 void ShortcutField::updateLabel() {
   const Shortcut stored = loadShortcut();
   showShortcut(stored.keyCode, stored.modifiers);
-  background_->setFillColor(NSColor::controlBackgroundColor());
-  background_->setBorderColor(NSColor::separatorColor());
+  background->setFillColor(NSColor::controlBackgroundColor());
+  background->setBorderColor(NSColor::separatorColor());
 }
 
 void ShortcutField::setRecordingState() {
-  label_->setStringValue(kPrompt);
-  background_->setFillColor(NSColor::selectedControlColor().colorWithAlphaComponent(0.15));
-  background_->setBorderColor(NSColor::selectedControlColor());
+  label->setStringValue(kPrompt);
+  background->setFillColor(NSColor::selectedControlColor().colorWithAlphaComponent(0.15));
+  background->setBorderColor(NSColor::selectedControlColor());
 }
 
 void ShortcutField::mouseDown(const NSEvent&) {
-  if (isRecording_) {
+  if (isRecording) {
     stopRecording();
   } else {
     startRecording();
@@ -74,19 +74,19 @@ void ShortcutField::mouseDown(const NSEvent&) {
 }
 
 void ShortcutField::startRecording() {
-  isRecording_ = true;
+  isRecording = true;
   setRecordingState();
   if (NSWindow* w = window())
     w->makeFirstResponder(this);
 
   std::weak_ptr<NSObject> weakSelf = shared_from_this();
   auto alive = [weakSelf]() { return std::static_pointer_cast<ShortcutField>(weakSelf.lock()); };
-  globalMonitor_ = NSEvent::addGlobalMonitorForEventsMatchingMask(NSEventMaskKeyDown,
-                                                                  [alive](const NSEvent& event) {
-                                                                    if (auto self = alive())
-                                                                      self->handleKey(event);
-                                                                  });
-  localMonitor_ = NSEvent::addLocalMonitorForEventsMatchingMask(
+  globalMonitor = NSEvent::addGlobalMonitorForEventsMatchingMask(NSEventMaskKeyDown,
+                                                                 [alive](const NSEvent& event) {
+                                                                   if (auto self = alive())
+                                                                     self->handleKey(event);
+                                                                 });
+  localMonitor = NSEvent::addLocalMonitorForEventsMatchingMask(
       NSEventMaskKeyDown, [alive](const std::shared_ptr<NSEvent>& event) {
         if (auto self = alive())
           self->handleKey(*event);
@@ -95,20 +95,20 @@ void ShortcutField::startRecording() {
 }
 
 void ShortcutField::stopRecording() {
-  isRecording_ = false;
-  if (globalMonitor_) {
-    NSEvent::removeMonitor(globalMonitor_);
-    globalMonitor_.reset();
+  isRecording = false;
+  if (globalMonitor) {
+    NSEvent::removeMonitor(globalMonitor);
+    globalMonitor.reset();
   }
-  if (localMonitor_) {
-    NSEvent::removeMonitor(localMonitor_);
-    localMonitor_.reset();
+  if (localMonitor) {
+    NSEvent::removeMonitor(localMonitor);
+    localMonitor.reset();
   }
   updateLabel();
 }
 
 void ShortcutField::handleKey(const NSEvent& event) {
-  if (!isRecording_)
+  if (!isRecording)
     return;
   if (event.keyCode() == vk::Escape) {
     stopRecording();
@@ -116,7 +116,7 @@ void ShortcutField::handleKey(const NSEvent& event) {
   }
   const uint32_t mask = modifierMask(event.modifierFlags());
   if ((mask & kCommandControlOption) == 0) {
-    label_->setStringValue(kNeedModifier);
+    label->setStringValue(kNeedModifier);
     return;
   }
   const uint32_t keyCode = event.keyCode();

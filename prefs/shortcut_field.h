@@ -20,13 +20,18 @@ class ShortcutField : public NSView {
 
   // Called once for each accepted recording, with the key code and modifier mask.
   std::function<void(uint32_t keyCode, uint32_t modifiers)> shortcutChanged;
+  // True while the control waits for a shortcut.
+  bool isRecording = false;
+  // The key-down monitors of a recording: presses sent to other applications, and this
+  // application's own. Present only while recording.
+  id globalMonitor;
+  id localMonitor;
+  // The text, and the rounded frame and fill behind it.
+  std::shared_ptr<NSTextField> label;
+  std::shared_ptr<NSBox> background;
 
   // Ends a recording (removing its monitors), or when idle shows the stored shortcut again.
   void stopRecording();
-
-  bool isRecording() const { return isRecording_; }
-  const NSTextField& label() const { return *label_; }
-  const NSBox& background() const { return *background_; }
 
   void mouseDown(const NSEvent& event) override;
   bool acceptsFirstResponder() const override { return true; }
@@ -38,10 +43,4 @@ class ShortcutField : public NSView {
   void startRecording();
   void handleKey(const NSEvent& event);
   void showShortcut(uint32_t keyCode, uint32_t modifiers);
-
-  bool isRecording_ = false;
-  id globalMonitor_;
-  id localMonitor_;
-  std::shared_ptr<NSTextField> label_;
-  std::shared_ptr<NSBox> background_;
 };

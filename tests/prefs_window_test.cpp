@@ -57,7 +57,7 @@ TEST_F(PrefsWindow, HoldsTheRecorderItsExplanationTheCheckboxAndDone) {
   EXPECT_EQ(caption->textColor(), NSColor::labelColor());
 
   EXPECT_EQ(field->frame(), NSMakeRect(160, 120, 200, 30));
-  EXPECT_EQ(field->label().stringValue(), "Ctrl+W");
+  EXPECT_EQ(field->label->stringValue(), "Ctrl+W");
 
   EXPECT_EQ(explanation->stringValue(),
             "Click the field and press your shortcut. Must include Cmd, Ctrl, or Opt. Press Esc "
@@ -105,7 +105,7 @@ TEST_F(PrefsWindow, ARecordingGoesOnWhenTheWindowIsOpenedAgain) {
   openPrefs();
   click(recorder());
   openPrefs();
-  EXPECT_TRUE(recorder().isRecording());
+  EXPECT_TRUE(recorder().isRecording);
   press(vk::K, controlKey);
   EXPECT_EQ(stored("hotKeyCode"), vk::K);
 }
@@ -169,7 +169,7 @@ TEST_P(PrefsWindowClosing, ReleasesEverythingAndTheNextChoiceBuildsAnew) {
   EXPECT_EQ(prefsWindow()->contentRect(), placed) << "centred again";
   EXPECT_EQ(placed.origin, (NSPoint{520, (875.0 - 180) * 2 / 3}));
   EXPECT_EQ(checkbox().state(), NSControlStateValueOn);
-  EXPECT_EQ(recorder().label().stringValue(), "Ctrl+K");
+  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+K");
 }
 
 std::string closerName(const ::testing::TestParamInfo<Closer>& info) {
@@ -186,9 +186,9 @@ TEST_F(PrefsWindow, ReturnClosesOnlyWhileNotRecording) {
   click(recorder());
   press(vk::Return, 0);
   ASSERT_TRUE(prefsWindow()) << "the recorder takes Return";
-  EXPECT_EQ(recorder().label().stringValue(), "Need Cmd, Ctrl, or Opt");
+  EXPECT_EQ(recorder().label->stringValue(), "Need Cmd, Ctrl, or Opt");
   press(vk::Escape, 0);
-  EXPECT_FALSE(recorder().isRecording());
+  EXPECT_FALSE(recorder().isRecording);
   press(vk::Return, 0);
   EXPECT_FALSE(prefsWindow());
 }
@@ -215,7 +215,7 @@ TEST_F(PrefsWindow, ARecordedShortcutIsStoredAndRegisteredAtOnce) {
   start();
   openPrefs();
   record(vk::K, controlKey | shiftKey);
-  EXPECT_EQ(recorder().label().stringValue(), "Ctrl+Shift+K");
+  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+Shift+K");
   EXPECT_EQ(stored("hotKeyCode"), 40);
   EXPECT_EQ(stored("hotKeyModifiers"), 0x1200);
   EXPECT_EQ(hotKeys(), (Pairs{{40, 0x1200}})) << "the new hot key replaced the old one";
@@ -229,16 +229,16 @@ TEST_F(PrefsWindow, ARefusedShortcutIsShownUnavailableUntilOneIsAccepted) {
   start();
   openPrefs();
   record(vk::K, controlKey | shiftKey);
-  EXPECT_EQ(recorder().label().stringValue(), "Ctrl+Shift+K (unavailable)");
+  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+Shift+K (unavailable)");
   EXPECT_EQ(stored("hotKeyCode"), 40) << "stored all the same";
   EXPECT_TRUE(hotKeys().empty());
 
   click(done());
   openPrefs();
-  EXPECT_EQ(recorder().label().stringValue(), "Ctrl+Shift+K (unavailable)");
+  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+Shift+K (unavailable)");
 
   record(vk::J, cmdKey);
-  EXPECT_EQ(recorder().label().stringValue(), "Cmd+J");
+  EXPECT_EQ(recorder().label->stringValue(), "Cmd+J");
   EXPECT_EQ(hotKeys(), (Pairs{{vk::J, 0x100}}));
 }
 
@@ -246,7 +246,7 @@ TEST_F(PrefsWindow, AShortcutRefusedAtLaunchIsShownUnavailable) {
   desktop.holdCombinationElsewhere(vk::W, controlKey);
   start();
   openPrefs();
-  EXPECT_EQ(recorder().label().stringValue(), "Ctrl+W (unavailable)");
+  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+W (unavailable)");
 }
 
 TEST_F(PrefsWindow, ClosingReleasesTheControllerOnlyAfterItsCallback) {

@@ -96,12 +96,12 @@ class ShortcutRecorder : public ::testing::Test {
 
   bool showsRecordingLook() const {
     const NSColor selected = NSColor::selectedControlColor();
-    return field->background().fillColor() == selected.colorWithAlphaComponent(0.15) &&
-           field->background().borderColor() == selected;
+    return field->background->fillColor() == selected.colorWithAlphaComponent(0.15) &&
+           field->background->borderColor() == selected;
   }
   bool showsIdleLook() const {
-    return field->background().fillColor() == NSColor::controlBackgroundColor() &&
-           field->background().borderColor() == NSColor::separatorColor();
+    return field->background->fillColor() == NSColor::controlBackgroundColor() &&
+           field->background->borderColor() == NSColor::separatorColor();
   }
 
   sim::Desktop desktop;
@@ -118,8 +118,8 @@ TEST_P(ShortcutRecorderStates, AnswerTheUsersSteps) {
   desktop.setCapsLock(row.capsLock);
   for (const Step& step : row.steps)
     perform(step);
-  EXPECT_EQ(field->label().stringValue(), row.label);
-  EXPECT_EQ(field->isRecording(), row.recording);
+  EXPECT_EQ(field->label->stringValue(), row.label);
+  EXPECT_EQ(field->isRecording, row.recording);
   EXPECT_EQ(reports, row.reports);
   EXPECT_TRUE(row.recording ? showsRecordingLook() : showsIdleLook());
   EXPECT_EQ(desktop.globalMonitoringActive(), row.recording) << "monitors only while recording";
@@ -197,17 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 TEST_F(ShortcutRecorder, IsIdleAndShowsTheStoredShortcutWhenMade) {
-  EXPECT_FALSE(field->isRecording());
-  EXPECT_EQ(field->label().stringValue(), "Ctrl+W");
+  EXPECT_FALSE(field->isRecording);
+  EXPECT_EQ(field->label->stringValue(), "Ctrl+W");
   EXPECT_TRUE(showsIdleLook());
   EXPECT_TRUE(field->wantsLayer());
-  const NSBox& box = field->background();
+  const NSBox& box = *field->background;
   EXPECT_EQ(box.frame(), NSMakeRect(0, 0, 200, 30));
   EXPECT_EQ(box.autoresizingMask(), 18u);
   EXPECT_EQ(box.boxType(), NSBoxCustom);
   EXPECT_EQ(box.borderWidth(), 1.0);
   EXPECT_EQ(box.cornerRadius(), 6.0);
-  const NSTextField& label = field->label();
+  const NSTextField& label = *field->label;
   EXPECT_EQ(label.frame(), NSMakeRect(8, 6, 184, 18));
   EXPECT_EQ(label.autoresizingMask(), 18u);
   EXPECT_EQ(label.alignment(), NSTextAlignmentCenter);
@@ -226,16 +226,16 @@ TEST_F(ShortcutRecorder, ShowsTheRecordedShortcutAlsoWithoutACallback) {
   field->shortcutChanged = nullptr;
   perform(click());
   perform(press(vk::K, controlKey));
-  EXPECT_EQ(field->label().stringValue(), "Ctrl+K");
+  EXPECT_EQ(field->label->stringValue(), "Ctrl+K");
   field->stopRecording();
-  EXPECT_EQ(field->label().stringValue(), "Ctrl+W") << "idle, it shows the stored one again";
+  EXPECT_EQ(field->label->stringValue(), "Ctrl+W") << "idle, it shows the stored one again";
 }
 
 TEST_F(ShortcutRecorder, RecordsWithTheMonitorThatExistsWhenTheOtherIsRefused) {
   desktop.refuseGlobalMonitoring(true);
   perform(click());
   perform(pressElsewhere(vk::K, controlKey));
-  EXPECT_TRUE(field->isRecording()) << "other applications' presses are not seen";
+  EXPECT_TRUE(field->isRecording) << "other applications' presses are not seen";
   perform(click());  // back in this program: the click cancels
   perform(click());
   perform(press(vk::K, controlKey));
@@ -251,7 +251,7 @@ TEST_F(ShortcutRecorder, RecordsWithTheMonitorThatExistsWhenTheOtherIsRefused) {
 TEST_F(ShortcutRecorder, StoppingAnIdleRecorderOnlyShowsTheStoredShortcut) {
   desktop.setStoredValue("hotKeyCode", Value::integer(vk::K));
   field->stopRecording();
-  EXPECT_EQ(field->label().stringValue(), "Ctrl+K");
+  EXPECT_EQ(field->label->stringValue(), "Ctrl+K");
   EXPECT_TRUE(showsIdleLook());
   EXPECT_TRUE(reports.empty());
 }

@@ -127,7 +127,7 @@ TEST_F(StatusMenu, QuitEndsTheEventLoopWhileThePreferencesAreOpen) {
   EXPECT_TRUE(desktop.terminated());
   EXPECT_FALSE(deliveredAfterwards);
   ASSERT_TRUE(prefsWindow()) << "nothing is closed on the way out";
-  EXPECT_TRUE(recorder().isRecording());
+  EXPECT_TRUE(recorder().isRecording);
   EXPECT_FALSE(desktop.storedValue("hotKeyCode")) << "nothing is saved on the way out";
 }
 
