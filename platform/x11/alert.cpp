@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/program_identity.h"
 
 NSModalResponse NSAlert::runModal() {
   x11::ensureDesktopBackend();
   QMessageBox box;
+  // An alert has no title of its own; its window is named after the program.
+  box.setWindowTitle(QString::fromLatin1(x11::kProgramDisplayName));
   box.setIcon(QMessageBox::NoIcon);
   box.setText(QString::fromStdString(messageText_));
   box.setInformativeText(QString::fromStdString(informativeText_));

@@ -9,7 +9,9 @@
 #include "platform/workspace.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/event_time.h"
+#include "platform/x11/own_windows.h"
 #include "platform/x11/server_writes.h"
+#include "platform/x11/single_instance.h"
 
 namespace {
 
@@ -23,23 +25,12 @@ void deliverDidFinishLaunching() {
   sendAction(NSApp().delegate(), "applicationDidFinishLaunching:", notification);
 }
 
-// The program's window nearest the front, if it shows any.
-QWidget* frontmostOwnWindow() {
-  QWidget* active = QApplication::activeWindow();
-  if (active && active->isVisible())
-    return active;
-  const QWidgetList windows = QApplication::topLevelWidgets();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if ((*it)->isVisible() && (*it)->isWindow())
-      return *it;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void NSApplication::run() {
   x11::ensureDesktopBackend();
+  // A second copy on this display would show a second tray icon and find its shortcut taken.
+  x11::leaveIfAlreadyRunning();
   x11::startFollowingActivations();
   QMetaObject::invokeMethod(QCoreApplication::instance(), deliverDidFinishLaunching,
                             Qt::QueuedConnection);
@@ -49,7 +40,7 @@ void NSApplication::run() {
 void NSApplication::activateIgnoringOtherApps(bool) {
   if (!x11::ensureDesktopBackend())
     return;
-  QWidget* window = frontmostOwnWindow();
+  QWidget* window = x11::frontmostOwnWindow();
   if (!window)
     return;
   window->raise();

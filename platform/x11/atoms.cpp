@@ -32,6 +32,7 @@ constexpr std::array kAtomSlots = {
     AtomSlot{"_NET_RESTACK_WINDOW", &Atoms::netRestackWindow},
     AtomSlot{"_NET_SUPPORTED", &Atoms::netSupported},
     AtomSlot{"UTF8_STRING", &Atoms::utf8String},
+    AtomSlot{"MANAGER", &Atoms::manager},
 };
 
 // All requests go out before the first reply is read: one round trip for the whole set.

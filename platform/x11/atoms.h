@@ -24,6 +24,7 @@ struct Atoms {
   xcb_atom_t netRestackWindow;
   xcb_atom_t netSupported;
   xcb_atom_t utf8String;
+  xcb_atom_t manager;
 };
 
 // The atoms of Qt's connection; all XCB_ATOM_NONE without a connection or when the server did not

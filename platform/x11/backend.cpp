@@ -37,7 +37,8 @@ void createApplication() {
   static char programName[] = "pendulumware";
   static char* argv[] = {programName, nullptr};
   QApplication::setApplicationName(kProgramFileName);
-  QApplication::setApplicationDisplayName(kProgramDisplayName);
+  // No display name: Qt would append it to every window title, and each title the program sets
+  // is the whole title.
   // Lives for the whole process, like the application object it serves.
   auto* app = new QApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);

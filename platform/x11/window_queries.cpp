@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <xcb/res.h>
 
@@ -155,6 +156,20 @@ std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
     return std::nullopt;
   std::vector<uint32_t> bottomToTop = values32(reply);
   return std::vector<xcb_window_t>(bottomToTop.rbegin(), bottomToTop.rend());
+}
+
+std::vector<xcb_window_t> rootChildrenFrontToBack() {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return {};
+  XcbReply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow()), nullptr));
+  if (!tree)
+    return {};
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  return std::vector<xcb_window_t>(std::make_reverse_iterator(children + count),
+                                   std::make_reverse_iterator(children));
 }
 
 std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows) {

@@ -30,6 +30,10 @@ std::optional<xcb_window_t> activeWindow();
 // The managed windows, frontmost first, or nothing when the window manager publishes no list.
 std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack();
 
+// The root window's children, frontmost first: the stacking order when no window manager
+// publishes one. Empty without a connection.
+std::vector<xcb_window_t> rootChildrenFrontToBack();
+
 // Facts about each window, in the order given. A window that no longer exists is left out.
 std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows);
 

@@ -19,7 +19,7 @@ bool connectionUsable() {
   return c && !xcb_connection_has_error(c);
 }
 
-static int screenNumberFromDisplay() {
+int screenNumber() {
   char* host = nullptr;
   int display = 0;
   int screen = 0;
@@ -37,7 +37,7 @@ xcb_window_t rootWindow() {
   if (cachedFor == c)
     return cachedRoot;
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  const int wanted = screenNumberFromDisplay();
+  const int wanted = screenNumber();
   for (int i = 0; it.rem && i < wanted; ++i)
     xcb_screen_next(&it);
   if (!it.rem)

@@ -12,6 +12,9 @@ xcb_connection_t* connection();
 // The root window of the screen the program runs on; XCB_WINDOW_NONE without a connection.
 xcb_window_t rootWindow();
 
+// The number of the screen the program runs on, as $DISPLAY names it (0 when it names none).
+int screenNumber();
+
 // True when there is a connection and it has not failed.
 bool connectionUsable();
 

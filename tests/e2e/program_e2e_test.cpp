@@ -148,6 +148,35 @@ TEST_F(Program, TheStoredShortcutComesFromTheConfigFolder) {
   ASSERT_TRUE(desktop.waitForActive(a.window));
 }
 
+TEST_F(Program, ASecondCopyOnTheSameDisplayLeavesAndTheFirstKeepsTheDisplay) {
+  startProgram();
+  const xcb_window_t owner = desktop.probe().selectionOwner("_PENDULUMWARE_S0");
+  ASSERT_NE(owner, XCB_WINDOW_NONE);
+  EXPECT_EQ(desktop.probe().pidOf(owner), program.pid());
+
+  ChildProcess second;
+  ASSERT_TRUE(second.start({programPath()}, programOptions()));
+  const std::optional<int> status = second.waitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the second copy is still running";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(second.readAllErrors(), "Pendulumware is already running on this display.\n");
+  EXPECT_EQ(desktop.probe().selectionOwner("_PENDULUMWARE_S0"), owner);
+  // The first copy still switches.
+  ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(desktop.activate(b.window));
+  ASSERT_TRUE(press("ctrl+w"));
+  EXPECT_TRUE(desktop.waitForActive(a.window));
+
+  // Once the first copy has gone, the display is free for the next one.
+  program.stop();
+  EXPECT_TRUE(e2e::waitUntil(
+      [&] { return desktop.probe().selectionOwner("_PENDULUMWARE_S0") == XCB_WINDOW_NONE; },
+      kDeadline));
+  startProgram();
+  EXPECT_EQ(desktop.probe().pidOf(desktop.probe().selectionOwner("_PENDULUMWARE_S0")),
+            program.pid());
+}
+
 TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
   // The program leaves by exit() then; what it still holds is no leak.
   extraEnvironment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";

@@ -91,6 +91,11 @@ bool XProbe::supportingWmCheck() {
          *static_cast<const uint32_t*>(xcb_get_property_value(r.p)) == check.front();
 }
 
+xcb_window_t XProbe::selectionOwner(const std::string& name) {
+  Reply r(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(name)), nullptr));
+  return r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
 std::optional<pid_t> XProbe::pidOf(xcb_window_t window) {
   Reply r(xcb_get_property_reply(
       c_, xcb_get_property(c_, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));

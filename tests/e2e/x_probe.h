@@ -33,6 +33,8 @@ class XProbe {
   std::vector<xcb_window_t> stackingBottomToTop();
   std::optional<pid_t> pidOf(xcb_window_t window);  // _NET_WM_PID, else the X-Resource answer
   bool supportingWmCheck();                         // a running window manager announces itself
+  // The window that owns the selection `name`; XCB_WINDOW_NONE when no client owns it.
+  xcb_window_t selectionOwner(const std::string& name);
 
   // A managed top-level window of this connection, mapped, with _NET_WM_PID set to `pid`.
   xcb_window_t createWindow(const std::string& title, pid_t pid);

@@ -120,7 +120,7 @@ TEST(TrayPeer, WithoutTheSymbolTheItemStillExistsWithNoIcon) {
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(icon->icon().isNull());
   EXPECT_FALSE(icon->isVisible());
-  EXPECT_EQ(icon->toolTip(), QGuiApplication::applicationDisplayName());
+  EXPECT_EQ(icon->toolTip(), QStringLiteral("Pendulumware"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/image.h"
 #include "platform/status_bar.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/program_identity.h"
 #include "platform/x11/ui/program_exit.h"
 #include "platform/x11/ui/symbol_icons.h"
 #include "platform/x11/ui/tray_menu.h"
@@ -21,7 +22,7 @@ namespace {
 QString trayName(const NSImage* image) {
   if (image && image->accessibilityDescription())
     return QString::fromStdString(*image->accessibilityDescription());
-  return QGuiApplication::applicationDisplayName();
+  return QString::fromLatin1(x11::kProgramDisplayName);
 }
 
 class QtStatusItemPeer : public NSStatusItemPeer {

@@ -1,7 +1,6 @@
 #include "platform/x11/ui/window_widget.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "platform/application.h"
@@ -12,20 +11,6 @@
 #include "platform/x11/ui/symbol_icons.h"
 
 namespace x11::ui {
-
-namespace {
-
-// Qt appends the application's display name to every window title it hands the window manager;
-// the model's title is the whole title. The name is left out while the title is passed on.
-template <class Action>
-void withoutAppNameInTitles(Action action) {
-  const QString name = QGuiApplication::applicationDisplayName();
-  QGuiApplication::setApplicationDisplayName(QString());
-  action();
-  QGuiApplication::setApplicationDisplayName(name);
-}
-
-}  // namespace
 
 Qt::WindowFlags windowFlagsForStyle(NSWindowStyleMask style) {
   if (!(style & NSWindowStyleMaskTitled))
@@ -64,7 +49,7 @@ void WindowWidget::applyModel() {
     return;
   const QString title = QString::fromStdString(window_->title());
   if (title != windowTitle())
-    withoutAppNameInTitles([&] { setWindowTitle(title); });
+    setWindowTitle(title);
   applyPlacement();
   applyVisibility();
   applyFocus();
@@ -87,7 +72,7 @@ void WindowWidget::applyVisibility() {
   }
   const bool key = window_->isKeyWindow();
   if (!isVisible())
-    withoutAppNameInTitles([&] { show(); });
+    show();
   // Brought forward when the model makes it key again, as "Preferences..." does for an open
   // window; other changes leave the stacking alone.
   if (key && !shownKey_) {

@@ -1,0 +1,48 @@
+#include "platform/x11/own_windows.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <vector>
+
+#include "platform/x11/window_queries.h"
+
+namespace x11 {
+
+namespace {
+
+bool activatable(const QWidget* widget) {
+  if (!widget->isWindow() || !widget->isVisible() || !widget->internalWinId())
+    return false;
+  if (widget->windowFlags() & Qt::BypassWindowManagerHint)
+    return false;
+  const Qt::WindowType type = widget->windowType();
+  return type == Qt::Window || type == Qt::Dialog;
+}
+
+std::vector<xcb_window_t> stackingFrontToBack() {
+  if (std::optional<std::vector<xcb_window_t>> managed = managedWindowsFrontToBack())
+    return *managed;
+  return rootChildrenFrontToBack();
+}
+
+}  // namespace
+
+QWidget* frontmostOwnWindow() {
+  std::vector<QWidget*> candidates;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (activatable(widget))
+      candidates.push_back(widget);
+  }
+  if (candidates.empty())
+    return nullptr;
+  // Qt keeps its widgets in no particular order; the server knows which is in front.
+  for (xcb_window_t window : stackingFrontToBack()) {
+    for (QWidget* widget : candidates) {
+      if (static_cast<xcb_window_t>(widget->internalWinId()) == window)
+        return widget;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace x11
