@@ -23,8 +23,8 @@ std::shared_ptr<NSNotification> activationOf(pid_t pid, const std::string& name)
   Value::Map userInfo;
   userInfo[NSWorkspaceApplicationKey] =
       Value::object(std::make_shared<NSRunningApplication>(pid, name));
-  return std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification,
-                                          nullptr, Value::map(std::move(userInfo)));
+  return std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification, nullptr,
+                                          Value::map(std::move(userInfo)));
 }
 
 bench::Figures measure(int windowsOnScreen) {
@@ -66,7 +66,8 @@ int main() {
   for (int windows : {10, 100, 300}) {
     const bench::Figures f = measure(windows);
     bench::printRow(std::to_string(windows) + " windows on screen", f,
-                    windows == 300 ? "median <= 10 ms" : "-", windows != 300 || f.median <= kGoalMs);
+                    windows == 300 ? "median <= 10 ms" : "-",
+                    windows != 300 || f.median <= kGoalMs);
   }
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "bench/bench_desktop.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,7 +108,18 @@ bool BenchDesktop::activate(xcb_window_t window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(probe.connection());
-  return watcher_->waitFor(window, e2e::kDeadline);
+  // A request that reaches the window manager while it is still putting the window on screen
+  // can be dropped; ask again now and then.
+  const auto deadline = Clock::now() + e2e::kDeadline;
+  while (!watcher_->waitFor(window, milliseconds(500))) {
+    if (Clock::now() >= deadline)
+      return false;
+    xcb_send_event(probe.connection(), 0, probe.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(probe.connection());
+  }
+  return true;
 }
 
 bool BenchDesktop::warmUpToggle(xcb_window_t a, xcb_window_t b) {

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   const bool quiet = programAfter.cpuTicks == programBefore.cpuTicks;
   const bool asleep = programAfter.voluntarySwitches == programBefore.voluntarySwitches;
   std::printf("\n| goal | measured | met |\n|---|---|---|\n");
-  std::printf("| 0 CPU ticks while idle | %ld | %s |\n", programAfter.cpuTicks - programBefore.cpuTicks,
-              quiet ? "yes" : "**no**");
+  std::printf("| 0 CPU ticks while idle | %ld | %s |\n",
+              programAfter.cpuTicks - programBefore.cpuTicks, quiet ? "yes" : "**no**");
   std::printf("| no wakeups while idle | %ld voluntary switches | %s |\n",
               programAfter.voluntarySwitches - programBefore.voluntarySwitches,
               asleep ? "yes" : "**no**");

@@ -32,8 +32,7 @@ inline Figures figuresOf(std::vector<double> samples) {
 }
 
 // One table row: | what | n | median | p95 | min | max | goal | met |, times in milliseconds.
-inline void printRow(const std::string& what, const Figures& f, const std::string& goal,
-                     bool met) {
+inline void printRow(const std::string& what, const Figures& f, const std::string& goal, bool met) {
   std::printf("| %s | %zu | %.3f | %.3f | %.3f | %.3f | %s | %s |\n", what.c_str(), f.count,
               f.median, f.p95, f.min, f.max, goal.c_str(), met ? "yes" : "**no**");
   std::fflush(stdout);

@@ -4,6 +4,7 @@
 // Usage: switch_latency_bench <program>
 
 #include <cstdio>
+#include <thread>
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
@@ -28,6 +29,8 @@ bench::Figures measure(const std::string& program, int windowsOnScreen) {
   std::vector<double> samples;
   xcb_window_t expected = b.window;  // a is active after the warm-up
   for (int i = 0; i < kPresses; ++i) {
+    // Presses a millisecond apart, or the program takes the second for the keyboard's repeat.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     bench.watcher().forgetPending();
     const auto pressed = Clock::now();
     bench.desktop().probe().pressKeycodes({bench::kControlKey, bench::kWKey});

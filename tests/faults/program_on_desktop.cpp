@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace faults {
 
@@ -145,8 +146,19 @@ long ProgramOnDesktop::programResidentKiB() {
 }
 
 bool ProgramOnDesktop::activate(xcb_window_t window) {
-  requestActivation(window);
-  return waitForActive(window);
+  // A request that reaches the window manager while it is still putting the window on screen
+  // can be dropped; ask again now and then.
+  const auto deadline = Clock::now() + e2e::kDeadline;
+  while (Clock::now() < deadline) {
+    requestActivation(window);
+    if (watcher_->waitFor(window, milliseconds(500)))
+      return true;
+  }
+  const xcb_window_t active = watcher_->activeWindow();
+  ADD_FAILURE() << "window " << window << " did not become active; the active one is " << active
+                << " of process " << desktop.probe().pidOf(active).value_or(0)
+                << "; the program is " << program.pid();
+  return false;
 }
 
 void ProgramOnDesktop::requestActivation(xcb_window_t window) {
@@ -169,11 +181,26 @@ bool ProgramOnDesktop::waitForActive(xcb_window_t window) {
 }
 
 bool ProgramOnDesktop::pressLandsOn(xcb_window_t expected) {
+  // The server stamps key events in milliseconds, and a press stamped like the release before it
+  // is the keyboard's auto-repeat to the program. No hand presses twice in one millisecond;
+  // injected presses can, so they keep a little apart.
+  std::this_thread::sleep_for(milliseconds(2));
   desktop.probe().pressKeycodes({kControlKey, kWKey});
   return waitForActive(expected);
 }
 
 bool ProgramOnDesktop::toggleWorks(xcb_window_t a, xcb_window_t b) {
+  // The window manager lists a window before it shows it; activations wait until it is shown.
+  xcb_connection_t* c = desktop.probe().connection();
+  const auto viewable = [c](xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool shown = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(r);
+    return shown;
+  };
+  if (!e2e::waitUntil([&] { return viewable(a) && viewable(b); }, e2e::kDeadline))
+    return false;
   const auto deadline = Clock::now() + e2e::kDeadline;
   while (Clock::now() < deadline) {
     // A program still starting up reads two quick activations as one, and a press then finds
