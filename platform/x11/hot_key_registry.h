@@ -11,4 +11,10 @@ namespace x11 {
 // send nothing.
 bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed);
 
+// Called by the event filter when the keyboard's mapping changed. Once the event loop gets to
+// it, every registration whose lock modifiers moved (Num Lock onto another modifier, say) is
+// grabbed for the new lock variants and released from the old ones; should the server refuse a
+// new variant, that registration keeps the grabs it had. Repeated calls before then count once.
+void keyboardMappingChanged();
+
 }  // namespace x11

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,43 @@ OSStatus statusFor(x11::GrabResult result) {
   return eventInternalErr;
 }
 
+// The masks of `from` that `other` lacks.
+std::vector<uint16_t> missingFrom(const std::vector<uint16_t>& from,
+                                  const std::vector<uint16_t>& other) {
+  std::vector<uint16_t> missing;
+  for (uint16_t mask : from) {
+    if (std::find(other.begin(), other.end(), mask) == other.end())
+      missing.push_back(mask);
+  }
+  return missing;
+}
+
+// New variants are grabbed before the old ones go, so the combination never stops working in
+// between; a refusal leaves the registration exactly as it was.
+bool followLockMasks(OpaqueEventHotKeyRef& r, uint16_t locks) {
+  std::vector<uint16_t> fresh = x11::lockVariants(r.modifiers, locks);
+  if (x11::grabKeyVariants(r.keycode, missingFrom(fresh, r.variants)) != x11::GrabResult::Granted)
+    return false;
+  x11::ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
+  r.lockMasks = locks;
+  r.variants = std::move(fresh);
+  return true;
+}
+
+void regrabForCurrentLockMasks() {
+  if (registrations().empty() || !x11::connectionUsable())
+    return;
+  const uint16_t locks = x11::currentLockMasks();
+  for (const auto& r : registrations()) {
+    if (r->lockMasks == locks || followLockMasks(*r, locks))
+      continue;
+    std::fputs(
+        "Pendulumware: after the keyboard mapping changed, another program holds the shortcut "
+        "with some lock keys on; it keeps working with the lock keys as they were.\n",
+        stderr);
+  }
+}
+
 void sendPressed(EventTargetRef target, EventHotKeyID id) {
   // Delivered from the event loop, not from inside Qt's event filter: the handler may run a
   // modal alert.
@@ -107,6 +145,21 @@ OSStatus UnregisterEventHotKey(EventHotKeyRef hotKey) {
 }
 
 namespace x11 {
+
+void keyboardMappingChanged() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance())
+    return;
+  pending = true;
+  // One change arrives as several events (the core mapping, XKB's map and new keyboard).
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [] {
+        pending = false;
+        regrabForCurrentLockMasks();
+      },
+      Qt::QueuedConnection);
+}
 
 bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
   for (const auto& r : registrations()) {

@@ -3,6 +3,10 @@
 #include <QByteArray>
 
 #include <xcb/xcb.h>
+// The XKB protocol header names a structure field after a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 #include "platform/x11/activation_monitor.h"
 #include "platform/x11/atoms.h"
@@ -29,19 +33,52 @@ bool onKey(const xcb_key_press_event_t& event, bool pressed) {
   return handleHotKeyEvent(event, pressed);
 }
 
+void onMappingNotify(const xcb_mapping_notify_event_t& event) {
+  if (event.request == XCB_MAPPING_MODIFIER || event.request == XCB_MAPPING_KEYBOARD)
+    keyboardMappingChanged();
+}
+
+// The first event code of XKB on this connection; 0 when the server lacks it.
+uint8_t xkbEventBase() {
+  static xcb_connection_t* askedFor = nullptr;
+  static uint8_t base = 0;
+  xcb_connection_t* c = connection();
+  if (c && c != askedFor) {
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+    base = xkb && xkb->present ? xkb->first_event : 0;
+    askedFor = c;
+  }
+  return base;
+}
+
+// A client that speaks XKB, as Qt does, hears of a new keymap (setxkbmap) only through XKB.
+void onXkbEvent(const xcb_generic_event_t& event) {
+  const auto& any = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(event);
+  if (any.xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || any.xkbType == XCB_XKB_MAP_NOTIFY)
+    keyboardMappingChanged();
+}
+
 }  // namespace
 
 bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != QByteArrayLiteral("xcb_generic_event_t") || !message)
     return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  switch (event->response_type & ~0x80) {
+  const uint8_t type = event->response_type & ~0x80;
+  if (type != 0 && type == xkbEventBase()) {
+    onXkbEvent(*event);
+    return false;
+  }
+  switch (type) {
     case XCB_PROPERTY_NOTIFY:
       return onPropertyChange(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
     case XCB_KEY_PRESS:
       return onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event), true);
     case XCB_KEY_RELEASE:
       return onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event), false);
+    case XCB_MAPPING_NOTIFY:
+      onMappingNotify(*reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
+      return false;
     case XCB_BUTTON_PRESS:
       noteEventTime(reinterpret_cast<const xcb_button_press_event_t*>(event)->time);
       return false;

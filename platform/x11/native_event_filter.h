@@ -1,6 +1,6 @@
 #pragma once
-// Sees every X event Qt reads and hands the backend its share: active-window changes and hot-key
-// presses. Events Qt needs as well are passed on.
+// Sees every X event Qt reads and hands the backend its share: active-window changes, hot-key
+// presses and changes of the keyboard mapping. Events Qt needs as well are passed on.
 
 #include <QAbstractNativeEventFilter>
 

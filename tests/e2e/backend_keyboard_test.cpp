@@ -1,11 +1,15 @@
 // Hot keys and the layout text of the X11 desktop, pressed with xdotool on a private server.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "platform/carbon_events.h"
 #include "platform/text_input_sources.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/e2e/backend_fixture.h"
+#include "tests/e2e/temp_folder.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ OSStatus countPress(EventHandlerCallRef, EventRef event, void*) {
 constexpr OSType kSignature = FourCharCode("TEST");
 constexpr xcb_keycode_t kWKey = 25;
 constexpr xcb_keycode_t kControlKey = 37;
+constexpr xcb_keycode_t kNumLockKey = 77;
 // Caps Lock, Num Lock (Mod2 on the server's default map) and both.
 constexpr uint16_t kLockVariants[] = {XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                       XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
@@ -142,6 +147,65 @@ TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
   for (uint16_t locks : kLockVariants) {
     EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | locks)) << locks;
   }
+}
+
+TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
+  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
+  ASSERT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
+  // Num Lock moves from Mod2 to Mod3, as `xmodmap -e "clear mod2" -e "add mod3 = Num_Lock"`
+  // would move it.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  const uint16_t locks[] = {XCB_MOD_MASK_LOCK, XCB_MOD_MASK_3, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3};
+  for (uint16_t lock : locks) {
+    EXPECT_TRUE(eventually([&] {
+      return desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | lock);
+    })) << lock;
+  }
+  EXPECT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL));
+  // Mod2 is no lock modifier any more: its variants went back.
+  EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
+  // With Num Lock on, now as Mod3, the shortcut still fires.
+  ASSERT_TRUE(press("Num_Lock"));
+  ASSERT_TRUE(press("ctrl+w"));
+  EXPECT_TRUE(pressesReach(1, 1));
+}
+
+// Standard error goes to a file while the object lives, so a test can wait for a line on it.
+class StandardErrorInFile {
+ public:
+  StandardErrorInFile() : saved_(dup(STDERR_FILENO)) {
+    const int fd = open(path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~StandardErrorInFile() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  std::string text() const { return e2e::readFile(path()); }
+
+ private:
+  std::string path() const { return folder_.file("stderr"); }
+  e2e::TempFolder folder_;
+  int saved_;
+};
+
+TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
+  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
+  ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3));
+  StandardErrorInFile errors;
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(eventually([&] {
+    return errors.text().find("keyboard mapping") != std::string::npos;
+  })) << errors.text();
+  // No half grab of the new variants, and the old ones are still the program's.
+  EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(
+      kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3));
+  for (uint16_t locks : kLockVariants) {
+    EXPECT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | locks)) << locks;
+  }
+  ASSERT_TRUE(press("ctrl+w"));
+  EXPECT_TRUE(pressesReach(1, 1));
 }
 
 TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefused) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 
@@ -154,6 +155,29 @@ void XProbe::pressKeycodes(const std::vector<xcb_keycode_t>& keycodes) {
     xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
   }
   sync();
+}
+
+bool XProbe::moveKeyToModifier(xcb_keycode_t keycode, int index) {
+  Reply map(xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr));
+  if (!map)
+    return false;
+  // One more slot per modifier, so the key always finds room on its new one.
+  const int perModifier = map->keycodes_per_modifier + 1;
+  const xcb_keycode_t* old = xcb_get_modifier_mapping_keycodes(map.p);
+  std::vector<xcb_keycode_t> codes(static_cast<size_t>(8 * perModifier), 0);
+  for (int modifier = 0; modifier < 8; ++modifier) {
+    int filled = 0;
+    for (int i = 0; i < map->keycodes_per_modifier; ++i) {
+      const xcb_keycode_t code = old[modifier * map->keycodes_per_modifier + i];
+      if (code != 0 && code != keycode)
+        codes[static_cast<size_t>(modifier * perModifier + filled++)] = code;
+    }
+    if (modifier == index)
+      codes[static_cast<size_t>(modifier * perModifier + filled)] = keycode;
+  }
+  Reply set(xcb_set_modifier_mapping_reply(
+      c_, xcb_set_modifier_mapping(c_, static_cast<uint8_t>(perModifier), codes.data()), nullptr));
+  return set && set->status == XCB_MAPPING_STATUS_SUCCESS;
 }
 
 bool XProbe::lockKeyboardGroup(uint8_t group) {

@@ -43,6 +43,9 @@ class XProbe {
 
   // Presses the keys in order and releases them in reverse, as a user would, through XTest.
   void pressKeycodes(const std::vector<xcb_keycode_t>& keycodes);
+  // Moves `keycode` in the server's modifier map onto modifier `index` (0 Shift ... 7 Mod5) and
+  // off every other modifier, as xmodmap would. True when the server took the new map.
+  bool moveKeyToModifier(xcb_keycode_t keycode, int index);
   // Makes `group` the locked keyboard layout group.
   bool lockKeyboardGroup(uint8_t group);
 
