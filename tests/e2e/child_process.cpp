@@ -23,8 +23,9 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
     stop();
     pid_ = other.pid_;
-    status_ = other.status_;
     exited_ = other.exited_;
+    exitStatus_ = other.exitStatus_;
+    signal_ = other.signal_;
     outFd_ = other.outFd_;
     errFd_ = other.errFd_;
     pendingOut_ = std::move(other.pendingOut_);
@@ -86,6 +87,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const ChildOption
   setpgid(pid, pid);
   pid_ = pid;
   exited_ = false;
+  exitStatus_ = signal_ = 0;
   if (options.captureOutput) {
     close(out[1]);
     close(err[1]);
@@ -95,36 +97,43 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const ChildOption
   return true;
 }
 
-bool ChildProcess::reap(int options) {
+bool ChildProcess::ended() {
   if (pid_ <= 0 || exited_)
     return exited_;
-  const pid_t r = waitpid(pid_, &status_, options);
-  if (r == pid_)
-    exited_ = true;
-  return exited_;
+  siginfo_t info{};
+  // WNOWAIT: the zombie keeps the process number taken until stop() reaps it.
+  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid != pid_)
+    return false;
+  exited_ = true;
+  if (info.si_code == CLD_EXITED)
+    exitStatus_ = info.si_status;
+  else
+    signal_ = info.si_status;
+  return true;
 }
 
 bool ChildProcess::running() {
-  return pid_ > 0 && !reap(WNOHANG);
+  return pid_ > 0 && !ended();
 }
 
 void ChildProcess::stop(std::chrono::milliseconds grace) {
-  if (pid_ > 0 && !reap(WNOHANG)) {
+  if (pid_ > 0 && !ended()) {
     kill(-pid_, SIGTERM);
     kill(pid_, SIGTERM);
     const auto deadline = Clock::now() + grace;
-    while (!reap(WNOHANG) && Clock::now() < deadline) {
+    while (!ended() && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!exited_) {
-      kill(-pid_, SIGKILL);
-      kill(pid_, SIGKILL);
-      reap(0);
+  }
+  if (pid_ > 0) {
+    // Whatever the process started in its group goes with it; the group is still this
+    // process's while its zombie is unreaped.
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  // Whatever the process started in its group goes with it.
-  if (pid_ > 0)
-    kill(-pid_, SIGKILL);
   pid_ = -1;
   if (outFd_ >= 0)
     close(outFd_);
@@ -135,17 +144,17 @@ void ChildProcess::stop(std::chrono::milliseconds grace) {
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout, int* signalled) {
   const auto deadline = Clock::now() + timeout;
-  while (!reap(WNOHANG)) {
+  while (!ended()) {
     if (Clock::now() >= deadline)
       return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (WIFSIGNALED(status_)) {
+  if (signal_ != 0) {
     if (signalled)
-      *signalled = WTERMSIG(status_);
+      *signalled = signal_;
     return std::nullopt;
   }
-  return WEXITSTATUS(status_);
+  return exitStatus_;
 }
 
 std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {

@@ -1,6 +1,8 @@
 #pragma once
 // A process the tests start and always stop again: killed with its process group when the
-// object goes away, and killed by the kernel if the test process dies first.
+// object goes away, and killed by the kernel if the test process dies first. An ended process
+// stays unreaped until then, so its number (and its group's) cannot pass to a process another
+// test starts meanwhile, which a late kill of the group would hit.
 
 #include <sys/types.h>
 
@@ -46,10 +48,12 @@ class ChildProcess {
   std::string readAllErrors();
 
  private:
-  bool reap(int options);
+  // True once the process has ended; it is left a zombie for stop() to reap.
+  bool ended();
   pid_t pid_ = -1;
-  int status_ = 0;
   bool exited_ = false;
+  int exitStatus_ = 0;  // when it exited
+  int signal_ = 0;      // when a signal ended it
   int outFd_ = -1;
   int errFd_ = -1;
   std::string pendingOut_;
@@ -57,6 +61,6 @@ class ChildProcess {
 
 // Runs a command to completion and gives its exit status (-1 when it could not run or timed out).
 int runCommand(const std::vector<std::string>& argv, const ChildOptions& options = {},
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
 }  // namespace e2e

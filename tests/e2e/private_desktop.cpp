@@ -73,23 +73,28 @@ std::string PrivateDesktop::start() {
 }
 
 // openbox announces itself before it is ready for windows, and a window mapped in between stays
-// unmanaged. A test window that gets managed shows it is ready.
+// unmanaged. A test window that gets managed shows it is ready. Each try waits longer than the
+// one before and keeps the earlier windows, so a slow machine is waited for rather than raced.
 bool PrivateDesktop::windowManagerManagesWindows() {
   const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    const xcb_window_t canary = probe_->createWindow("ready", getpid());
-    const bool managed = waitUntil(
+  std::vector<xcb_window_t> canaries;
+  bool managed = false;
+  for (auto patience = std::chrono::milliseconds(300); !managed && Clock::now() < deadline;
+       patience *= 2) {
+    canaries.push_back(probe_->createWindow("ready", getpid()));
+    managed = waitUntil(
         [&] {
-          const std::vector<xcb_window_t> clients = probe_->clientList();
-          return std::find(clients.begin(), clients.end(), canary) != clients.end();
+          for (xcb_window_t client : probe_->clientList()) {
+            if (std::find(canaries.begin(), canaries.end(), client) != canaries.end())
+              return true;
+          }
+          return false;
         },
-        std::chrono::milliseconds(300));
-    probe_->destroyWindow(canary);
-    if (managed) {
-      return waitUntil([&] { return probe_->clientList().empty(); }, kDeadline);
-    }
+        patience);
   }
-  return false;
+  for (xcb_window_t canary : canaries)
+    probe_->destroyWindow(canary);
+  return managed && waitUntil([&] { return probe_->clientList().empty(); }, kDeadline);
 }
 
 void PrivateDesktop::stop() {

@@ -16,7 +16,10 @@
 
 namespace e2e {
 
-inline constexpr std::chrono::milliseconds kDeadline{10000};
+// How long a test waits for the server or a client before it gives up: generous, because a
+// machine running many tests at once (under the sanitizers too) answers slowly. A test that
+// passes waits only as long as the answer takes.
+inline constexpr std::chrono::milliseconds kDeadline{30000};
 
 struct SampleClient {
   ChildProcess* process = nullptr;

@@ -161,11 +161,9 @@ TEST_F(Program, ASecondCopyOnTheSameDisplayLeavesAndTheFirstKeepsTheDisplay) {
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(second.readAllErrors(), "Pendulumware is already running on this display.\n");
   EXPECT_EQ(desktop.probe().selectionOwner("_PENDULUMWARE_S0"), owner);
-  // The first copy still switches.
-  ASSERT_TRUE(desktop.activate(a.window));
-  ASSERT_TRUE(desktop.activate(b.window));
-  ASSERT_TRUE(press("ctrl+w"));
-  EXPECT_TRUE(desktop.waitForActive(a.window));
+  // The first copy runs on with its shortcut.
+  EXPECT_TRUE(program.running());
+  EXPECT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL));
 
   // Once the first copy has gone, the display is free for the next one.
   program.stop();

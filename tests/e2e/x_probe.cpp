@@ -200,6 +200,33 @@ bool XProbe::keyGrabbedElsewhere(xcb_keycode_t keycode, uint16_t modifiers) {
   return !free;
 }
 
+bool XProbe::keyboardGrabbedElsewhere() {
+  xcb_grab_server(c_);
+  Reply r(xcb_grab_keyboard_reply(
+      c_,
+      xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+      nullptr));
+  const bool free = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+  if (free)
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+  xcb_ungrab_server(c_);
+  sync();
+  return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
+std::string XProbe::windowPixels(xcb_window_t window, int x, int y, int width, int height) {
+  Reply r(xcb_get_image_reply(
+      c_,
+      xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
+                    static_cast<int16_t>(y), static_cast<uint16_t>(width),
+                    static_cast<uint16_t>(height), ~0u),
+      nullptr));
+  if (!r)
+    return {};
+  const auto* data = reinterpret_cast<const char*>(xcb_get_image_data(r.p));
+  return std::string(data, data + xcb_get_image_data_length(r.p));
+}
+
 std::vector<xcb_window_t> XProbe::windowsTitled(const std::string& title) {
   std::vector<xcb_window_t> found;
   const xcb_atom_t netWmName = atom("_NET_WM_NAME");

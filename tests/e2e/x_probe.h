@@ -52,6 +52,11 @@ class XProbe {
   // True when another client holds a grab of this combination. Asked with the server grabbed, so
   // the question never holds the combination while someone else tries to grab it.
   bool keyGrabbedElsewhere(xcb_keycode_t keycode, uint16_t modifiers);
+  // True when another client holds the keyboard grabbed, as an open menu does. Asked with the
+  // server grabbed, like keyGrabbedElsewhere().
+  bool keyboardGrabbedElsewhere();
+  // The pixels of a part of `window`, to tell when it was drawn anew; empty when it is not shown.
+  std::string windowPixels(xcb_window_t window, int x, int y, int width, int height);
   // The managed windows whose title is `title`.
   std::vector<xcb_window_t> windowsTitled(const std::string& title);
 

@@ -141,7 +141,10 @@ bool TrayDesktop::openTrayMenu() {
   const int x = where->x + (clickOnLeftHalf_ ? where->width / 5 : where->width * 4 / 5);
   desktop_.run(
       {"xdotool", "mousemove", std::to_string(x), std::to_string(where->centreY()), "click", "3"});
-  return e2e::waitUntil([&] { return shownMenu().has_value(); }, e2e::kDeadline);
+  // Keys reach the menu only once it holds the keyboard, a moment after it shows.
+  return e2e::waitUntil(
+      [&] { return shownMenu().has_value() && probe().keyboardGrabbedElsewhere(); },
+      e2e::kDeadline);
 }
 
 bool TrayDesktop::chooseRow(int downs) {

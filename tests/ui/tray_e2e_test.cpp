@@ -21,7 +21,8 @@ constexpr uint16_t kControlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
 
 // Where the preferences window's controls are, in the window's top-left coordinates: the model's
 // frames flipped in a window 180 high.
-constexpr int kRecorderX = 160 + 100, kRecorderY = 180 - 120 - 15;
+constexpr int kRecorderLeft = 160, kRecorderTop = 180 - 120 - 30;
+constexpr int kRecorderX = kRecorderLeft + 100, kRecorderY = kRecorderTop + 15;
 constexpr int kCheckboxX = 24 + 8, kCheckboxY = 180 - 48 - 11;
 
 class Tray : public ::testing::Test {
@@ -53,12 +54,30 @@ class Tray : public ::testing::Test {
                      kDeadline);
   }
 
-  // Starts a recording and waits until the program watches the keyboard for it.
+  // Starts a recording and waits until the program watches the keyboard for it: the recorder is
+  // drawn anew once the program has taken the click, and by then it watches the keyboard. A
+  // recording that just ended may not be drawn yet; its end is waited for first.
   bool startRecording(xcb_window_t window) {
-    return tray.clickInWindow(window, kRecorderX, kRecorderY);
+    const auto recorder = [&] {
+      return tray.probe().windowPixels(window, kRecorderLeft, kRecorderTop, 200, 30);
+    };
+    std::string before;
+    if (!waitUntil(
+            [&] {
+              before = recorder();
+              return !before.empty() && before != recordingLook_;
+            },
+            kDeadline))
+      return false;
+    if (!tray.clickInWindow(window, kRecorderX, kRecorderY) ||
+        !waitUntil([&] { return recorder() != before; }, kDeadline))
+      return false;
+    recordingLook_ = recorder();
+    return true;
   }
 
   TrayDesktop tray;
+  std::string recordingLook_;
 };
 
 TEST_F(Tray, TheIconIsEmbeddedInTheTrayAndTheMenuOpens) {
