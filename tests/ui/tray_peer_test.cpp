@@ -9,6 +9,7 @@
 
 #include "platform/image.h"
 #include "platform/status_bar.h"
+#include "platform/x11/ui/symbol_icons.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -110,6 +111,26 @@ TEST(TrayPeer, ChoosingARowSendsItsActionOnceTheMenuHasClosed) {
   menu->actions()[0]->trigger();
   settle();
   EXPECT_EQ(tray.target->received.size(), 1u);
+}
+
+// The icon is dark arrows on a light halo whatever the panel behind it: in the middle of the upper
+// arrow's shaft, just above its edge, and well clear of it.
+TEST(TrayPeer, TheIconShowsDarkArrowsOverALightHalo) {
+  const auto image = NSImage::imageWithSystemSymbolName("arrow.left.arrow.right", "Pendulumware");
+  const QIcon icon = x11::ui::iconForImage(image.get());
+  for (int size : {24, 48}) {
+    const QImage pixels = icon.pixmap(size, size).toImage();
+    ASSERT_EQ(pixels.size(), QSize(size, size));
+    const auto at = [&](double x, double y) {
+      return pixels.pixelColor(int(x * size / 24), int(y * size / 24));
+    };
+    const QColor shaft = at(15, 7), halo = at(15, 5), clear = at(15, 2);
+    EXPECT_EQ(shaft.alpha(), 255) << size;
+    EXPECT_LT(shaft.lightness(), 80) << size;
+    EXPECT_GT(halo.alpha(), 200) << size;
+    EXPECT_GT(halo.lightness(), 200) << size;
+    EXPECT_EQ(clear.alpha(), 0) << size;
+  }
 }
 
 TEST(TrayPeer, WithoutTheSymbolTheItemStillExistsWithNoIcon) {

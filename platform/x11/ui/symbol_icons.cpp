@@ -1,10 +1,8 @@
 #include "platform/x11/ui/symbol_icons.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -31,45 +29,11 @@ constexpr std::array<std::pair<std::string_view, const char*>, 1> kSymbols = {{
 // The sizes panels, menus and window switchers ask for; others are scaled from the nearest.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128};
 
-// Qt's SVG renderer before 6.7 ignores paint-order, so a halo stroked "under" the fill is painted
-// over it and hides the glyph. Such a group becomes two: the stroke alone, then the fill alone.
-QByteArray strokeBeneathFill(QByteArray svg) {
-  static const QRegularExpression group(
-      QStringLiteral(
-          R"(<g\b([^>]*?)\s*paint-order="stroke(?: fill)?(?: markers)?"([^>]*)>(.*?)</g>)"),
-      QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression fill(QStringLiteral(R"(\bfill="[^"]*")"));
-  static const QRegularExpression stroke(QStringLiteral(R"(\bstroke="[^"]*")"));
-  QString text = QString::fromUtf8(svg);
-  QString result;
-  qsizetype done = 0;
-  for (auto it = group.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    const QString attributes = m.captured(1) + m.captured(2);
-    QString strokeOnly = attributes;
-    strokeOnly.remove(fill);
-    QString fillOnly = attributes;
-    fillOnly.remove(stroke);
-    result += text.mid(done, m.capturedStart() - done);
-    result += QStringLiteral("<g%1 fill=\"none\">%3</g><g%2 stroke=\"none\">%3</g>")
-                  .arg(strokeOnly, fillOnly, m.captured(3));
-    done = m.capturedEnd();
-  }
-  result += text.mid(done);
-  return result.toUtf8();
-}
-
 QIcon iconFromSvg(const QString& path) {
   loadIconResources();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  const QByteArray svg = strokeBeneathFill(file.readAll());
   QIcon icon;
   for (int size : kIconSizes) {
-    QBuffer buffer;
-    buffer.setData(svg);
-    QImageReader reader(&buffer, "svg");
+    QImageReader reader(path, "svg");
     reader.setScaledSize(QSize(size, size));
     const QImage image = reader.read();
     if (!image.isNull())
