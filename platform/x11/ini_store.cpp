@@ -27,8 +27,10 @@ bool validKey(const QByteArray& key) {
 }
 
 bool validUtf8(const QByteArray& bytes) {
-  auto decoder = QStringDecoder(QStringDecoder::Utf8);
-  (void)decoder.decode(bytes);
+  // Stateless: a sequence cut off at the end is an error, not a wait for more bytes.
+  auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  // The decoder only decodes when its result is taken.
+  const QString text = decoder.decode(bytes);
   return !decoder.hasError();
 }
 
@@ -56,6 +58,14 @@ bool parse(const QByteArray& text, std::map<std::string, std::string>& entries) 
   return true;
 }
 
+// Whether `value` reads back exactly as written: one line of UTF-8 that parsing does not trim.
+bool storableValue(const std::string& value) {
+  const QByteArray bytes = QByteArray::fromStdString(value);
+  if (bytes.contains('\0') || bytes.contains('\n') || bytes.contains('\r') || !validUtf8(bytes))
+    return false;
+  return bytes.trimmed().size() == bytes.size();
+}
+
 QByteArray format(const std::map<std::string, std::string>& entries) {
   QByteArray text = QByteArray(kGroup) + '\n';
   for (const auto& [key, value] : entries) {
@@ -81,8 +91,12 @@ bool writeAtomically(const QString& path, const QByteArray& contents) {
 
 IniStore::ReadOutcome IniStore::read(std::map<std::string, std::string>& entries) const {
   const QString path = QString::fromStdString(path_);
-  if (!QFileInfo::exists(path))
+  const QFileInfo info(path);
+  if (!info.exists())
     return ReadOutcome::Missing;
+  // Opening a FIFO or a device would block the program or read something that is not ours.
+  if (!info.isFile())
+    return ReadOutcome::Unreadable;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return ReadOutcome::Unreadable;
@@ -110,7 +124,7 @@ std::optional<std::string> IniStore::value(const std::string& key) const {
 bool IniStore::setValue(const std::string& key, const std::string& value) {
   if (!validKey(QByteArray::fromStdString(key)))
     return false;
-  if (value.find_first_of("\r\n") != std::string::npos)
+  if (!storableValue(value))
     return false;
   std::map<std::string, std::string> entries;
   const ReadOutcome outcome = read(entries);

@@ -14,13 +14,15 @@ class IniStore {
 
   const std::string& path() const { return path_; }
 
-  // The stored text under `key`, or nothing. A missing, unreadable or corrupt file reads as
-  // empty; reading never changes the file.
+  // The stored text under `key`, or nothing. A missing, unreadable or corrupt file, or one that
+  // is not a plain file (a FIFO, a folder), reads as empty; reading never changes the file.
   std::optional<std::string> value(const std::string& key) const;
 
   // Stores `value` under `key`, keeping the other entries. A corrupt file is kept beside the new
   // one (with ".corrupt" appended) rather than lost; a file that exists but cannot be read is left
-  // alone and the write fails. False when nothing was stored.
+  // alone and the write fails, and so is anything that is not a plain file. A value that would not
+  // read back exactly (line breaks, NUL, invalid UTF-8, leading or trailing blanks) is refused.
+  // False when nothing was stored.
   bool setValue(const std::string& key, const std::string& value);
 
  private:

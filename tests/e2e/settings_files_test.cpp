@@ -88,7 +88,22 @@ TEST_F(ConfigFolder, AWriteThatCannotLandLeavesTheOldFileWhole) {
     EXPECT_EQ(store.value("hotKeyCode"), "17");
   }
   EXPECT_FALSE(store.setValue("bad key", "1"));
-  EXPECT_FALSE(store.setValue("key", "two\nlines"));
+  // Values that would not read back as written are refused rather than stored changed.
+  const auto before = store.value("hotKeyCode");
+  for (const std::string& bad : {std::string("two\nlines"), std::string(" x"), std::string("x\t"),
+                                 std::string("a\0b", 3), std::string("\xff")}) {
+    EXPECT_FALSE(store.setValue("key", bad)) << "value " << testing::PrintToString(bad);
+  }
+  EXPECT_EQ(store.value("hotKeyCode"), before) << "and the file stays readable";
+}
+
+TEST_F(ConfigFolder, AFifoInPlaceOfTheFileNeitherBlocksNorIsReplaced) {
+  std::filesystem::create_directories(folder.file("pendulumware"));
+  ASSERT_EQ(mkfifo(settingsPath().c_str(), 0600), 0);
+  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 0);
+  defaults.setInteger(13, "hotKeyCode");
+  EXPECT_TRUE(std::filesystem::is_fifo(settingsPath()));
 }
 
 TEST(DesktopEntryExec, PathsStayOneArgument) {
