@@ -90,8 +90,9 @@ TEST_F(ConfigFolder, AWriteThatCannotLandLeavesTheOldFileWhole) {
   EXPECT_FALSE(store.setValue("bad key", "1"));
   // Values that would not read back as written are refused rather than stored changed.
   const auto before = store.value("hotKeyCode");
-  for (const std::string& bad : {std::string("two\nlines"), std::string(" x"), std::string("x\t"),
-                                 std::string("a\0b", 3), std::string("\xff")}) {
+  for (const std::string& bad :
+       {std::string("two\nlines"), std::string(" x"), std::string("x\t"), std::string("a\0b", 3),
+        std::string("\xff"), std::string("[\xc7")}) {
     EXPECT_FALSE(store.setValue("key", bad)) << "value " << testing::PrintToString(bad);
   }
   EXPECT_EQ(store.value("hotKeyCode"), before) << "and the file stays readable";
