@@ -38,7 +38,8 @@ AXError copyWindows(const x11::ApplicationElement& app, std::optional<Value>* va
 AXError raise(const x11::WindowElement& window) {
   if (!x11::connectionUsable())
     return kAXErrorCannotComplete;
-  std::optional<x11::WindowFacts> facts = x11::readWindowFacts(window.window());
+  std::optional<x11::WindowFacts> facts =
+      x11::readWindowFacts(window.window(), x11::kPidProperty | x11::kServerPid);
   if (!facts || facts->pid != window.pid())
     return kAXErrorInvalidUIElement;
   return x11::requestRaise(window.window()) ? kAXErrorSuccess : kAXErrorCannotComplete;

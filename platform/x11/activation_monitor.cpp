@@ -12,6 +12,9 @@ namespace x11 {
 
 namespace {
 
+// An activation report carries the process and its name, nothing else about the window.
+constexpr unsigned kOwnerFacts = kPidProperty | kServerPid | kClassName;
+
 void postActivation(pid_t pid, std::optional<std::string> name) {
   auto app = std::make_shared<NSRunningApplication>(pid, std::move(name));
   Value::Map userInfo;
@@ -36,7 +39,7 @@ void ActivationMonitor::start() {
     return;
   if (std::optional<xcb_window_t> active = activeWindow(); active && *active != XCB_WINDOW_NONE) {
     lastWindow_ = *active;
-    if (auto facts = readWindowFacts(*active))
+    if (auto facts = readWindowFacts(*active, kOwnerFacts))
       lastPid_ = facts->pid;
   }
 }
@@ -57,7 +60,7 @@ void ActivationMonitor::readAndReport() {
   if (!active || *active == XCB_WINDOW_NONE || *active == lastWindow_)
     return;
   lastWindow_ = *active;
-  const std::optional<WindowFacts> facts = readWindowFacts(*active);
+  const std::optional<WindowFacts> facts = readWindowFacts(*active, kOwnerFacts);
   if (!facts || !facts->pid || facts->pid == lastPid_)
     return;
   lastPid_ = facts->pid;

@@ -21,4 +21,7 @@ std::vector<WindowFacts> windowsOfProcess(pid_t pid);
 // is no dock or panel.
 std::optional<WindowFacts> frontmostWindowOfProcess(pid_t pid);
 
+// The class name of the first of windowsOfProcess() that has one: the process's display name.
+std::optional<std::string> nameOfProcess(pid_t pid);
+
 }  // namespace x11

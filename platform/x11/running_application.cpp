@@ -10,14 +10,7 @@ std::shared_ptr<NSRunningApplication> NSRunningApplication::runningApplicationWi
     pid_t pid) {
   if (!x11::processIsRunning(pid))
     return nullptr;
-  std::optional<std::string> name;
-  for (const x11::WindowFacts& w : x11::windowsOfProcess(pid)) {
-    if (w.className) {
-      name = w.className;
-      break;
-    }
-  }
-  return std::make_shared<NSRunningApplication>(pid, std::move(name));
+  return std::make_shared<NSRunningApplication>(pid, x11::nameOfProcess(pid));
 }
 
 bool NSRunningApplication::activateWithOptions(NSApplicationActivationOptions) {

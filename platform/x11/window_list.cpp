@@ -2,6 +2,8 @@
 
 #include "platform/window_list.h"
 
+#include <vector>
+
 #include "platform/x11/atoms.h"
 #include "platform/x11/window_layers.h"
 #include "platform/x11/window_queries.h"
@@ -33,13 +35,16 @@ std::optional<Value> CGWindowListCopyWindowInfo(CGWindowListOption option, CGWin
   const x11::Atoms& atoms = x11::atoms();
   const bool onScreenOnly = option & kCGWindowListOptionOnScreenOnly;
   const bool withoutDesktop = option & kCGWindowListExcludeDesktopElements;
+  std::vector<x11::WindowFacts> listed =
+      x11::readWindowFacts(*windows, x11::kMapState | x11::kPidProperty | x11::kLayerFacts);
+  std::erase_if(listed, [&](const x11::WindowFacts& window) {
+    return (onScreenOnly && !window.viewable) ||
+           (withoutDesktop && x11::isDesktopElement(window, atoms));
+  });
+  // Names, and the processes of windows that set no _NET_WM_PID, only for the windows listed.
+  listed = x11::completeWindowFacts(std::move(listed), x11::kClassName | x11::kServerPid);
   Value::List list;
-  for (const x11::WindowFacts& window : x11::readWindowFacts(*windows)) {
-    if (onScreenOnly && !window.viewable)
-      continue;
-    if (withoutDesktop && x11::isDesktopElement(window, atoms))
-      continue;
+  for (const x11::WindowFacts& window : listed)
     list.push_back(describe(window, x11::layerOf(window, atoms)));
-  }
   return Value::list(std::move(list));
 }

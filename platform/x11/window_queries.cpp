@@ -52,41 +52,6 @@ std::optional<std::string> classPart(const PropertyReply& reply) {
   return cls;
 }
 
-struct FactCookies {
-  xcb_get_window_attributes_cookie_t attributes;
-  xcb_get_property_cookie_t pid, wmClass, types, states;
-};
-
-FactCookies requestFacts(xcb_connection_t* c, xcb_window_t w) {
-  const Atoms& a = atoms();
-  return {xcb_get_window_attributes(c, w), requestProperty(c, w, a.netWmPid, XCB_ATOM_CARDINAL, 1),
-          requestProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, kClassLength),
-          requestProperty(c, w, a.netWmWindowType, XCB_ATOM_ATOM, kAtomListLength),
-          requestProperty(c, w, a.netWmState, XCB_ATOM_ATOM, kAtomListLength)};
-}
-
-// Every reply is collected, even after a failure, so that none is left queued in xcb.
-std::optional<WindowFacts> collectFacts(xcb_connection_t* c, xcb_window_t w,
-                                        const FactCookies& cookies) {
-  XcbReply<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(c, cookies.attributes, nullptr));
-  PropertyReply pid(xcb_get_property_reply(c, cookies.pid, nullptr));
-  PropertyReply wmClass(xcb_get_property_reply(c, cookies.wmClass, nullptr));
-  PropertyReply types(xcb_get_property_reply(c, cookies.types, nullptr));
-  PropertyReply states(xcb_get_property_reply(c, cookies.states, nullptr));
-  if (!attributes)
-    return std::nullopt;
-  WindowFacts facts;
-  facts.window = w;
-  facts.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  if (auto p = values32(pid); !p.empty() && p.front() > 0)
-    facts.pid = static_cast<pid_t>(p[0]);
-  facts.className = classPart(wmClass);
-  facts.types = values32(types);
-  facts.states = values32(states);
-  return facts;
-}
-
 bool hasResourceExtension(xcb_connection_t* c) {
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_res_id);
   return ext && ext->present;
@@ -124,6 +89,75 @@ void fillPidsFromServer(xcb_connection_t* c, std::vector<WindowFacts>& facts) {
     if (reply)
       f->pid = pidFromIds(*reply);
   }
+}
+
+// The requests sent for one window; a sequence number of 0 marks a request not sent.
+struct FactCookies {
+  xcb_get_window_attributes_cookie_t attributes{};
+  xcb_get_property_cookie_t pid{}, wmClass{}, types{}, states{};
+  xcb_res_query_client_ids_cookie_t serverPid{};
+};
+
+FactCookies requestFacts(xcb_connection_t* c, xcb_window_t w, unsigned kinds, bool askServer) {
+  const Atoms& a = atoms();
+  FactCookies cookies;
+  if (askServer) {
+    const xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    cookies.serverPid = xcb_res_query_client_ids(c, 1, &spec);
+  }
+  if (kinds & kMapState)
+    cookies.attributes = xcb_get_window_attributes(c, w);
+  if (kinds & kPidProperty)
+    cookies.pid = requestProperty(c, w, a.netWmPid, XCB_ATOM_CARDINAL, 1);
+  if (kinds & kClassName)
+    cookies.wmClass = requestProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, kClassLength);
+  if (kinds & kLayerFacts) {
+    cookies.types = requestProperty(c, w, a.netWmWindowType, XCB_ATOM_ATOM, kAtomListLength);
+    cookies.states = requestProperty(c, w, a.netWmState, XCB_ATOM_ATOM, kAtomListLength);
+  }
+  return cookies;
+}
+
+// The reply to a property request that was sent; false when the window was gone.
+bool collectProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie, PropertyReply* reply) {
+  if (cookie.sequence == 0)
+    return true;
+  reply->reset(xcb_get_property_reply(c, cookie, nullptr));
+  return *reply != nullptr;
+}
+
+// Every reply is collected, even after a failure, so that none is left queued in xcb. False when
+// the window no longer exists.
+bool collectFacts(xcb_connection_t* c, const FactCookies& cookies, WindowFacts* facts) {
+  XcbReply<xcb_get_window_attributes_reply_t> attributes;
+  bool exists = true;
+  if (cookies.attributes.sequence != 0) {
+    attributes.reset(xcb_get_window_attributes_reply(c, cookies.attributes, nullptr));
+    exists = attributes != nullptr;
+  }
+  XcbReply<xcb_res_query_client_ids_reply_t> serverPid;
+  if (cookies.serverPid.sequence != 0)
+    serverPid.reset(xcb_res_query_client_ids_reply(c, cookies.serverPid, nullptr));
+  PropertyReply pid, wmClass, types, states;
+  exists &= collectProperty(c, cookies.pid, &pid);
+  exists &= collectProperty(c, cookies.wmClass, &wmClass);
+  exists &= collectProperty(c, cookies.types, &types);
+  exists &= collectProperty(c, cookies.states, &states);
+  if (!exists)
+    return false;
+  if (attributes)
+    facts->viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  if (auto p = values32(pid); !p.empty() && p.front() > 0)
+    facts->pid = static_cast<pid_t>(p[0]);
+  if (serverPid)
+    facts->pid = pidFromIds(*serverPid);
+  if (cookies.wmClass.sequence != 0)
+    facts->className = classPart(wmClass);
+  if (cookies.types.sequence != 0) {
+    facts->types = values32(types);
+    facts->states = values32(states);
+  }
+  return true;
 }
 
 }  // namespace
@@ -172,26 +206,38 @@ std::vector<xcb_window_t> rootChildrenFrontToBack() {
                                    std::make_reverse_iterator(children));
 }
 
-std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows) {
+std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows, unsigned kinds) {
+  std::vector<WindowFacts> facts(windows.size());
+  for (size_t i = 0; i < windows.size(); ++i)
+    facts[i].window = windows[i];
+  return completeWindowFacts(std::move(facts), kinds);
+}
+
+std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, unsigned kinds) {
   xcb_connection_t* c = connection();
   if (!c)
     return {};
+  // Asked here only for windows already known to set no _NET_WM_PID; the others are asked once
+  // the batch has told which ones set none.
+  const bool serverPidNow =
+      (kinds & kServerPid) && !(kinds & kPidProperty) && hasResourceExtension(c);
   std::vector<FactCookies> cookies;
-  cookies.reserve(windows.size());
-  for (xcb_window_t w : windows)
-    cookies.push_back(requestFacts(c, w));
-  std::vector<WindowFacts> facts;
-  facts.reserve(windows.size());
-  for (size_t i = 0; i < windows.size(); ++i) {
-    if (auto f = collectFacts(c, windows[i], cookies[i]))
-      facts.push_back(std::move(*f));
+  cookies.reserve(facts.size());
+  for (const WindowFacts& f : facts)
+    cookies.push_back(requestFacts(c, f.window, kinds, serverPidNow && !f.pid));
+  std::vector<WindowFacts> complete;
+  complete.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) {
+    if (collectFacts(c, cookies[i], &facts[i]))
+      complete.push_back(std::move(facts[i]));
   }
-  fillPidsFromServer(c, facts);
-  return facts;
+  if ((kinds & kServerPid) && !serverPidNow)
+    fillPidsFromServer(c, complete);
+  return complete;
 }
 
-std::optional<WindowFacts> readWindowFacts(xcb_window_t window) {
-  std::vector<WindowFacts> facts = readWindowFacts(std::vector<xcb_window_t>{window});
+std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds) {
+  std::vector<WindowFacts> facts = readWindowFacts(std::vector<xcb_window_t>{window}, kinds);
   if (facts.empty())
     return std::nullopt;
   return std::move(facts.front());

@@ -34,11 +34,27 @@ std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack();
 // publishes one. Empty without a connection.
 std::vector<xcb_window_t> rootChildrenFrontToBack();
 
+// The facts a read asks the server for; each costs one request per window.
+enum FactKinds : unsigned {
+  kMapState = 1u << 0,     // viewable
+  kPidProperty = 1u << 1,  // pid, from _NET_WM_PID
+  kServerPid = 1u << 2,    // pid, from the X-Resource extension, for windows still without one
+  kClassName = 1u << 3,    // className
+  kLayerFacts = 1u << 4,   // types and states
+  kAllFacts = kMapState | kPidProperty | kServerPid | kClassName | kLayerFacts,
+};
+
 // Facts about each window, in the order given. A window that no longer exists is left out.
-std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows);
+std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows,
+                                         unsigned kinds = kAllFacts);
+
+// Adds the facts of `kinds` to facts already read, in one batch (a second one only when the
+// server is asked for the processes of windows that turn out to set no _NET_WM_PID). A window
+// that no longer exists is left out.
+std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, unsigned kinds);
 
 // Facts about one window, or nothing when it no longer exists.
-std::optional<WindowFacts> readWindowFacts(xcb_window_t window);
+std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds = kAllFacts);
 
 // True when the window manager lists `atom` in _NET_SUPPORTED.
 bool windowManagerSupports(xcb_atom_t atom);
