@@ -33,6 +33,8 @@ constexpr std::array kAtomSlots = {
     AtomSlot{"_NET_SUPPORTED", &Atoms::netSupported},
     AtomSlot{"UTF8_STRING", &Atoms::utf8String},
     AtomSlot{"MANAGER", &Atoms::manager},
+    AtomSlot{"_PENDULUMWARE_PING", &Atoms::pendulumwarePing},
+    AtomSlot{"_PENDULUMWARE_PONG", &Atoms::pendulumwarePong},
 };
 
 // All requests go out before the first reply is read: one round trip for the whole set.

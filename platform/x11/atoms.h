@@ -25,6 +25,8 @@ struct Atoms {
   xcb_atom_t netSupported;
   xcb_atom_t utf8String;
   xcb_atom_t manager;
+  xcb_atom_t pendulumwarePing;
+  xcb_atom_t pendulumwarePong;
 };
 
 // The atoms of Qt's connection; all XCB_ATOM_NONE without a connection or when the server did not

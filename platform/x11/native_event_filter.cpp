@@ -12,6 +12,7 @@
 #include "platform/x11/atoms.h"
 #include "platform/x11/event_time.h"
 #include "platform/x11/hot_key_registry.h"
+#include "platform/x11/program_ping.h"
 #include "platform/x11/x_connection.h"
 
 namespace x11 {
@@ -76,6 +77,8 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
       return onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event), true);
     case XCB_KEY_RELEASE:
       return onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event), false);
+    case XCB_CLIENT_MESSAGE:
+      return handlePing(*reinterpret_cast<const xcb_client_message_event_t*>(event));
     case XCB_MAPPING_NOTIFY:
       onMappingNotify(*reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
       return false;

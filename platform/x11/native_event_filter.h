@@ -1,6 +1,7 @@
 #pragma once
 // Sees every X event Qt reads and hands the backend its share: active-window changes, hot-key
-// presses and changes of the keyboard mapping. Events Qt needs as well are passed on.
+// presses, changes of the keyboard mapping and pings to the program. Events Qt needs as well are
+// passed on.
 
 #include <QAbstractNativeEventFilter>
 

@@ -144,7 +144,12 @@ bool PrivateDesktop::waitForActive(xcb_window_t window, std::chrono::millisecond
 bool PrivateDesktop::activate(xcb_window_t window) {
   if (run({"xdotool", "windowactivate", std::to_string(window)}) != 0)
     return false;
-  return waitForActive(window);
+  return waitForActive(window) && waitUntilProgramCaughtUp();
+}
+
+bool PrivateDesktop::waitUntilProgramCaughtUp() {
+  return probe_->selectionOwner("_PENDULUMWARE_S0") == XCB_WINDOW_NONE ||
+         probe_->waitUntilProgramCaughtUp(kDeadline);
 }
 
 }  // namespace e2e

@@ -49,9 +49,14 @@ class PrivateDesktop {
   // Runs xdotool (or another command) against this display and gives its exit status.
   int run(const std::vector<std::string>& argv);
 
-  // Asks the window manager to activate `window` and waits until it is the active window.
+  // Asks the window manager to activate `window` and waits until it is the active window, and
+  // until a program running on this desktop has seen it become active.
   bool activate(xcb_window_t window);
   bool waitForActive(xcb_window_t window, std::chrono::milliseconds timeout = kDeadline);
+
+  // When the program runs on this desktop, waits until it has handled everything it was told so
+  // far (see XProbe::waitUntilProgramCaughtUp). True at once when no program runs.
+  bool waitUntilProgramCaughtUp();
 
   // The environment every child of this desktop gets.
   ChildOptions childOptions() const;

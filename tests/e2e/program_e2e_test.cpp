@@ -69,7 +69,10 @@ class Program : public ::testing::Test {
     ASSERT_TRUE(program.running()) << program.readAllErrors();
   }
 
-  bool press(const std::string& keys) { return desktop.run({"xdotool", "key", keys}) == 0; }
+  // The program has handled every earlier activation when the keys go out.
+  bool press(const std::string& keys) {
+    return desktop.waitUntilProgramCaughtUp() && desktop.run({"xdotool", "key", keys}) == 0;
+  }
 
   bool alertShown() { return !desktop.probe().windowsTitled("Pendulumware").empty(); }
 
@@ -173,6 +176,36 @@ TEST_F(Program, ASecondCopyOnTheSameDisplayLeavesAndTheFirstKeepsTheDisplay) {
   startProgram();
   EXPECT_EQ(desktop.probe().pidOf(desktop.probe().selectionOwner("_PENDULUMWARE_S0")),
             program.pid());
+}
+
+TEST_F(Program, APingIsAnsweredWithItsSerialAndASecondCopyLeavesTheAnswersAlone) {
+  startProgram();
+  e2e::XProbe& probe = desktop.probe();
+  const xcb_window_t owner = probe.selectionOwner("_PENDULUMWARE_S0");
+  ASSERT_NE(owner, XCB_WINDOW_NONE);
+  const auto answers = [&](uint32_t serial) {
+    probe.sendProgramPing(owner, serial);
+    return probe.waitForProgramPong(owner, serial, kDeadline) &&
+           probe.cardinal(owner, "_PENDULUMWARE_PONG") == serial;
+  };
+  EXPECT_TRUE(answers(7));
+  EXPECT_TRUE(answers(0xfffffffe));
+  EXPECT_TRUE(probe.waitUntilProgramCaughtUp(kDeadline));
+
+  ChildProcess second;
+  ASSERT_TRUE(second.start({programPath()}, programOptions()));
+  const std::optional<int> status = second.waitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the second copy is still running";
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(answers(8));
+  EXPECT_EQ(probe.selectionOwner("_PENDULUMWARE_S0"), owner);
+  EXPECT_TRUE(program.running());
+
+  // A program that has gone answers no more, and the wait says so at once.
+  program.stop();
+  ASSERT_TRUE(e2e::waitUntil(
+      [&] { return probe.selectionOwner("_PENDULUMWARE_S0") == XCB_WINDOW_NONE; }, kDeadline));
+  EXPECT_FALSE(probe.waitUntilProgramCaughtUp(kDeadline));
 }
 
 TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {

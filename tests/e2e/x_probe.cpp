@@ -7,6 +7,8 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -95,6 +97,69 @@ bool XProbe::supportingWmCheck() {
 xcb_window_t XProbe::selectionOwner(const std::string& name) {
   Reply r(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(name)), nullptr));
   return r ? r->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+std::optional<uint32_t> XProbe::cardinal(xcb_window_t window, const std::string& property) {
+  Reply r(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, window, atom(property), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  if (!r || r->format != 32 || xcb_get_property_value_length(r.p) != 4)
+    return std::nullopt;
+  return *static_cast<const uint32_t*>(xcb_get_property_value(r.p));
+}
+
+// Waits until an event arrives or the deadline passes, and drops what arrived: the caller asks
+// the server again for what it waits on.
+bool XProbe::waitForEvent(std::chrono::steady_clock::time_point deadline) {
+  bool arrived = false;
+  while (!arrived && connected()) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+      std::free(event);
+      arrived = true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (arrived || left.count() <= 0)
+      break;
+    pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left.count()));
+  }
+  return arrived;
+}
+
+void XProbe::sendProgramPing(xcb_window_t owner, uint32_t serial) {
+  // Selected before the ping goes out, so the answer cannot slip past unseen.
+  const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(c_, owner, XCB_CW_EVENT_MASK, &mask);
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = owner;
+  message.type = atom("_PENDULUMWARE_PING");
+  message.data.data32[0] = serial;
+  xcb_send_event(c_, 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(c_);
+}
+
+bool XProbe::waitForProgramPong(xcb_window_t owner, uint32_t serial,
+                                std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (cardinal(owner, "_PENDULUMWARE_PONG") != serial) {
+    // A program that went away will not answer.
+    if (selectionOwner("_PENDULUMWARE_S0") != owner)
+      return false;
+    if (!waitForEvent(deadline) && std::chrono::steady_clock::now() >= deadline)
+      return false;
+  }
+  return true;
+}
+
+bool XProbe::waitUntilProgramCaughtUp(std::chrono::milliseconds timeout) {
+  const xcb_window_t owner = selectionOwner("_PENDULUMWARE_S0");
+  if (owner == XCB_WINDOW_NONE)
+    return false;
+  const uint32_t serial = ++pingSerial_;
+  sendProgramPing(owner, serial);
+  return waitForProgramPong(owner, serial, timeout);
 }
 
 std::optional<pid_t> XProbe::pidOf(xcb_window_t window) {

@@ -36,6 +36,17 @@ class XProbe {
   // The window that owns the selection `name`; XCB_WINDOW_NONE when no client owns it.
   xcb_window_t selectionOwner(const std::string& name);
 
+  // Pings the program that holds _PENDULUMWARE_S0 with a fresh serial and waits, woken by the
+  // server, until it answers: everything the program was told before the ping (activations, key
+  // presses) has been handled then. False when no program holds the display or none answered
+  // within `timeout`.
+  bool waitUntilProgramCaughtUp(std::chrono::milliseconds timeout);
+  // The ping itself, to `owner` with `serial`, and the wait for its answer.
+  void sendProgramPing(xcb_window_t owner, uint32_t serial);
+  bool waitForProgramPong(xcb_window_t owner, uint32_t serial, std::chrono::milliseconds timeout);
+  // The CARDINAL `property` of `window`, when it holds exactly one.
+  std::optional<uint32_t> cardinal(xcb_window_t window, const std::string& property);
+
   // A managed top-level window of this connection, mapped, with _NET_WM_PID set to `pid`.
   xcb_window_t createWindow(const std::string& title, pid_t pid);
   void destroyWindow(xcb_window_t window);
@@ -66,8 +77,10 @@ class XProbe {
 
  private:
   std::vector<uint32_t> rootProperty32(const std::string& name, xcb_atom_t type);
+  bool waitForEvent(std::chrono::steady_clock::time_point deadline);
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
+  uint32_t pingSerial_ = 0;
 };
 
 // Polls `condition` until it holds or the deadline passes; `between` runs before every try (to
