@@ -152,7 +152,7 @@ bool ProgramOnDesktop::activate(xcb_window_t window) {
   while (Clock::now() < deadline) {
     requestActivation(window);
     if (watcher_->waitFor(window, milliseconds(500)))
-      return true;
+      return programCaughtUp();
   }
   const xcb_window_t active = watcher_->activeWindow();
   ADD_FAILURE() << "window " << window << " did not become active; the active one is " << active
@@ -176,6 +176,13 @@ void ProgramOnDesktop::requestActivation(xcb_window_t window) {
   xcb_flush(probe.connection());
 }
 
+bool ProgramOnDesktop::programCaughtUp() {
+  if (!program.running() || desktop.waitUntilProgramCaughtUp())
+    return true;
+  ADD_FAILURE() << "the program did not answer a ping; it wrote: " << programErrors();
+  return false;
+}
+
 bool ProgramOnDesktop::waitForActive(xcb_window_t window) {
   return watcher_->waitFor(window, e2e::kDeadline);
 }
@@ -185,6 +192,8 @@ bool ProgramOnDesktop::pressLandsOn(xcb_window_t expected) {
   // is the keyboard's auto-repeat to the program. No hand presses twice in one millisecond;
   // injected presses can, so they keep a little apart.
   std::this_thread::sleep_for(milliseconds(2));
+  if (!programCaughtUp())
+    return false;
   desktop.probe().pressKeycodes({kControlKey, kWKey});
   return waitForActive(expected);
 }
@@ -209,7 +218,7 @@ bool ProgramOnDesktop::toggleWorks(xcb_window_t a, xcb_window_t b) {
       desktop.probe().pressKeycodes({kEscapeKey});
       continue;
     }
-    if (!activate(a) || !activate(b))
+    if (!activate(a) || !activate(b) || !programCaughtUp())
       return false;
     desktop.probe().pressKeycodes({kControlKey, kWKey});
     if (watcher_->waitFor(a, milliseconds(300)))

@@ -39,11 +39,16 @@ class ProgramOnDesktop : public ::testing::Test {
 
   // Waits, woken by the server, until `window` is the active window.
   bool waitForActive(xcb_window_t window);
-  // Asks the window manager to activate `window` as a pager does and waits until it is active.
+  // Asks the window manager to activate `window` as a pager does and waits until it is active and
+  // the running program has seen it so.
   bool activate(xcb_window_t window);
   // Asks for the activation without waiting for it: the window manager handles requests in order.
   void requestActivation(xcb_window_t window);
-  // Presses the shortcut and waits until `expected` is the active window.
+  // Waits until a running program has handled everything it was told so far; a failure is
+  // reported. True at once when the program does not run.
+  bool programCaughtUp();
+  // Presses the shortcut, once the program has caught up, and waits until `expected` is the active
+  // window.
   bool pressLandsOn(xcb_window_t expected);
   // Activates `a`, then `b`, then presses until `a` comes back: the program tracks and switches.
   // Presses made before the program holds its grab go to `b` and do no harm.

@@ -213,7 +213,8 @@ bool TrayDesktop::clickInWindow(xcb_window_t window, int x, int y) {
 }
 
 bool TrayDesktop::press(const std::string& keys) {
-  return desktop_.run({"xdotool", "key", keys}) == 0;
+  // The program has handled every earlier activation and key when these keys go out.
+  return desktop_.waitUntilProgramCaughtUp() && desktop_.run({"xdotool", "key", keys}) == 0;
 }
 
 std::string TrayDesktop::settingsText() {

@@ -48,6 +48,7 @@ class TrayDesktop {
   int preferencesWindowCount();
   // Clicks at a point of the window's content area (Qt's top-left coordinates).
   bool clickInWindow(xcb_window_t window, int x, int y);
+  // Presses `keys` once the program has caught up with what it was told before.
   bool press(const std::string& keys);
 
   // Where `window` is on the screen, from the server's own answer (the frame is not counted).
