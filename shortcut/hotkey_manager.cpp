@@ -23,15 +23,9 @@ HotkeyManager& HotkeyManager::shared() {
 }
 
 void HotkeyManager::register_(uint32_t keyCode, uint32_t modifiers) {
-  if (eventHotKeyRef) {
-    UnregisterEventHotKey(eventHotKeyRef);
-    eventHotKeyRef = nullptr;
-  }
-  // One handler is enough for any hot key; a second would make a press switch twice or more.
-  if (eventHandler) {
-    RemoveEventHandler(eventHandler);
-    eventHandler = nullptr;
-  }
+  // The old hot key goes first, and its handler with it: one handler is enough for any hot key,
+  // and a second would make a press switch twice or more.
+  unregister();
   const OSStatus installed = InstallEventHandler(GetApplicationEventTarget(), hotKeyHandler, 1,
                                                  &kHotKeyPressed, nullptr, &eventHandler);
   const OSStatus registered = RegisterEventHotKey(keyCode, modifiers, kHotKeyID,
