@@ -3,52 +3,15 @@
 // Each new window waits until the window manager has mapped it, so the manager keeps up.
 // Usage: window_churn <windows kept at once>
 
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <string>
 
+#include "tests/faults/quiet_window.h"
+
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return a;
-}
-
-constexpr uint32_t kStructure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-
-struct Atoms {
-  xcb_atom_t pid, userTime, hints;
-};
-
-xcb_window_t openWindow(xcb_connection_t* c, const xcb_screen_t* screen, const Atoms& atoms,
-                        int index) {
-  const xcb_window_t w = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, (index * 37) % 600, 40, 120, 80, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
-                    &kStructure);
-  const uint32_t pid = uint32_t(getpid());
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-  // A user time of 0 asks the window manager not to focus the window when it appears.
-  const uint32_t never = 0;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.userTime, XCB_ATOM_CARDINAL, 32, 1,
-                      &never);
-  // WM_HINTS with the input flag set and input false.
-  const uint32_t hints[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
-                      hints);
-  const std::string title = "churn " + std::to_string(index);
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                      title.size(), title.data());
-  xcb_map_window(c, w);
-  return w;
-}
 
 // Errors for windows the window manager already forgot are expected and dropped.
 void waitUntilMapped(xcb_connection_t* c, xcb_window_t window) {
@@ -69,10 +32,11 @@ int main(int argc, char** argv) {
   if (xcb_connection_has_error(c))
     return 1;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const Atoms atoms{atom(c, "_NET_WM_PID"), atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_WM_HINTS};
+  const quiet::Atoms atoms(c);
   std::deque<xcb_window_t> open;
   for (int i = 0; !xcb_connection_has_error(c); ++i) {
-    open.push_back(openWindow(c, screen, atoms, i));
+    open.push_back(quiet::openWindow(c, screen, atoms, int16_t((i * 37) % 600), 40, 120, 80,
+                                     "churn " + std::to_string(i)));
     if (int(open.size()) > kept) {
       xcb_destroy_window(c, open.front());
       open.pop_front();
