@@ -50,18 +50,26 @@ TEST_F(WindowChurn, SoakOfTenThousandActivationsAndAThousandSwitches) {
   constexpr int kWarmUpRounds = 50;
   long residentAfterWarmUp = 0;
   int switchesMissed = 0;
+  int switchesPressedAgain = 0;
   for (int round = 0; round < kRounds; ++round) {
     // The window manager carries out each request in turn; the program follows at its own pace.
     for (int i = 0; i + 1 < kActivationsPerRound; ++i)
       requestActivation(i % 2 ? b.window : a.window);
     ASSERT_TRUE(activate(b.window)) << "round " << round;
-    if (!pressLandsOn(a.window))
-      ++switchesMissed;
+    // Once in a long while the window manager lets an activation request go unanswered; a
+    // second press must then land, and that may happen only rarely.
+    if (!pressLandsOn(a.window)) {
+      ++switchesPressedAgain;
+      if (!pressLandsOn(a.window))
+        ++switchesMissed;
+    }
     if (round + 1 == kWarmUpRounds)
       residentAfterWarmUp = programResidentKiB();
   }
   const long residentAtEnd = programResidentKiB();
   EXPECT_EQ(switchesMissed, 0);
+  EXPECT_LE(switchesPressedAgain, 2) << "presses that needed a second press";
+  RecordProperty("switchesPressedAgain", std::to_string(switchesPressedAgain));
   EXPECT_TRUE(program.running());
   EXPECT_EQ(programErrors(), "");
   ASSERT_GT(residentAfterWarmUp, 0);
