@@ -40,6 +40,10 @@ TEST_F(WindowChurn, ActivationsAndSwitchesStayRightWhileWindowsComeAndGo) {
 
 // Many activations and switches in a row: memory stays put and no switch goes astray.
 TEST_F(WindowChurn, SoakOfTenThousandActivationsAndAThousandSwitches) {
+  // Under the sanitizer the program is several times slower and its memory says nothing; the
+  // plain build carries the soak.
+  if (underAddressSanitizer())
+    GTEST_SKIP() << "the soak runs in the plain build";
   const e2e::SampleClient a = desktop.startXlogo();
   const e2e::SampleClient b = desktop.startXlogo();
   ASSERT_TRUE(startProgram());
