@@ -76,7 +76,12 @@ TEST_F(PrefsWindowDestroyed, TheRecordingEndsAndPreferencesOpensANewWindow) {
   const xcb_window_t reopened = openPreferences();
   EXPECT_NE(reopened, XCB_WINDOW_NONE);
   EXPECT_NE(reopened, window);
-  EXPECT_TRUE(tray.program().running()) << tray.program().readAllErrors();
+
+  // Nothing of the destroyed window is left behind: under the sanitizers a leak or a stale widget
+  // makes the exit fail.
+  ASSERT_TRUE(tray.openTrayMenu());
+  ASSERT_TRUE(tray.chooseRow(3));
+  EXPECT_EQ(tray.program().waitForExit(kDeadline), 0) << tray.program().readAllErrors();
 }
 
 }  // namespace
