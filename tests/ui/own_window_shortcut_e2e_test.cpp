@@ -64,33 +64,29 @@ TEST_F(ShortcutInOwnWindow, KeysLetGoOnlyOnceThePreferencesWindowHasTheFocusLeav
   EXPECT_TRUE(pressLandsOn(preferences));
 }
 
-TEST_F(ShortcutInOwnWindow, KeysLetGoWhileTheTrayMenuHoldsTheKeyboardLeaveNoKeyHeld) {
-  ASSERT_TRUE(tray.desktop().activate(a.window));
-  ASSERT_TRUE(tray.desktop().activate(b.window));
-  ASSERT_EQ(tray.desktop().run({"xdotool", "keydown", "ctrl+w"}), 0);
-  ASSERT_TRUE(tray.desktop().waitForActive(a.window));
-  // The menu takes the keyboard from the shortcut's grab, so the keys come up in the menu.
-  ASSERT_TRUE(tray.openTrayMenu());
-  ASSERT_TRUE(tray.desktop().waitUntilProgramCaughtUp());
-  ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "w", "keyup", "ctrl"}), 0);
-  ASSERT_TRUE(tray.press("Escape"));
-  ASSERT_TRUE(waitUntil([&] { return !tray.probe().keyboardGrabbedElsewhere(); }, kDeadline));
-  EXPECT_TRUE(pressLandsOn(b.window));
-}
-
-TEST_F(ShortcutInOwnWindow, AKeyLetGoAfterTheTrayMenuClosedLeavesNoKeyHeld) {
-  ASSERT_TRUE(tray.desktop().activate(a.window));
-  ASSERT_TRUE(tray.desktop().activate(b.window));
-  ASSERT_EQ(tray.desktop().run({"xdotool", "keydown", "ctrl+w"}), 0);
-  ASSERT_TRUE(tray.desktop().waitForActive(a.window));
-  // The menu takes the keyboard from the shortcut's grab and, closing, gives it back to nobody:
-  // W comes up in window A.
-  ASSERT_TRUE(tray.openTrayMenu());
-  ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "ctrl"}), 0);
-  ASSERT_TRUE(tray.press("Escape"));
-  ASSERT_TRUE(waitUntil([&] { return !tray.probe().keyboardGrabbedElsewhere(); }, kDeadline));
-  ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "w"}), 0);
-  EXPECT_TRUE(pressLandsOn(b.window));
+// The tray menu takes the keyboard from the shortcut's grab while W is down, and gives it back to
+// nobody when it closes: W comes up in the menu, or in window A once the menu has gone.
+TEST_F(ShortcutInOwnWindow, AKeyLetGoWhereTheTrayMenuSentTheKeyboardLeavesNoKeyHeld) {
+  for (bool upInTheMenu : {true, false}) {
+    SCOPED_TRACE(upInTheMenu ? "W up in the menu" : "W up in window A");
+    ASSERT_TRUE(tray.desktop().activate(a.window));
+    ASSERT_TRUE(tray.desktop().activate(b.window));
+    ASSERT_EQ(tray.desktop().run({"xdotool", "keydown", "ctrl+w"}), 0);
+    ASSERT_TRUE(tray.desktop().waitForActive(a.window));
+    ASSERT_TRUE(tray.openTrayMenu());
+    ASSERT_TRUE(tray.desktop().waitUntilProgramCaughtUp());
+    const auto letGoOfW = [&] { return tray.desktop().run({"xdotool", "keyup", "w"}) == 0; };
+    if (upInTheMenu) {
+      ASSERT_TRUE(letGoOfW());
+    }
+    ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "ctrl"}), 0);
+    ASSERT_TRUE(tray.press("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !tray.probe().keyboardGrabbedElsewhere(); }, kDeadline));
+    if (!upInTheMenu) {
+      ASSERT_TRUE(letGoOfW());
+    }
+    EXPECT_TRUE(pressLandsOn(b.window));
+  }
 }
 
 }  // namespace
