@@ -87,7 +87,7 @@ bool declaresHidden(std::string_view text) {
   return false;
 }
 
-// Why `program` cannot be named in an entry's Exec value; empty when it can.
+// Why `program`, refused for an entry's Exec value, was refused.
 std::string whyNotWritable(const std::string& program) {
   if (program.empty())
     return "this program's own path is unknown";

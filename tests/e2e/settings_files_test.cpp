@@ -42,7 +42,14 @@ std::string inChild(const std::function<std::string()>& check) {
     const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
     setrlimit(RLIMIT_AS, &memory);
 #endif
-    const std::string found = check();
+    // Nothing may leave the child but through _exit: an exception caught by the test framework
+    // would go on to run the rest of the test (and its clean-up) in the child too.
+    std::string found;
+    try {
+      found = check();
+    } catch (const std::exception& e) {
+      found = std::string("threw ") + e.what();
+    }
     ssize_t written = write(answer[1], found.data(), found.size());
     _exit(written == ssize_t(found.size()) ? 0 : 1);
   }
@@ -58,6 +65,8 @@ std::string inChild(const std::function<std::string()>& check) {
     return found + "blocked until the watchdog stopped it";
   if (WIFSIGNALED(status))
     return found + "died of signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0)
+    return found + "ended with status " + std::to_string(WEXITSTATUS(status));
   return found;
 }
 
