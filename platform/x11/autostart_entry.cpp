@@ -95,8 +95,7 @@ std::string whyNotWritable(const std::string& program) {
     return "the program's path is not valid UTF-8, which an autostart entry cannot hold: " +
            printableBytes(program);
   }
-  return "the program's path cannot be written into an autostart entry: " +
-         printableBytes(program);
+  return "the program's path cannot be written into an autostart entry: " + printableBytes(program);
 }
 
 AutostartOutcome outcomeOf(FileChange change) {
@@ -117,9 +116,9 @@ AutostartEntry::Reading AutostartEntry::read() const {
   const SmallFile file = readSmallFile(entryPath_, kMaxSize);
   switch (file.outcome) {
     case SmallFileRead::Read:
-      return {declaresHidden(file.contents) ? AutostartStatus::NotRegistered
-                                            : AutostartStatus::Enabled,
-              {}};
+      return {
+          declaresHidden(file.contents) ? AutostartStatus::NotRegistered : AutostartStatus::Enabled,
+          {}};
     case SmallFileRead::Missing:
       return {};
     case SmallFileRead::TooLarge:

@@ -73,7 +73,8 @@ SmallFile notAFile(const std::string& path, mode_t mode) {
 }
 
 SmallFile tooLarge(const std::string& path, off_t maxBytes) {
-  return {SmallFileRead::TooLarge, {},
+  return {SmallFileRead::TooLarge,
+          {},
           shown(path) + " is larger than the " + std::to_string(maxBytes) + " bytes it may hold"};
 }
 
@@ -213,8 +214,8 @@ FileChange readyToReplace(const std::string& target, std::optional<struct stat>&
 }
 
 // Writes the new file beside `target`, under the name `temporary` is set to.
-FileChange writeBeside(const std::string& target, std::string_view contents,
-                       const struct stat* old, std::string& temporary) {
+FileChange writeBeside(const std::string& target, std::string_view contents, const struct stat* old,
+                       std::string& temporary) {
   Descriptor fd(createBeside(target, temporary));
   if (!fd.valid())
     return couldNotWrite(target, errno);
