@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QMetaObject>
 #include <cstdio>
@@ -55,13 +56,11 @@ class ControlObject final : public QDBusVirtualObject {
     }
     answer(connection, message, message.createReply());
     // After the answer and outside the D-Bus dispatch: the handler may open a modal alert.
-    QMetaObject::invokeMethod(
-        this,
-        [handler] {
-          if (*handler)
-            (*handler)();
-        },
-        Qt::QueuedConnection);
+    if (handler == &requests_.quit)
+      runOnceTheBusHasTheAnswer(connection, handler);
+    else
+      QMetaObject::invokeMethod(
+          this, [handler] { run(*handler); }, Qt::QueuedConnection);
     return true;
   }
 
@@ -74,6 +73,26 @@ class ControlObject final : public QDBusVirtualObject {
     if (member == QLatin1String(kQuitMethod))
       return &requests_.quit;
     return nullptr;
+  }
+
+  static void run(const std::function<void()>& handler) {
+    if (handler)
+      handler();
+  }
+
+  // Quit ends the process, and an answer still on its way out would end with it. The bus answers
+  // a call of ours only once it has read everything sent before, the answer included.
+  void runOnceTheBusHasTheAnswer(const QDBusConnection& connection,
+                                 const std::function<void()>* handler) {
+    const QDBusMessage getId = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    QDBusConnection bus = connection;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(getId), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, handler] {
+      watcher->deleteLater();
+      run(*handler);
+    });
   }
 
   // A caller that asked for no reply (dbus-send without --print-reply) gets none.

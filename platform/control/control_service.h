@@ -23,10 +23,11 @@ enum class Claim {
 };
 
 // Claims the name, without queueing for it and without taking it from a holder, and from then
-// on calls the handlers from the event loop, one request at a time: each request is answered at
+// on calls the handlers from the event loop, one request at a time. Each request is answered at
 // once and its handler runs afterwards, so a handler may run a nested loop (a modal alert) while
-// callers have their answers and further requests keep being answered. A call with arguments or
-// of an unknown method gets the standard D-Bus error and reaches no handler. Qt's application
+// callers have their answers and further requests keep being answered; Quit's handler waits
+// until the bus has its answer, so it may end the process at once. A call with arguments or of
+// an unknown method gets the standard D-Bus error and reaches no handler. Qt's application
 // object must exist and outlive the service; call once per process.
 Claim serve(Requests requests);
 

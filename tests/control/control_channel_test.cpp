@@ -108,6 +108,19 @@ TEST_F(ControlChannel, RequestsAreAnsweredWhileAHandlerRunsANestedLoop) {
   EXPECT_EQ(server.waitForExit(kWait), 0);
 }
 
+// The caller of Quit has its answer, however soon the process ends. Without the wait for the bus,
+// about every other run lost the answer.
+TEST_F(ControlChannel, QuitIsAnsweredThoughItsHandlerEndsTheProcessAtOnce) {
+  e2e::ChildProcess server;
+  for (int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_EQ(startServer(server, {"--quit-at-once"}), "Owned");
+    EXPECT_EQ(askRunningCopy(Command::Quit), 0);
+    EXPECT_EQ(nextLine(server), "quit 1");
+    EXPECT_EQ(server.waitForExit(kWait), 0);
+  }
+}
+
 TEST_F(ControlChannel, ASecondCopyFindsTheNameHeldAndTheFirstKeepsIt) {
   e2e::ChildProcess first, second;
   ASSERT_EQ(startServer(first), "Owned");

@@ -1,13 +1,15 @@
 // Serves the control channel with counting handlers, for the tests. The first line on stdout is
 // the claim (Owned, HeldByAnotherCopy, NoBus); then one line per handler call, "toggle 1",
 // "preferences 1", "quit 1", ... Quit ends the program with status 0. With --modal-toggle each
-// Toggle runs a nested event loop until the program quits, as an alert would; with --report-heap
-// each ShowPreferences line is followed by "heap <bytes in use>".
+// Toggle runs a nested event loop until the program quits, as an alert would; with --quit-at-once
+// Quit ends the process from inside its handler; with --report-heap each ShowPreferences line is
+// followed by "heap <bytes in use>".
 #include <malloc.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/control/control_service.h"
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
   };
   requests.quit = [&] {
     say("quit", ++quits);
+    if (hasOption(argc, argv, "--quit-at-once"))
+      std::_Exit(0);
     QCoreApplication::exit(0);
   };
   const control::Claim claim = control::serve(std::move(requests));
