@@ -1,0 +1,290 @@
+#include "platform/wlroots/foreign_toplevels.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+
+namespace wlroots {
+
+// The version of zwlr_foreign_toplevel_manager_v1 this client speaks (the parent event is its
+// newest message).
+constexpr uint32_t kManagerVersion = 3;
+
+struct ForeignToplevels::Handle {
+  ForeignToplevels* owner = nullptr;
+  platform::WindowNumber window = platform::kNoWindow;
+  zwlr_foreign_toplevel_handle_v1* proxy = nullptr;
+  // Changed by the events of a batch, handed to the list at its done.
+  ToplevelFacts facts;
+};
+
+namespace {
+
+using Handle = ForeignToplevels::Handle;
+
+Handle& handleOf(void* data) {
+  return *static_cast<Handle*>(data);
+}
+
+void onTitle(void* data, zwlr_foreign_toplevel_handle_v1*, const char* title) {
+  handleOf(data).facts.title = title;
+}
+
+void onAppId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* appId) {
+  handleOf(data).facts.appId = appId;
+}
+
+void onOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+
+// The state event carries the whole set of states, as 32-bit values.
+void onState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
+  ToplevelFacts& facts = handleOf(data).facts;
+  facts.activated = facts.minimized = false;
+  const size_t count = states->size / sizeof(uint32_t);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t state = 0;
+    std::memcpy(&state, static_cast<const char*>(states->data) + i * sizeof state, sizeof state);
+    facts.activated |= state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED;
+    facts.minimized |= state == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_MINIMIZED;
+  }
+}
+
+void onParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
+
+void onSyncDone(void* data, wl_callback*, uint32_t) {
+  *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener kSyncListener = {.done = onSyncDone};
+
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60'000));
+}
+
+}  // namespace
+
+std::unique_ptr<ForeignToplevels> ForeignToplevels::connect(const std::string& display,
+                                                            ToplevelList& list,
+                                                            std::chrono::milliseconds timeout,
+                                                            std::string& failure) {
+  const char* session = std::getenv("WAYLAND_DISPLAY");
+  const std::string named = !display.empty()           ? display
+                            : session && *session != 0 ? session
+                                                       : "wayland-0";
+  wl_display* connection = wl_display_connect(display.empty() ? nullptr : display.c_str());
+  if (!connection) {
+    failure = "no Wayland compositor answers at " + named + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<ForeignToplevels> toplevels(new ForeignToplevels(connection, list));
+  if (!toplevels->bindGlobals(timeout, failure)) {
+    failure = "the compositor at " + named + " " + failure;
+    return nullptr;
+  }
+  return toplevels;
+}
+
+ForeignToplevels::ForeignToplevels(wl_display* display, ToplevelList& list)
+    : display_(display), list_(list) {}
+
+ForeignToplevels::~ForeignToplevels() {
+  for (auto& [window, handle] : handles_)
+    zwlr_foreign_toplevel_handle_v1_destroy(handle->proxy);
+  if (manager_) {
+    zwlr_foreign_toplevel_manager_v1_stop(manager_);
+    zwlr_foreign_toplevel_manager_v1_destroy(manager_);
+  }
+  if (seat_)
+    wl_seat_destroy(seat_);
+  if (registry_)
+    wl_registry_destroy(registry_);
+  wl_display_flush(display_);
+  wl_display_disconnect(display_);
+}
+
+int ForeignToplevels::fd() const {
+  return wl_display_get_fd(display_);
+}
+
+bool ForeignToplevels::bindGlobals(std::chrono::milliseconds timeout, std::string& failure) {
+  static const wl_registry_listener listener = {.global = onGlobal,
+                                                .global_remove = onGlobalRemove};
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &listener, this);
+  // The first answer brings the globals (the manager is bound as it is announced), the second
+  // the toplevels that the binding made the compositor send.
+  const bool answered = roundtrip(timeout) && (!manager_ || roundtrip(timeout));
+  if (lost_)
+    failure = "closed the connection";
+  else if (!answered)
+    failure = "did not answer";
+  else if (!manager_)
+    failure = "offers no zwlr_foreign_toplevel_manager_v1";
+  else
+    return true;
+  return false;
+}
+
+void ForeignToplevels::readEvents() {
+  if (lost_)
+    return;
+  // Events read earlier may wait in the queue: they go first.
+  while (wl_display_prepare_read(display_) != 0) {
+    if (!dispatchPending())
+      return;
+  }
+  if (wl_display_read_events(display_) < 0) {
+    lose();
+    return;
+  }
+  if (dispatchPending())
+    flush();  // a closed handle's destroy request
+}
+
+bool ForeignToplevels::flush() {
+  if (lost_)
+    return false;
+  if (wl_display_flush(display_) >= 0) {
+    wantsToWrite_ = false;
+    return true;
+  }
+  if (errno == EAGAIN) {
+    wantsToWrite_ = true;
+    return false;
+  }
+  lose();
+  return false;
+}
+
+bool ForeignToplevels::activate(platform::WindowNumber window) {
+  const auto handle = handles_.find(window);
+  if (lost_ || !seat_ || handle == handles_.end() || !list_.contains(window))
+    return false;
+  zwlr_foreign_toplevel_handle_v1_activate(handle->second->proxy, seat_);
+  flush();  // what the socket takes not now goes when it is writable
+  return !lost_;
+}
+
+bool ForeignToplevels::roundtrip(std::chrono::milliseconds timeout) {
+  if (lost_)
+    return false;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool answered = false;
+  wl_callback* sync = wl_display_sync(display_);
+  wl_callback_add_listener(sync, &kSyncListener, &answered);
+  while (!answered && !lost_) {
+    if (wl_display_prepare_read(display_) != 0) {
+      dispatchPending();
+      continue;
+    }
+    flush();
+    pollfd ready{.fd = fd(), .events = short(POLLIN | (wantsToWrite_ ? POLLOUT : 0)), .revents = 0};
+    const int polled = poll(&ready, 1, millisecondsUntil(deadline));
+    if (polled <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR))) {
+      wl_display_cancel_read(display_);
+      if ((polled < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+        break;
+      continue;
+    }
+    if (wl_display_read_events(display_) < 0)
+      lose();
+    else
+      dispatchPending();
+  }
+  // Unanswered, the answer that may still come finds no listener.
+  wl_callback_destroy(sync);
+  return answered;
+}
+
+bool ForeignToplevels::dispatchPending() {
+  if (wl_display_dispatch_pending(display_) < 0)
+    lose();
+  return !lost_;
+}
+
+void ForeignToplevels::lose() {
+  lost_ = true;
+  wantsToWrite_ = false;
+  list_.clear();
+}
+
+void ForeignToplevels::onGlobal(void* data, wl_registry* registry, uint32_t name,
+                                const char* interface, uint32_t version) {
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  if (!self.manager_ &&
+      std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
+    static const zwlr_foreign_toplevel_manager_v1_listener listener = {.toplevel = onToplevel,
+                                                                       .finished = onFinished};
+    self.manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
+                         std::min(version, kManagerVersion)));
+    zwlr_foreign_toplevel_manager_v1_add_listener(self.manager_, &listener, &self);
+  } else if (!self.seat_ && std::strcmp(interface, wl_seat_interface.name) == 0) {
+    // Only passed along with activation requests: version 1 and no listener.
+    self.seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    self.seatName_ = name;
+  }
+}
+
+void ForeignToplevels::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  if (self.seat_ && name == self.seatName_) {
+    wl_seat_destroy(self.seat_);
+    self.seat_ = nullptr;
+  }
+}
+
+void ForeignToplevels::onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
+                                  zwlr_foreign_toplevel_handle_v1* proxy) {
+  static const zwlr_foreign_toplevel_handle_v1_listener listener = {
+      .title = onTitle,
+      .app_id = onAppId,
+      .output_enter = onOutput,
+      .output_leave = onOutput,
+      .state = onState,
+      .done = onDone,
+      .closed = onClosed,
+      .parent = onParent,
+  };
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  do {
+    ++self.lastWindow_;
+  } while (self.lastWindow_ == platform::kNoWindow || self.handles_.contains(self.lastWindow_));
+  auto handle = std::make_unique<Handle>(
+      Handle{.owner = &self, .window = self.lastWindow_, .proxy = proxy, .facts = {}});
+  zwlr_foreign_toplevel_handle_v1_add_listener(proxy, &listener, handle.get());
+  self.handles_.emplace(self.lastWindow_, std::move(handle));
+}
+
+void ForeignToplevels::onFinished(void* data, zwlr_foreign_toplevel_manager_v1*) {
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  // The compositor has destroyed the manager: nothing more will be told.
+  zwlr_foreign_toplevel_manager_v1_destroy(self.manager_);
+  self.manager_ = nullptr;
+  self.lose();
+}
+
+void ForeignToplevels::onDone(void* data, zwlr_foreign_toplevel_handle_v1*) {
+  Handle& handle = handleOf(data);
+  if (!handle.owner->lost_)
+    handle.owner->list_.update(handle.window, handle.facts);
+}
+
+void ForeignToplevels::onClosed(void* data, zwlr_foreign_toplevel_handle_v1* proxy) {
+  Handle& handle = handleOf(data);
+  ForeignToplevels& self = *handle.owner;
+  const platform::WindowNumber window = handle.window;
+  self.list_.remove(window);
+  zwlr_foreign_toplevel_handle_v1_destroy(proxy);
+  self.handles_.erase(window);  // `handle` is gone from here on
+}
+
+}  // namespace wlroots

@@ -1,0 +1,72 @@
+#pragma once
+// Applications and windows on the wlroots compositors that speak the foreign-toplevel protocol
+// (zwlr_foreign_toplevel_management_v1): labwc, wayfire, Hyprland, river, sway. Its operations
+// keep the contracts of the same operations of platform::Desktop, with what the protocol does
+// not give made up as follows:
+// - No process ids: an application is an app_id and is given a stand-in process identity of
+//   its own (kFirstStandInPid and up, in toplevel_list.h), the same for as long as the
+//   connection lasts. A window without an app_id is an application of its own.
+// - No stacking order: the windows are ordered by activation, the most recently activated
+//   first.
+// - No raise without activation: raising a window asks the compositor to activate it.
+// Runs on Qt's event loop (QtCore: a QCoreApplication must exist), which reads the
+// compositor's events as they come; nothing is called back from inside these operations.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+
+namespace wlroots {
+
+class WindowSystem {
+ public:
+  // Connects to the compositor at `display` (a WAYLAND_DISPLAY value or a socket's absolute
+  // path; empty for the session's own) and reads its windows. Nothing when there is no
+  // compositor there, it offers no foreign-toplevel manager or it does not answer within a
+  // few seconds; `failure` then says which, for the user.
+  static std::unique_ptr<WindowSystem> connect(const std::string& display, std::string& failure);
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+  ~WindowSystem();
+
+  // The windows applications show, front to back (higher layers first), without the desktop's
+  // background and icons. A window that vanishes while the list is made is left out. Empty when
+  // the desktop cannot answer.
+  // Here: every toplevel, at layer 0, off screen while minimised; empty once the compositor
+  // has gone.
+  std::vector<platform::ListedWindow> windowList();
+  // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
+  // none, when it is gone, or without the permission (isTrusted()).
+  // Here: the windows with the application's app_id.
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
+  // Puts the window in front of its application's other windows. False when it is gone or the
+  // desktop refused.
+  // Here: asks the compositor to activate it (the protocol has no other way), and from then on
+  // lists it in front of its application's other windows. False as well when the compositor
+  // offers no seat to activate it on; a refusal the compositor does not tell goes unseen.
+  bool raiseWindow(platform::WindowNumber window);
+  // Brings the application to the front with its front window focused, on whichever workspace
+  // that window is. The activation is then reported like any other. False when no such
+  // application runs or the desktop refused.
+  // Here: asks the compositor to activate the application's front window (see raiseWindow).
+  bool activateApplication(platform::ProcessId pid);
+  // From now on `activated` is called each time the frontmost application changes: not for
+  // another window of the same application, and not for the program's own alerts (they come and
+  // go without becoming the frontmost application; its other windows count like any other). The
+  // application frontmost when this is called is not reported until it is activated again.
+  // Here: the frontmost application is that of the toplevel in the activated state; its name
+  // is its app_id. A moment with no toplevel activated changes nothing. A second call replaces
+  // the callback. The program's alerts are toplevels like any other here: leaving them out is
+  // for the desktop built on this, which knows when one is up.
+  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+
+ private:
+  struct Connection;
+  explicit WindowSystem(std::unique_ptr<Connection> connection);
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace wlroots

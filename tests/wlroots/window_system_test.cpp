@@ -1,0 +1,185 @@
+// The wlroots window system against a real compositor: a headless sway, driven through the
+// foreign-toplevel protocol alone, with foot windows. Every wait is on the compositor's events.
+
+#include "platform/wlroots/window_system.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/wlroots/toplevel_list.h"
+#include "tests/wlroots/event_loop_wait.h"
+#include "tests/wlroots/headless_sway.h"
+#include "tests/wlroots/toplevel_probe.h"
+
+namespace {
+
+using platform::ProcessId;
+using platform::WindowNumber;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using wlroots_test::waitFor;
+
+class WlrootsWindowSystem : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sway.started()) << sway.failure();
+    std::string failure;
+    windows = wlroots::WindowSystem::connect(sway.display(), failure);
+    ASSERT_TRUE(windows) << failure;
+    windows->observeActivations([this](const platform::ActivatedApplication& application) {
+      reports.push_back(application);
+    });
+  }
+
+  // Opens a window of an application that is not in front, and waits until the compositor
+  // has put it there and the window system has reported it; the application's stand-in.
+  ProcessId openFrontWindow(const std::string& appId, const std::string& title = {}) {
+    const size_t before = reports.size();
+    EXPECT_TRUE(sway.openWindow(appId, title));
+    const bool reported = waitFor([&] { return reports.size() > before; });
+    EXPECT_TRUE(reported) << "no activation reported for the new window of " << appId;
+    if (!reported)
+      return 0;
+    EXPECT_EQ(reports.back().localizedName, appId);
+    return reports.back().pid;
+  }
+
+  // The windows front to back, as (application, window) pairs.
+  std::vector<std::pair<ProcessId, WindowNumber>> order() {
+    std::vector<std::pair<ProcessId, WindowNumber>> pairs;
+    for (const auto& listed : windows->windowList())
+      pairs.emplace_back(listed.pid, listed.window);
+    return pairs;
+  }
+
+  WindowNumber onlyWindowOf(ProcessId pid) {
+    const auto list = windows->processWindows(pid);
+    EXPECT_EQ(list.size(), 1u);
+    return list.empty() ? platform::kNoWindow : list.front();
+  }
+
+  // Reports the activation of `pid` and waits for it.
+  bool activateAndWait(ProcessId pid) {
+    const size_t before = reports.size();
+    return windows->activateApplication(pid) &&
+           waitFor([&] { return reports.size() > before && reports.back().pid == pid; });
+  }
+
+  wlroots_test::HeadlessSway sway;
+  std::unique_ptr<wlroots::WindowSystem> windows;
+  std::vector<platform::ActivatedApplication> reports;
+};
+
+TEST_F(WlrootsWindowSystem, ListsEveryToplevelUnderItsApplicationsStandIn) {
+  const ProcessId a = openFrontWindow("A", "A1");
+  const ProcessId b = openFrontWindow("B");
+  ASSERT_NE(a, b);
+  EXPECT_GE(a, wlroots::kFirstStandInPid);
+  EXPECT_GE(b, wlroots::kFirstStandInPid);
+  // A second window of A: the same stand-in.
+  ASSERT_TRUE(sway.openWindow("A", "A2"));
+  ASSERT_TRUE(waitFor([&] { return windows->processWindows(a).size() == 2; }));
+
+  const auto list = windows->windowList();
+  ASSERT_EQ(list.size(), 3u);
+  for (const auto& listed : list) {
+    EXPECT_EQ(listed.layer, 0);
+    EXPECT_TRUE(listed.onScreen);
+    EXPECT_TRUE(listed.pid == a || listed.pid == b);
+  }
+  EXPECT_EQ(windows->processWindows(b).size(), 1u);
+
+  // A window system that connects now finds the same windows, under stand-ins of its own.
+  std::string failure;
+  const auto late = wlroots::WindowSystem::connect(sway.display(), failure);
+  ASSERT_TRUE(late) << failure;
+  ASSERT_EQ(late->windowList().size(), 3u);
+  const ProcessId lateA = late->windowList().front().pid;  // A2 is activated
+  EXPECT_EQ(late->processWindows(lateA).size(), 2u);
+}
+
+TEST_F(WlrootsWindowSystem, OrdersWindowsByTheirLatestActivation) {
+  const ProcessId a = openFrontWindow("A");
+  const ProcessId b = openFrontWindow("B");
+  const ProcessId c = openFrontWindow("C");
+  const WindowNumber wa = onlyWindowOf(a), wb = onlyWindowOf(b), wc = onlyWindowOf(c);
+  EXPECT_THAT(order(), ElementsAre(std::pair(c, wc), std::pair(b, wb), std::pair(a, wa)));
+
+  ASSERT_TRUE(activateAndWait(a));
+  EXPECT_THAT(order(), ElementsAre(std::pair(a, wa), std::pair(c, wc), std::pair(b, wb)));
+  ASSERT_TRUE(activateAndWait(b));
+  EXPECT_THAT(order(), ElementsAre(std::pair(b, wb), std::pair(a, wa), std::pair(c, wc)));
+}
+
+TEST_F(WlrootsWindowSystem, ActivatingAnApplicationActivatesItsFrontWindow) {
+  const ProcessId a = openFrontWindow("A", "A1");
+  ASSERT_TRUE(sway.openWindow("A", "A2"));
+  ASSERT_TRUE(waitFor([&] { return windows->processWindows(a).size() == 2; }));
+  openFrontWindow("B");
+  wlroots_test::ToplevelProbe compositor(sway.display());
+  ASSERT_TRUE(compositor.connected()) << compositor.failure();
+  ASSERT_EQ(compositor.activatedTitle(), "B");
+
+  ASSERT_TRUE(activateAndWait(a));
+  EXPECT_TRUE(compositor.waitUntilActivated("A2"));  // the one activated last
+  EXPECT_EQ(reports.back().localizedName, "A");
+}
+
+TEST_F(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
+  const ProcessId a = openFrontWindow("A", "A1");
+  const WindowNumber a1 = onlyWindowOf(a);
+  const ProcessId b = openFrontWindow("B");
+  // A2 opens in front of B: a change of application.
+  const ProcessId a2Owner = openFrontWindow("A", "A2");
+  ASSERT_EQ(a2Owner, a);
+  ASSERT_EQ(reports.size(), 3u);
+  wlroots_test::ToplevelProbe compositor(sway.display());
+  ASSERT_TRUE(compositor.connected()) << compositor.failure();
+
+  // Another window of the front application: no report.
+  ASSERT_TRUE(windows->raiseWindow(a1));
+  ASSERT_TRUE(compositor.waitUntilActivated("A1"));
+  EXPECT_EQ(windows->processWindows(a).front(), a1);
+  // The compositor handles requests in order, so B's report comes after A1's activation
+  // has been read.
+  ASSERT_TRUE(activateAndWait(b));
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_EQ(reports.back().localizedName, "B");
+  EXPECT_EQ(windows->windowList()[1].window, a1);
+}
+
+TEST_F(WlrootsWindowSystem, AClosedWindowLeavesTheListAndItsApplicationWithIt) {
+  const ProcessId a = openFrontWindow("A");
+  const ProcessId b = openFrontWindow("B");
+  const WindowNumber wb = onlyWindowOf(b);
+
+  sway.closeWindow("B");
+  ASSERT_TRUE(waitFor([&] { return windows->windowList().size() == 1; }));
+  EXPECT_EQ(windows->windowList().front().pid, a);
+  EXPECT_THAT(windows->processWindows(b), IsEmpty());
+  EXPECT_FALSE(windows->raiseWindow(wb));
+  EXPECT_FALSE(windows->activateApplication(b));
+  // The compositor gives the focus back to A.
+  EXPECT_TRUE(waitFor([&] { return reports.back().pid == a; }));
+}
+
+TEST_F(WlrootsWindowSystem, AVanishedCompositorLeavesNothingToListOrActivate) {
+  const ProcessId a = openFrontWindow("A");
+  const WindowNumber wa = onlyWindowOf(a);
+  const size_t reportsBefore = reports.size();
+
+  sway.kill();
+  ASSERT_TRUE(waitFor([&] { return windows->windowList().empty(); }));
+  EXPECT_THAT(windows->processWindows(a), IsEmpty());
+  EXPECT_FALSE(windows->raiseWindow(wa));
+  EXPECT_FALSE(windows->activateApplication(a));
+  EXPECT_EQ(reports.size(), reportsBefore);
+
+  std::string failure;
+  EXPECT_FALSE(wlroots::WindowSystem::connect(sway.display(), failure));
+  EXPECT_THAT(failure, testing::HasSubstr(sway.display()));
+}
+
+}  // namespace
