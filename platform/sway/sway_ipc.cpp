@@ -168,8 +168,13 @@ std::optional<Packet> IpcSocket::readPacket(PacketReader& reader, Clock::time_po
       error = "sway did not answer in time";
       return std::nullopt;
     }
-    if (!readAvailable(reader, kReadBudgetPerTurn, error))
-      return std::nullopt;
+    if (!readAvailable(reader, kReadBudgetPerTurn, error)) {
+      // A peer may send its last packet and close at once; the end is read again later.
+      std::optional<Packet> last = reader.next();
+      if (!last && reader.broken())
+        error = "sway sent " + reader.fault();
+      return last;
+    }
   }
 }
 
