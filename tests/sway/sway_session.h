@@ -58,6 +58,10 @@ class SwaySession {
   // Runs wtype with these arguments, as the session's user, to its end.
   bool type(const std::vector<std::string>& arguments);
 
+  // A command line that runs as the session's user, and the environment of its clients.
+  std::vector<std::string> asSessionUser(std::vector<std::string> argv) const;
+  e2e::ChildOptions clientOptions() const;
+
   // Ends sway; everything it served goes with it.
   void stopSway();
   // Stops sway's process where it is (it answers nothing), and lets it go on again.
@@ -70,8 +74,6 @@ class SwaySession {
   bool startBus();
   bool startSway();
   bool connect();
-  std::vector<std::string> asSessionUser(std::vector<std::string> argv) const;
-  e2e::ChildOptions clientOptions() const;
   std::optional<TestWindow> waitForNewWindow(pid_t pid);
   bool readWindowEvents(sway::Clock::time_point deadline);
 
