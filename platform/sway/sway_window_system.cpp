@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <unordered_map>
 
 #include "platform/sway/key_names.h"
 
@@ -70,12 +71,14 @@ std::vector<View> WindowSystem::viewsFrontToBack() {
   // The tree orders the children of each container; the history orders across containers,
   // workspaces and outputs, which the tree cannot. Windows not focused since the history
   // began are older than all in it and keep the tree's order.
-  const auto rank = [this](const View& view) -> size_t {
+  std::unordered_map<platform::WindowNumber, size_t> recency;
+  for (size_t i = 0; i < focusHistory_.size(); ++i)
+    recency.emplace(focusHistory_[i], i + 1);
+  const auto rank = [&recency](const View& view) -> size_t {
     if (view.focused)
       return 0;
-    const auto at = std::find(focusHistory_.begin(), focusHistory_.end(), view.window);
-    return at == focusHistory_.end() ? focusHistory_.size() + 1
-                                     : static_cast<size_t>(at - focusHistory_.begin()) + 1;
+    const auto at = recency.find(view.window);
+    return at == recency.end() ? recency.size() + 1 : at->second;
   };
   std::stable_sort(views.begin(), views.end(),
                    [&rank](const View& a, const View& b) { return rank(a) < rank(b); });

@@ -1,5 +1,6 @@
 #include "platform/sway/tree_views.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <cmath>
 #include <cstdint>
@@ -32,21 +33,22 @@ bool isView(const QJsonObject& node) {
 // leaves out follow in the tree's order.
 std::vector<QJsonObject> childrenInFocusOrder(const QJsonObject& node) {
   std::vector<QJsonObject> children;
+  QHash<qint64, size_t> indexById;
   for (const char* key : {"nodes", "floating_nodes"}) {
     for (const QJsonValue& child : node.value(key).toArray()) {
-      if (child.isObject())
-        children.push_back(child.toObject());
+      if (!child.isObject())
+        continue;
+      indexById.insert(child.toObject().value("id").toInteger(-1), children.size());
+      children.push_back(child.toObject());
     }
   }
   std::vector<QJsonObject> ordered;
   std::vector<bool> taken(children.size(), false);
   for (const QJsonValue& focusedId : node.value("focus").toArray()) {
-    for (size_t i = 0; i < children.size(); ++i) {
-      if (!taken[i] && children[i].value("id") == focusedId) {
-        ordered.push_back(children[i]);
-        taken[i] = true;
-        break;
-      }
+    const auto at = indexById.constFind(focusedId.toInteger(-1));
+    if (at != indexById.cend() && !taken[*at]) {
+      ordered.push_back(children[*at]);
+      taken[*at] = true;
     }
   }
   for (size_t i = 0; i < children.size(); ++i) {
