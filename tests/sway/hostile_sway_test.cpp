@@ -33,6 +33,8 @@ constexpr uint32_t kWindowEvent = static_cast<uint32_t>(sway::EventType::Window)
 struct BadReply {
   const char* name;
   std::function<void(FakeConnection&)> answer;  // to one GET_TREE
+  // The row's name stands for it in test names.
+  friend void PrintTo(const BadReply& row, std::ostream* out) { *out << row.name; }
 };
 
 class SwayBadReply : public ::testing::TestWithParam<BadReply> {};
@@ -184,6 +186,8 @@ TEST(SwayEvents, AnEventThatIsNoJsonIsDroppedAndTheStreamGoesOn) {
 struct BadStream {
   const char* name;
   QByteArray bytes;  // after one good event
+  // The row's name stands for it in test names.
+  friend void PrintTo(const BadStream& row, std::ostream* out) { *out << row.name; }
 };
 
 class SwayBadEventStream : public ::testing::TestWithParam<BadStream> {};

@@ -59,6 +59,8 @@ TEST(SwayPacket, GivesEveryPacketOfOneLargeRead) {
 struct BrokenStream {
   const char* name;
   QByteArray bytes;
+  // The row's name stands for it in test names.
+  friend void PrintTo(const BrokenStream& row, std::ostream* out) { *out << row.name; }
 };
 
 class SwayBrokenStream : public ::testing::TestWithParam<BrokenStream> {};

@@ -17,6 +17,8 @@ struct Row {
   const char* name;
   platform::KeyCombination combination;
   std::optional<std::string> bindsym;
+  // The row's name stands for it in test names.
+  friend void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 };
 
 class SwayKeyNames : public ::testing::TestWithParam<Row> {};

@@ -58,6 +58,8 @@ TEST(SwayTreeViews, ChildrenTheFocusListLeavesOutFollowInTreeOrder) {
 struct OddNode {
   const char* name;
   const char* node;
+  // The row's name stands for it in test names.
+  friend void PrintTo(const OddNode& row, std::ostream* out) { *out << row.name; }
 };
 
 class SwayTreeOddNodes : public ::testing::TestWithParam<OddNode> {};

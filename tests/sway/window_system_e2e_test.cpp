@@ -182,6 +182,8 @@ struct Refused {
   const char* name;
   platform::KeyCombination combination;
   const char* reason;
+  // The row's name stands for it in test names.
+  friend void PrintTo(const Refused& row, std::ostream* out) { *out << row.name; }
 };
 
 class SwayRefusedHotKey : public SwayDesktop, public ::testing::WithParamInterface<Refused> {};
