@@ -16,6 +16,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/pendulumware.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.pendulumware.Pendulumware.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Where Debian keeps each package's licence terms.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pendulumware)
 
 include(${PROJECT_SOURCE_DIR}/packaging/Icons.cmake)
 install(FILES ${PENDULUM_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -15,6 +15,7 @@ expected_files() {
   echo "$bin/pendulumware"
   echo "$share/applications/pendulumware.desktop"
   echo "$share/metainfo/$metainfo_id.metainfo.xml"
+  echo "$share/doc/pendulumware/copyright"
   echo "$share/icons/hicolor/scalable/apps/pendulumware.svg"
   for size in "${icon_sizes[@]}"; do
     echo "$share/icons/hicolor/${size}x${size}/apps/pendulumware.png"
@@ -61,4 +62,9 @@ check_tree() {
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metadata"
   appstreamcli validate-tree --no-net "$base" || fail "appstreamcli rejects the installed tree"
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata has no release $version"
+  grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "the metadata names no MIT licence"
+  local copyright=$base/$share/doc/pendulumware/copyright
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+    fail "the copyright file is not in Debian's machine-readable format"
+  grep -q '^License: MIT' "$copyright" || fail "the copyright file names no MIT licence"
 }

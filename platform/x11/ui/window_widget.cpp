@@ -1,7 +1,11 @@
 #include "platform/x11/ui/window_widget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
+
+#include <xcb/xcb.h>
 
 #include "platform/application.h"
 #include "platform/event.h"
@@ -32,6 +36,7 @@ WindowWidget::WindowWidget(NSWindow& window)
   setAttribute(Qt::WA_QuitOnClose, false);
   // Taskbars and window switchers show the program's own icon for it.
   setWindowIcon(programIcon());
+  QCoreApplication::instance()->installNativeEventFilter(this);
   const QSize size = qtScreenRect(window.contentRect()).size();
   if (window.styleMask() & NSWindowStyleMaskResizable)
     resize(size);
@@ -91,10 +96,31 @@ void WindowWidget::applyFocus() {
 void WindowWidget::closeEvent(QCloseEvent* event) {
   // The model closes the window: its delegate hears of it first, and the peer then hides it.
   event->ignore();
+  closeModel();
+}
+
+void WindowWidget::closeModel() {
   if (!window_)
     return;
   std::shared_ptr<NSObject> keep = window_->weak_from_this().lock();
   window_->close();
+}
+
+bool WindowWidget::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != QByteArrayLiteral("xcb_generic_event_t") || !message)
+    return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY)
+    return false;
+  const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+  const WId native = internalWinId();
+  if (native == 0 || destroyed->window != native)
+    return false;
+  // Another client destroyed the window (xdotool windowclose, a window manager): it ends as a
+  // closed one does. From the event loop, not inside Qt's event reading, as closing may drop this
+  // widget.
+  QMetaObject::invokeMethod(this, &WindowWidget::closeModel, Qt::QueuedConnection);
+  return false;
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 // The top-level widget of one model window: its frame, title and close button, the widgets of its
 // content, and the keyboard.
 
+#include <QAbstractNativeEventFilter>
 #include <QWidget>
 #include <optional>
 
@@ -10,7 +11,7 @@
 
 namespace x11::ui {
 
-class WindowWidget : public QWidget {
+class WindowWidget : public QWidget, private QAbstractNativeEventFilter {
  public:
   explicit WindowWidget(NSWindow& window);
 
@@ -28,6 +29,10 @@ class WindowWidget : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  // Watches for the X window under this widget being destroyed by another client.
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  // The model closes the window, whoever asked.
+  void closeModel();
   void applyPlacement();
   void applyVisibility();
   void applyFocus();
