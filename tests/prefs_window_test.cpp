@@ -185,20 +185,27 @@ TEST_F(PrefsWindow, ReturnClosesOnlyWhileNotRecording) {
 
 TEST_F(PrefsWindow, ClosingWhileRecordingKeepsTheShortcut) {
   start();
-  openPrefs();
-  clickRecorder();
-  ASSERT_TRUE(desktop.keyCaptureActive());
-  const size_t attempts = desktop.hotKeyAttempts().size();
+  const std::pair<const char*, void (sim::Desktop::*)()> closers[] = {
+      {"the close button", &sim::Desktop::pressCloseButton},
+      {"destroyed from outside", &sim::Desktop::destroyPrefsWindowFromOutside},
+  };
+  for (const auto& [what, closeIt] : closers) {
+    SCOPED_TRACE(what);
+    openPrefs();
+    clickRecorder();
+    ASSERT_TRUE(desktop.keyCaptureActive());
+    const size_t attempts = desktop.hotKeyAttempts().size();
 
-  desktop.pressCloseButton();
-  desktop.pump();
-  EXPECT_FALSE(prefsWindow());
-  EXPECT_FALSE(desktop.keyCaptureActive()) << "the recording ended with the window";
-  press(vk::K, kControlKey);  // would have been recorded
-  EXPECT_FALSE(desktop.storedInteger("hotKeyCode"));
-  EXPECT_FALSE(desktop.storedInteger("hotKeyModifiers"));
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::W, 0x1000}}));
-  EXPECT_EQ(desktop.hotKeyAttempts().size(), attempts);
+    (desktop.*closeIt)();
+    desktop.pump();
+    EXPECT_FALSE(prefsWindow());
+    EXPECT_FALSE(desktop.keyCaptureActive()) << "the recording ended with the window";
+    press(vk::K, kControlKey);  // would have been recorded
+    EXPECT_FALSE(desktop.storedInteger("hotKeyCode"));
+    EXPECT_FALSE(desktop.storedInteger("hotKeyModifiers"));
+    EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::W, 0x1000}}));
+    EXPECT_EQ(desktop.hotKeyAttempts().size(), attempts);
+  }
 }
 
 TEST_F(PrefsWindow, ARecordedShortcutIsStoredAndRegisteredAtOnce) {
