@@ -1,5 +1,5 @@
 #pragma once
-// The platform's virtual key codes: each names a physical key position of the ANSI keyboard, not
+// The platform's virtual key codes: each names a physical key position of the US keyboard, not
 // a character. Key events, hot keys and the layout translation all speak these codes.
 
 #include <cstdint>
