@@ -30,6 +30,10 @@ struct HotKeyGrab {
   xcb_timestamp_t releasedAt = XCB_CURRENT_TIME;
 };
 
+// A combination needs one of these: without them it would take a typing key, or Shift and one,
+// from every application.
+constexpr uint16_t kShortcutModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
 std::vector<std::unique_ptr<HotKeyGrab>>& registrations() {
   static std::vector<std::unique_ptr<HotKeyGrab>> list;
   return list;
@@ -98,6 +102,30 @@ void regrabForCurrentLockMasks() {
   }
 }
 
+// While a hot key is down its release is watched for as a raw event too: the core release goes
+// wherever the keyboard is grabbed or focused by then, which is not always the root window (one
+// of the program's own menus may have taken the keyboard from the grab and let it go again).
+void watchReleases() {
+  static bool watching = false;
+  const bool held = std::any_of(registrations().begin(), registrations().end(),
+                                [](const auto& r) { return r->held; });
+  if (held == watching)
+    return;
+  watching = held;
+  selectRawKeyReleases(held);
+}
+
+void startHold(HotKeyGrab& r) {
+  r.held = true;
+  watchReleases();
+}
+
+void endHold(HotKeyGrab& r, xcb_timestamp_t time) {
+  r.held = false;
+  r.releasedAt = time;
+  watchReleases();
+}
+
 void sendPressed(uint64_t id) {
   // Delivered from the event loop, not from inside Qt's event filter: the handler may run a
   // modal alert. Looked up again then, so a registration released meanwhile calls nothing.
@@ -125,17 +153,14 @@ platform::HotKeyRegistration refused(std::string why) {
 
 platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                             std::function<void()> pressed) {
-  // A plain typing key, Shift or not, would be taken from every program the user types in.
-  constexpr uint32_t kCommandModifiers =
-      platform::kControlKey | platform::kOptionKey | platform::kCommandKey;
-  if (!(combination.modifiers & kCommandModifiers))
+  const uint16_t xModifiers = xModifiersForHotKey(combination.modifiers);
+  if ((xModifiers & kShortcutModifiers) == 0)
     return refused(kNeedsCommandModifier);
   if (!connectionUsable())
     return refused(kNoConnection);
   const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(combination.keyCode);
   if (!keycode || !keycodeOnKeyboard(*keycode))
     return refused(kNoSuchKey);
-  const uint16_t xModifiers = xModifiersForHotKey(combination.modifiers);
   if (findRegistration(*keycode, xModifiers))
     return refused(kRegisteredAlready);
   const uint16_t locks = currentLockMasks();
@@ -157,6 +182,7 @@ void unregisterHotKey(uint64_t id) {
     return;
   ungrabKeyVariants((*it)->keycode, (*it)->variants);
   list.erase(it);
+  watchReleases();
 }
 
 void keyboardMappingChanged() {
@@ -179,26 +205,34 @@ bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
     if (r->keycode != event.detail)
       continue;
     const uint16_t modifiers = event.state & 0xFF & static_cast<uint16_t>(~r->lockMasks);
-    // A release may come after the modifiers were let go.
+    // A release may come after the modifiers were let go, and after its raw event ended the
+    // hold.
     if (pressed && modifiers != r->modifiers)
       continue;
     if (!pressed) {
-      if (!r->held)
+      if (!r->held && r->releasedAt != event.time)
         continue;
-      r->held = false;
-      r->releasedAt = event.time;
+      if (r->held)
+        endHold(*r, event.time);
       return true;
     }
     // Auto-repeat: either presses without releases in between, or a release and a press with
     // the same time stamp.
     const bool repeat =
         r->held || (r->releasedAt != XCB_CURRENT_TIME && r->releasedAt == event.time);
-    r->held = true;
+    startHold(*r);
     if (!repeat)
       sendPressed(r->id);
     return true;
   }
   return false;
+}
+
+void hotKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time) {
+  for (const auto& r : registrations()) {
+    if (r->keycode == keycode && r->held)
+      endHold(*r, time);
+  }
 }
 
 }  // namespace x11

@@ -212,34 +212,43 @@ TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
   EXPECT_TRUE(pressesReach("w", 1));
 }
 
-TEST_F(HotKeys, RefusalsSayWhyAndLeaveNothingRegistered) {
-  struct Row {
-    platform::KeyCombination combination;
-    const char* refusal;
-  };
-  const Row rows[] = {
-      {{vk::Function, kControlKey}, x11::kNoSuchKey},
-      {{0xFFFF, kControlKey}, x11::kNoSuchKey},
-      {{vk::W, 0}, x11::kNeedsCommandModifier},
-      {{vk::W, kShiftKey}, x11::kNeedsCommandModifier},
-      {{vk::Space, kShiftKey | 0x400}, x11::kNeedsCommandModifier},
-  };
-  for (const Row& row : rows) {
+TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefusedWithTheReason) {
+  for (uint32_t keyCode : {uint32_t{vk::Function}, uint32_t{0xFFFF}}) {
     const platform::HotKeyRegistration refused =
-        x11Desktop.registerHotKey(row.combination, [this] { ++presses["refused"]; });
-    EXPECT_EQ(refused.id, 0u) << row.refusal;
-    EXPECT_EQ(refused.refusal, row.refusal);
+        x11Desktop.registerHotKey({keyCode, kControlKey}, [this] { ++presses["refused"]; });
+    EXPECT_EQ(refused.id, 0u) << keyCode;
+    EXPECT_EQ(refused.refusal, x11::kNoSuchKey) << keyCode;
   }
-  EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, 0));
-  EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_SHIFT));
   ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
   const platform::HotKeyRegistration twice = x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
   EXPECT_FALSE(twice.accepted());
   EXPECT_EQ(twice.refusal, x11::kRegisteredAlready);
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_EQ(presses["refused"], 0);
+}
+
+TEST_F(HotKeys, CombinationsWithoutControlOptionOrCommandAreRefusedAndNothingIsGrabbed) {
+  // None, Shift alone, bits with no X counterpart (a hand-edited settings file), and both.
+  const uint32_t bare[] = {0, kShiftKey, 0x10000, kShiftKey | 0x10000};
+  for (uint32_t modifiers : bare) {
+    const platform::HotKeyRegistration refused =
+        x11Desktop.registerHotKey({vk::W, modifiers}, [this] { ++presses["refused"]; });
+    EXPECT_EQ(refused.id, 0u) << modifiers;
+    EXPECT_EQ(refused.refusal, x11::kNeedsCommandModifier) << modifiers;
+    for (uint16_t mask : {uint16_t{0}, uint16_t{XCB_MOD_MASK_SHIFT}, kLockVariants[0],
+                          kLockVariants[1], kLockVariants[2]}) {
+      EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, mask))
+          << "modifiers 0x" << std::hex << modifiers << ", mask 0x" << mask;
+    }
+  }
+  // Unknown bits beside Control change nothing.
+  ASSERT_TRUE(registerKey(vk::W, kControlKey | 0x10000, "w"));
   ASSERT_TRUE(press("w"));
   ASSERT_TRUE(press("shift+w"));
   ASSERT_TRUE(press("ctrl+w"));
   ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_EQ(presses["w"], 1);
   EXPECT_EQ(presses["refused"], 0);
 }
 

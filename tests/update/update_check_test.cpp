@@ -5,6 +5,7 @@
 #include <QSslSocket>
 
 #include "platform/x11/update/updater_impl.h"
+#include "tests/update/gzip_body.h"
 #include "tests/update/loopback_http_server.h"
 #include "tests/update/recording_update_ui.h"
 
@@ -168,6 +169,50 @@ TEST_F(UpdateCheckTest, BadAnswersEndInAFailureWithTheirReason) {
   }
 }
 
+// A compressed answer is measured by what it inflates to, and refused once that passes the limit.
+TEST_F(UpdateCheckTest, CompressedAnswersAreMeasuredInflated) {
+  const QByteArray gzip = "Content-Encoding: gzip\r\n";
+  struct Case {
+    const char* what;
+    LoopbackHttpServer::Handler handler;
+    std::optional<CheckFailure> failure;
+  };
+  const std::vector<Case> cases = {
+      // A few KiB on the wire; the server keeps the line open, so only the limit can end it.
+      {"16 MiB bomb", sendAndHang(httpResponse(200, gzippedSpaces(16 << 20), gzip)),
+       CheckFailure::FeedTooLarge},
+      {"256 MiB bomb", sendAndHang(httpResponse(200, gzippedSpaces(256 << 20), gzip)),
+       CheckFailure::FeedTooLarge},
+      {"compressed feed", answerWith(httpResponse(200, gzipped(feed("1.1")), gzip)), std::nullopt},
+      {"compressed feed cut short",
+       answerWith(httpResponse(200, gzipped(feed("1.1")).left(20), gzip)),
+       CheckFailure::MalformedFeed},
+      {"an encoding it does not read",
+       answerWith(httpResponse(200, feed("1.1"), "Content-Encoding: br\r\n")),
+       CheckFailure::MalformedFeed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackHttpServer server(c.handler);
+    const CheckOutcome outcome = checkAgainst(server);
+    EXPECT_EQ(failureOf(outcome), c.failure);
+    EXPECT_EQ(std::holds_alternative<UpToDate>(outcome), !c.failure.has_value());
+    EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+  }
+}
+
+TEST_F(UpdateCheckTest, AsksForTheFeedUncompressed) {
+  QByteArray request;
+  LoopbackHttpServer server([&](QTcpSocket& client, const QByteArray& head) {
+    request = head;
+    answerWith(httpResponse(200, feed("1.1")))(client, head);
+  });
+  checkAgainst(server);
+  EXPECT_TRUE(request.contains("\r\nAccept-Encoding: identity\r\n") ||
+              request.endsWith("\r\nAccept-Encoding: identity"))
+      << request.toStdString();
+}
+
 TEST_F(UpdateCheckTest, AFeedOfExactlyTheLimitIsRead) {
   QByteArray body = feed("1.1");
   body += QByteArray(64 * 1024 - body.size(), ' ');
@@ -187,6 +232,15 @@ TEST_F(UpdateCheckTest, ARedirectToPlainHttpIsRefused) {
   LoopbackHttpServer server(redirectTo(target.address().toEncoded()));
   EXPECT_EQ(failureOf(checkAgainst(server)), CheckFailure::InsecureRedirect);
   EXPECT_EQ(target.connectionCount(), 0);
+}
+
+TEST_F(UpdateCheckTest, RedirectsAwayFromTheWebAreReportedAsNotSecure) {
+  for (const char* target :
+       {"file:///etc/passwd", "ftp://127.0.0.1/feed.json", "data:application/json,{}"}) {
+    SCOPED_TRACE(target);
+    LoopbackHttpServer server(redirectTo(target));
+    EXPECT_EQ(failureOf(checkAgainst(server)), CheckFailure::InsecureRedirect);
+  }
 }
 
 TEST_F(UpdateCheckTest, ARedirectToHttpsIsFollowed) {

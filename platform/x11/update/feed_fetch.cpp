@@ -19,6 +19,9 @@ QNetworkRequest feedRequest(const QUrl& address, const QByteArray& userAgent) {
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
   request.setRawHeader("Accept", "application/json");
+  // Without a header of our own, Qt offers compression and inflates the answer before we see it,
+  // past any limit we count. Asked for the plain text, it hands over the bytes as they come.
+  request.setRawHeader("Accept-Encoding", "identity");
   return request;
 }
 
@@ -91,6 +94,15 @@ void FeedFetch::onMetaData() {
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   if (length.isValid() && length.toLongLong() > options_.maxBytes) {
     finish(checkFailed(CheckFailure::FeedTooLarge));
+    return;
+  }
+  startBody();
+  goesOn(body_->state());  // an encoding the check cannot read ends it before its body comes
+}
+
+void FeedFetch::startBody() {
+  if (!body_) {
+    body_.emplace(options_.maxBytes, reply_->rawHeader("Content-Encoding"));
   }
 }
 
@@ -104,15 +116,29 @@ void FeedFetch::onReadyRead() {
     finish(serverError(status));  // nor is an error page
     return;
   }
-  if (!takeAvailableBytes()) {
-    finish(checkFailed(CheckFailure::FeedTooLarge));
-  }
+  takeAvailableBytes();
 }
 
+// Reads what has arrived into the body: false when that ended the fetch.
 bool FeedFetch::takeAvailableBytes() {
-  const qint64 room = options_.maxBytes - body_.size();
-  body_ += reply_->read(room + 1);
-  return body_.size() <= options_.maxBytes;
+  startBody();
+  // One byte past the room is enough to tell that the body is too large.
+  return goesOn(body_->append(reply_->read(body_->room() + 1)));
+}
+
+// Ends the fetch over a body that went wrong: false when it did.
+bool FeedFetch::goesOn(FeedBody::State state) {
+  switch (state) {
+    case FeedBody::State::Growing:
+      return true;
+    case FeedBody::State::TooLarge:
+      finish(checkFailed(CheckFailure::FeedTooLarge));
+      return false;
+    case FeedBody::State::Unreadable:
+      finish(checkFailed(CheckFailure::MalformedFeed));
+      return false;
+  }
+  return true;
 }
 
 void FeedFetch::onRedirected(const QUrl& target) {
@@ -120,26 +146,37 @@ void FeedFetch::onRedirected(const QUrl& target) {
     finish(checkFailed(CheckFailure::InsecureRedirect));
     return;
   }
-  body_.clear();
+  body_.reset();
   emit reply_->redirectAllowed();
 }
 
-void FeedFetch::onFinished() {
-  if (reply_->error() != QNetworkReply::NoError) {
-    const int status = httpStatus();
-    finish(status != 0 && !isSuccess(status) ? serverError(status) : failureOf(reply_->error()));
-    return;
+// Qt follows redirects to web addresses only after asking onRedirected; one to any other scheme
+// it refuses by itself, as an unknown protocol.
+bool FeedFetch::redirectsAwayFromTheWeb() const {
+  const QByteArray location = reply_->rawHeader("Location");
+  if (!isRedirect(httpStatus()) || location.isEmpty()) {
+    return false;
   }
-  if (!takeAvailableBytes()) {
-    finish(checkFailed(CheckFailure::FeedTooLarge));
+  return !isAllowedRedirectTarget(reply_->url().resolved(QUrl::fromEncoded(location)));
+}
+
+void FeedFetch::onFinished() {
+  if (redirectsAwayFromTheWeb()) {
+    finish(checkFailed(CheckFailure::InsecureRedirect));
     return;
   }
   const int status = httpStatus();
+  if (reply_->error() != QNetworkReply::NoError) {
+    finish(status != 0 && !isSuccess(status) ? serverError(status) : failureOf(reply_->error()));
+    return;
+  }
   if (!isSuccess(status)) {
     finish(serverError(status));
     return;
   }
-  finish(std::move(body_));
+  if (takeAvailableBytes() && goesOn(body_->end())) {
+    finish(body_->take());
+  }
 }
 
 void FeedFetch::finish(FetchResult result) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <variant>
 
 #include <QByteArray>
@@ -12,12 +13,14 @@
 #include <QUrl>
 
 #include "platform/x11/update/check_outcome.h"
+#include "platform/x11/update/feed_body.h"
 
 class QNetworkReply;
 
 struct FetchOptions {
   std::chrono::milliseconds timeout;  // for the whole fetch, redirects included
-  qint64 maxBytes;                    // the body is refused as soon as it grows past this
+  qint64 maxBytes;                    // the body is refused as soon as it grows past this,
+                                      // counted as received and, when compressed, as inflated
   QByteArray userAgent;
 };
 
@@ -42,7 +45,10 @@ class FeedFetch : public QObject {
   void onReadyRead();
   void onRedirected(const QUrl& target);
   void onFinished();
+  void startBody();
   bool takeAvailableBytes();
+  bool goesOn(FeedBody::State state);
+  bool redirectsAwayFromTheWeb() const;
   void finish(FetchResult result);
   void stop();
   int httpStatus() const;
@@ -52,5 +58,5 @@ class FeedFetch : public QObject {
   QNetworkAccessManager manager_;
   QTimer deadline_;
   QNetworkReply* reply_ = nullptr;
-  QByteArray body_;
+  std::optional<FeedBody> body_;  // the answer being read, from its first byte
 };
