@@ -30,7 +30,9 @@ bool onPropertyChange(const xcb_property_notify_event_t& event) {
 
 bool onKey(const xcb_key_press_event_t& event, bool pressed) {
   noteEventTime(event.time);
-  if (event.event != rootWindow())
+  // The hot key's release ends its press wherever it is reported: a press that opened one of the
+  // program's alerts has its release reported to the alert, which has the focus by then.
+  if (pressed && event.event != rootWindow())
     return false;
   return handleHotKeyEvent(event, pressed);
 }

@@ -22,16 +22,28 @@ std::optional<int64_t> parseInteger(const std::string& text) {
 }  // namespace
 
 std::string settingsFilePath() {
-  return xdgConfigHome() + "/" + kProgramFileName + "/" + kProgramFileName + ".ini";
+  // With no configuration folder known there is no file: everything reads as unset and nothing
+  // is stored, rather than a folder made at the top of the file system.
+  const std::string config = xdgConfigHome();
+  if (config.empty())
+    return {};
+  return config + "/" + kProgramFileName + "/" + kProgramFileName + ".ini";
 }
 
 std::optional<int64_t> storedInteger(const std::string& key) {
-  const std::optional<std::string> text = IniStore(settingsFilePath()).value(key);
+  const std::string path = settingsFilePath();
+  if (path.empty())
+    return std::nullopt;
+  const std::optional<std::string> text = IniStore(path).value(key);
   return text ? parseInteger(*text) : std::nullopt;
 }
 
 platform::ChangeResult storeInteger(const std::string& key, int64_t value) {
   IniStore store(settingsFilePath());
+  if (store.path().empty()) {
+    return platform::ChangeResult::failure(
+        "no configuration folder: neither XDG_CONFIG_HOME nor HOME is set");
+  }
   if (store.setValue(key, std::to_string(value)))
     return platform::ChangeResult::success();
   return platform::ChangeResult::failure("could not write the settings file " + store.path());

@@ -9,7 +9,8 @@
 
 namespace x11 {
 
-// $XDG_CONFIG_HOME/pendulumware/pendulumware.ini (or under ~/.config).
+// $XDG_CONFIG_HOME/pendulumware/pendulumware.ini (or under ~/.config); empty when no
+// configuration folder is known.
 std::string settingsFilePath();
 
 // The integer stored under `key`: nothing when none is stored, when what is stored is no decimal

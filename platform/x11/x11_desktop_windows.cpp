@@ -43,7 +43,13 @@ bool X11Desktop::activateApplication(platform::ProcessId pid) {
   std::optional<WindowFacts> window = frontmostWindowOfProcess(pid);
   if (!window)
     return false;
-  return requestActivation(window->window, latestEventTime());
+  const xcb_timestamp_t time = latestEventTime();
+  // Asked to activate a window on another workspace, some window managers only mark it as
+  // demanding attention. A pager shows the window's workspace first; the window manager handles
+  // the two requests in order.
+  if (std::optional<uint32_t> workspace = otherWorkspaceOf(window->window))
+    requestWorkspace(*workspace, time);
+  return requestActivation(window->window, time);
 }
 
 void X11Desktop::observeActivations(

@@ -9,30 +9,13 @@
 #include <vector>
 
 #include "platform/x11/property_values.h"
+#include "platform/x11/utf8_text.h"
 
 namespace {
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "window properties: %s\n", what);
   std::abort();
-}
-
-bool validUtf8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-    if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4))
-      return false;
-    if (i + length > text.size())
-      return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-        return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 }  // namespace
@@ -52,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto pid = x11::processIdValue(value); pid && *pid <= 0)
     fail("a process id that no process can have");
   if (const auto name = x11::classNameValue(value)) {
-    if (name->empty() || name->find('\0') != std::string::npos || !validUtf8(*name))
+    if (name->empty() || name->find('\0') != std::string::npos || !x11::isValidUtf8(*name))
       fail("a class name that is empty, holds a NUL or is no UTF-8");
   }
   if (x11::values32(value).size() != (format == 32 && start ? bytes.size() / 4 : 0))
