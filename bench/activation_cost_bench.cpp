@@ -1,6 +1,8 @@
 // The program's own handling of one activation report: from the report's delivery to the tracker
 // until rotate is done, the window list query with it. The logic and the X11 desktop run here,
-// in this process, on a private desktop with 10, 100 and 300 windows on screen.
+// in this process, on a private desktop with 10, 100 and 300 windows on screen. The reports are
+// the benchmark's own, handed to the handler the tracker gave observeActivations(); the window
+// list is the X11 desktop's.
 
 #include <QApplication>
 #include <cstdio>
@@ -8,9 +10,8 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
-#include "platform/running_application.h"
-#include "platform/workspace.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/x11_desktop.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -19,13 +20,31 @@ using Clock = std::chrono::steady_clock;
 constexpr int kReports = 200;
 constexpr double kGoalMs = 10.0;
 
-std::shared_ptr<NSNotification> activationOf(pid_t pid, const std::string& name) {
-  Value::Map userInfo;
-  userInfo[NSWorkspaceApplicationKey] =
-      Value::object(std::make_shared<NSRunningApplication>(pid, name));
-  return std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification, nullptr,
-                                          Value::map(std::move(userInfo)));
+// The X11 desktop, except that it keeps the program's handler of activation reports instead of
+// following the window manager: the benchmark times the handler on reports of its own.
+class ReportedByHand : public x11::X11Desktop {
+ public:
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override {
+    handler = std::move(activated);
+  }
+  std::function<void(const platform::ActivatedApplication&)> handler;
+};
+
+ReportedByHand& benchDesktop() {
+  static ReportedByHand desktop;
+  return desktop;
 }
+
+}  // namespace
+
+namespace platform {
+Desktop& desktop() {
+  return benchDesktop();
+}
+}  // namespace platform
+
+namespace {
 
 bench::Figures measure(int windowsOnScreen) {
   bench::BenchDesktop bench;
@@ -43,12 +62,17 @@ bench::Figures measure(int windowsOnScreen) {
     std::exit(1);
   }
   const std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
-  const std::shared_ptr<NSNotification> reports[] = {activationOf(a.pid, "XLogo"),
-                                                     activationOf(b.pid, "XLogo")};
+  tracker->start();
+  const auto& report = benchDesktop().handler;
+  if (!report) {
+    std::fprintf(stderr, "benchmark: the tracker follows no activations\n");
+    std::exit(1);
+  }
+  const platform::ActivatedApplication reports[] = {{a.pid, "XLogo"}, {b.pid, "XLogo"}};
   std::vector<double> samples;
   for (int i = 0; i < kReports; ++i) {
     const auto delivered = Clock::now();
-    tracker->performSelector("appActivated:", reports[i % 2]);
+    report(reports[i % 2]);
     samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - delivered).count());
     const auto& current = WindowTrackerProbe::current(*tracker);
     if (!current || current->windowID != (i % 2 ? b.window : a.window)) {

@@ -105,6 +105,8 @@ enum : uint16_t {
   F16 = 0x6A,
   F14 = 0x6B,
   F10 = 0x6D,
+  // No key of a Mac keyboard has this code; a PC keyboard's Menu (context menu) key gets it.
+  Menu = 0x6E,
   F12 = 0x6F,
   F15 = 0x71,
   Help = 0x72,

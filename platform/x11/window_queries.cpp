@@ -1,12 +1,12 @@
 #include "platform/x11/window_queries.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 #include <xcb/res.h>
 
 #include "platform/x11/atoms.h"
+#include "platform/x11/property_values.h"
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
@@ -26,30 +26,15 @@ xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t w, x
   return xcb_get_property(c, 0, w, name, type, 0, longLength);
 }
 
-std::vector<uint32_t> values32(const PropertyReply& reply) {
-  if (!reply || reply->format != 32)
+PropertyValue valueOf(const PropertyReply& reply) {
+  if (!reply)
     return {};
-  const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-  const int count = xcb_get_property_value_length(reply.get()) / 4;
-  return std::vector<uint32_t>(data, data + std::max(count, 0));
+  return {reply->type, reply->format, xcb_get_property_value(reply.get()),
+          static_cast<size_t>(std::max(xcb_get_property_value_length(reply.get()), 0))};
 }
 
-std::optional<std::string> classPart(const PropertyReply& reply) {
-  if (!reply || reply->format != 8)
-    return std::nullopt;
-  const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  const int length = xcb_get_property_value_length(reply.get());
-  // Two NUL-terminated texts: instance, then class.
-  const std::string both(data, data + std::max(length, 0));
-  const size_t split = both.find('\0');
-  if (split == std::string::npos)
-    return std::nullopt;
-  std::string cls = both.substr(split + 1);
-  if (const size_t end = cls.find('\0'); end != std::string::npos)
-    cls.resize(end);
-  if (cls.empty())
-    return std::nullopt;
-  return cls;
+std::vector<uint32_t> values32(const PropertyReply& reply) {
+  return values32(valueOf(reply));
 }
 
 bool hasResourceExtension(xcb_connection_t* c) {
@@ -64,9 +49,8 @@ std::optional<pid_t> pidFromIds(const xcb_res_query_client_ids_reply_t& reply) {
       continue;
     if (xcb_res_client_id_value_value_length(it.data) < 1)
       continue;
-    const uint32_t pid = *xcb_res_client_id_value_value(it.data);
-    if (pid > 0)
-      return static_cast<pid_t>(pid);
+    if (std::optional<pid_t> pid = validProcessId(*xcb_res_client_id_value_value(it.data)))
+      return pid;
   }
   return std::nullopt;
 }
@@ -147,12 +131,12 @@ bool collectFacts(xcb_connection_t* c, const FactCookies& cookies, WindowFacts* 
     return false;
   if (attributes)
     facts->viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  if (auto p = values32(pid); !p.empty() && p.front() > 0)
-    facts->pid = static_cast<pid_t>(p[0]);
+  if (std::optional<pid_t> p = processIdValue(valueOf(pid)))
+    facts->pid = p;
   if (serverPid)
     facts->pid = pidFromIds(*serverPid);
   if (cookies.wmClass.sequence != 0)
-    facts->className = classPart(wmClass);
+    facts->className = classNameValue(valueOf(wmClass));
   if (cookies.types.sequence != 0) {
     facts->types = values32(types);
     facts->states = values32(states);

@@ -5,8 +5,8 @@
 
 #include <QObject>
 
-#include "platform/update_component.h"
 #include "platform/x11/update/feed_fetch.h"
+#include "platform/x11/update/updater_controller.h"
 #include "platform/x11/update/updater_settings.h"
 #include "platform/x11/update/version_number.h"
 
