@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/window_queries.h"
 #include "tests/e2e/backend_fixture.h"
 
 namespace {
@@ -138,6 +139,25 @@ TEST_F(DesktopOperations, AWindowGoneMidQueryIsLeftOut) {
   EXPECT_TRUE(entryFor(b.window));
   EXPECT_TRUE(x11Desktop.processWindows(getpid()).empty());
   EXPECT_FALSE(x11Desktop.raiseWindow(gone));
+}
+
+TEST_F(DesktopOperations, AStackingListLongerThanAnyDesktopIsReadFromItsFront) {
+  // Bottom to top: numbers that name no window, one window over and over, then the real stacking.
+  std::vector<xcb_window_t> stacking;
+  for (uint32_t i = 0; i < 70000; ++i)
+    stacking.push_back(0x70000000u + i);
+  stacking.insert(stacking.end(), 3000, a.window);
+  const std::vector<xcb_window_t> real = desktop.probe().stackingBottomToTop();
+  ASSERT_GE(real.size(), 2u);
+  stacking.insert(stacking.end(), real.begin(), real.end());
+  desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
+
+  const std::optional<std::vector<xcb_window_t>> managed = x11::managedWindowsFrontToBack();
+  ASSERT_TRUE(managed);
+  EXPECT_EQ(*managed, std::vector<xcb_window_t>(real.rbegin(), real.rend()))
+      << "the frontmost, each once";
+  EXPECT_TRUE(entryFor(a.window));
+  EXPECT_TRUE(entryFor(b.window));
 }
 
 TEST_F(DesktopOperations, AProcessWindowsRunFrontToBackAndOneIsRaised) {
