@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "platform/update_component.h"
-#include "platform/x11/update/updater_settings.h"
+#include "tests/update/check_test_support.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(UpdaterControllerTest, AnswersOnlyTheCheckSelector) {
 }
 
 TEST(UpdaterControllerTest, ABuildWithoutFeedAnswersTheMenuWithADialog) {
-  if (!buildUpdaterSettings().feedAddress.isEmpty()) {
+  if (sizeof(PENDULUM_BUILD_FEED_ADDRESS) > 1) {
     GTEST_SKIP() << "this build has a feed address; the tests contact nothing beyond loopback";
   }
   const auto updater = std::make_shared<UpdaterController>(true, std::weak_ptr<SelectorTarget>(),
@@ -40,6 +40,8 @@ TEST(UpdaterControllerTest, ABuildWithoutFeedAnswersTheMenuWithADialog) {
   });
   dismisser.start(10);
   EXPECT_TRUE(updater->performSelector("checkForUpdates:", nullptr));
+  // The helper program beside the tests answers, and the dialog comes up.
+  EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
   EXPECT_EQ(shown, "This build of Pendulumware has no update source.");
 }
 
