@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "tests/ui/tray_desktop.h"
@@ -32,12 +33,17 @@ bool isCheckOnlyLibrary(const std::string& path) {
 // The files of the check's libraries that `pid` has mapped, one a line; empty when none.
 std::string checkLibrariesMapped(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  std::string line, found;
+  std::string line;
+  std::set<std::string> files;
   while (std::getline(maps, line)) {
     const std::size_t path = line.find('/');
     if (path != std::string::npos && isCheckOnlyLibrary(line.substr(path))) {
-      found += line.substr(path) + '\n';
+      files.insert(line.substr(path));
     }
+  }
+  std::string found;
+  for (const std::string& file : files) {
+    found += file + '\n';
   }
   return found;
 }
