@@ -64,7 +64,10 @@ class CheckProcessTest : public ::testing::Test {
     return static_cast<pid_t>(file.readAll().trimmed().toInt());
   }
 
-  static bool gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+  // Waits until process `pid` has ended and been reaped, the event loop running meanwhile.
+  static bool goesAway(pid_t pid) {
+    return pid > 0 && waitUntil([pid] { return kill(pid, 0) != 0 && errno == ESRCH; });
+  }
 
   QTemporaryDir folder;
   std::chrono::milliseconds deadline = 1min;
@@ -108,7 +111,7 @@ TEST_F(CheckProcessTest, AHelperThatMisbehavesGivesAFailedCheckAndIsGoneAfterwar
     const CheckOutcome outcome = check(*updater);
     EXPECT_EQ(failureOf(outcome), CheckFailure::CheckerFailed);
     EXPECT_EQ(std::get<CheckFailed>(outcome).reason, "The check for updates failed.");
-    EXPECT_TRUE(gone(helperPid()));
+    EXPECT_TRUE(goesAway(helperPid()));
   }
 }
 
@@ -122,7 +125,7 @@ TEST_F(CheckProcessTest, AHelperThatHangsIsKilledAtTheDeadline) {
     ui->outcomes.clear();
     auto updater = updaterRunning(script);
     EXPECT_EQ(failureOf(check(*updater)), CheckFailure::CheckerFailed);
-    EXPECT_TRUE(gone(helperPid()));
+    EXPECT_TRUE(goesAway(helperPid()));
   }
 }
 
@@ -140,7 +143,7 @@ TEST_F(CheckProcessTest, CancellingOrGoingAwayKillsTheHelperWithoutAnOutcome) {
     } else {
       updater.reset();
     }
-    EXPECT_TRUE(gone(helper));
+    EXPECT_TRUE(goesAway(helper));
     EXPECT_TRUE(ui->outcomes.empty());
   }
 }

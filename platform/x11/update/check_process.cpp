@@ -1,15 +1,26 @@
 #include "platform/x11/update/check_process.h"
 
+#include <QCoreApplication>
+
 #include "platform/x11/update/check_report.h"
 
 namespace {
 
-// How long a killed helper may take to go; the kernel ends it at once unless it is stuck in a
-// system call that cannot be interrupted.
-constexpr int kKillWaitMs = 1000;
-
 CheckFailed helperFailed() {
   return checkFailed(CheckFailure::CheckerFailed);
+}
+
+// Ends `process`, killing it if it still runs, without waiting: it is deleted once it has been
+// reaped, or with the application. It may be in the middle of one of its own signals.
+void release(std::unique_ptr<QProcess> owned) {
+  QProcess* process = owned.release();
+  process->setParent(QCoreApplication::instance());
+  if (process->state() == QProcess::NotRunning) {
+    process->deleteLater();
+    return;
+  }
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  process->kill();
 }
 
 }  // namespace
@@ -17,25 +28,34 @@ CheckFailed helperFailed() {
 CheckProcess::CheckProcess(const QString& program, const QStringList& arguments,
                            VersionNumber currentVersion, std::chrono::milliseconds deadline,
                            Done done)
-    : currentVersion_(std::move(currentVersion)), done_(std::move(done)) {
+    : currentVersion_(std::move(currentVersion)),
+      done_(std::move(done)),
+      process_(std::make_unique<QProcess>()) {
   // The helper reads nothing from the program; what it says on standard error is for whoever
   // reads the program's.
-  process_.setStandardInputFile(QProcess::nullDevice());
-  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { onOutput(); });
-  QObject::connect(&process_, &QProcess::finished,
+  process_->setStandardInputFile(QProcess::nullDevice());
+  process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, &handlers_,
+                   [this] { onOutput(); });
+  QObject::connect(process_.get(), &QProcess::finished, &handlers_,
                    [this](int code, QProcess::ExitStatus status) { onFinished(code, status); });
-  QObject::connect(&process_, &QProcess::errorOccurred,
+  QObject::connect(process_.get(), &QProcess::errorOccurred, &handlers_,
                    [this](QProcess::ProcessError error) { onError(error); });
   deadline_.setSingleShot(true);
   QObject::connect(&deadline_, &QTimer::timeout, [this] { finish(helperFailed()); });
   deadline_.start(deadline);
-  if (program.isEmpty()) {
-    // Reported from the event loop, as a helper that fails to start is.
-    QTimer::singleShot(0, &deadline_, [this] { onError(QProcess::FailedToStart); });
-    return;
-  }
-  process_.start(program, arguments, QIODevice::ReadOnly);
+  // Started from the event loop, so that even a helper that cannot be started is reported after
+  // the constructor has returned.
+  QTimer::singleShot(0, &handlers_, [this, program, arguments] {
+    if (!done_) {
+      return;  // over already, at a deadline of no time
+    }
+    if (program.isEmpty()) {
+      onError(QProcess::FailedToStart);
+    } else {
+      process_->start(program, arguments, QIODevice::ReadOnly);
+    }
+  });
 }
 
 CheckProcess::~CheckProcess() {
@@ -47,7 +67,7 @@ void CheckProcess::onOutput() {
   if (!done_) {
     return;
   }
-  report_ += process_.readAllStandardOutput();
+  report_ += process_->readAllStandardOutput();
   if (report_.size() > kMaxCheckReportBytes) {
     finish(helperFailed());
   }
@@ -73,8 +93,6 @@ void CheckProcess::onError(QProcess::ProcessError error) {
   }
 }
 
-// Killing the helper reports its end again; with `done_` cleared first, that report changes
-// nothing.
 void CheckProcess::finish(CheckOutcome outcome) {
   Done done = std::move(done_);
   done_ = nullptr;
@@ -86,8 +104,8 @@ void CheckProcess::finish(CheckOutcome outcome) {
 
 void CheckProcess::stop() {
   deadline_.stop();
-  if (process_.state() != QProcess::NotRunning) {
-    process_.kill();
-    process_.waitForFinished(kKillWaitMs);
+  if (process_) {
+    QObject::disconnect(process_.get(), nullptr, &handlers_, nullptr);
+    release(std::move(process_));
   }
 }

@@ -2,12 +2,15 @@
 // One run of the helper program that checks for updates: started without waiting for it, its
 // report read within a size limit and a deadline, and anything else it does (no report, a report
 // that cannot be read, too much output, a crash, a failure status, no end in time) made a failed
-// check. A helper that is not done when the run ends is killed.
+// check. A helper that is not done when the run ends is killed, and reaped later from the event
+// loop: the program never waits for it.
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <QByteArray>
+#include <QObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
@@ -37,7 +40,8 @@ class CheckProcess {
 
   VersionNumber currentVersion_;
   Done done_;
-  QProcess process_;
+  std::unique_ptr<QProcess> process_;  // none once the run is over
+  QObject handlers_;                   // the receiver of the process's signals
   QTimer deadline_;
   QByteArray report_;
 };
