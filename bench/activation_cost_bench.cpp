@@ -27,11 +27,20 @@ std::shared_ptr<NSNotification> activationOf(pid_t pid, const std::string& name)
                                           Value::map(std::move(userInfo)));
 }
 
-bench::Figures measure(int windowsOnScreen) {
+// `bogusBehind` ids that name no window go beneath the stacking list, as a hostile client writes.
+bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
   const e2e::SampleClient b = bench.desktop().startXlogo();
   bench.fillWithWindows(windowsOnScreen - 2);
+  if (bogusBehind > 0) {
+    std::vector<xcb_window_t> stacking;
+    for (uint32_t i = 0; i < bogusBehind; ++i)
+      stacking.push_back(0x70000000u + i);
+    const std::vector<xcb_window_t> real = bench.desktop().probe().stackingBottomToTop();
+    stacking.insert(stacking.end(), real.begin(), real.end());
+    bench.desktop().probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
+  }
   setenv("DISPLAY", bench.desktop().display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   static int argc = 1;
@@ -69,5 +78,9 @@ int main() {
                     windows == 300 ? "median <= 10 ms" : "-",
                     windows != 300 || f.median <= kGoalMs);
   }
+  // Only the frontmost part of a list this long is read: the cost stays near that of 300 windows.
+  const bench::Figures hostile = measure(300, 65536);
+  bench::printRow("300 windows behind 65,536 ids naming no window", hostile, "median <= 10 ms",
+                  hostile.median <= kGoalMs);
   return 0;
 }

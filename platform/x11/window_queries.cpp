@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
 
 #include <xcb/res.h>
 
@@ -22,8 +23,9 @@ constexpr uint32_t kAtomListLength = 64;
 constexpr uint32_t kClassLength = 256;
 
 xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
-                                          xcb_atom_t type, uint32_t longLength) {
-  return xcb_get_property(c, 0, w, name, type, 0, longLength);
+                                          xcb_atom_t type, uint32_t longLength,
+                                          uint32_t longOffset = 0) {
+  return xcb_get_property(c, 0, w, name, type, longOffset, longLength);
 }
 
 std::vector<uint32_t> values32(const PropertyReply& reply) {
@@ -160,6 +162,35 @@ bool collectFacts(xcb_connection_t* c, const FactCookies& cookies, WindowFacts* 
   return true;
 }
 
+// The last `count` entries at most of the root window's list of windows `name`, or nothing when
+// the root has no such list. A longer list is read again from where its last entries begin; one
+// that changes meanwhile is read again, a few times at most.
+std::optional<std::vector<uint32_t>> rootListEnd(xcb_connection_t* c, xcb_atom_t name,
+                                                 uint32_t count) {
+  constexpr int kAttempts = 3;
+  uint32_t offset = 0;  // in entries
+  for (int attempt = 1;; ++attempt) {
+    PropertyReply reply(xcb_get_property_reply(
+        c, requestProperty(c, rootWindow(), name, XCB_ATOM_WINDOW, count, offset), nullptr));
+    if (!reply && offset == 0)
+      return std::nullopt;
+    if (!reply) {
+      // Shorter than it was a moment ago: from its beginning again.
+      offset = 0;
+      continue;
+    }
+    if (reply->type == XCB_ATOM_NONE)
+      return std::nullopt;
+    if (reply->type != XCB_ATOM_WINDOW)
+      return std::vector<uint32_t>{};
+    const uint32_t after = reply->bytes_after / 4;
+    if (after == 0 || attempt >= kAttempts)
+      return values32(reply);
+    const uint32_t read = uint32_t(std::max(xcb_get_property_value_length(reply.get()), 0) / 4);
+    offset = offset + read + after - count;
+  }
+}
+
 }  // namespace
 
 std::optional<xcb_window_t> activeWindow() {
@@ -180,16 +211,19 @@ std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
   xcb_connection_t* c = connection();
   if (!c)
     return std::nullopt;
-  // Long enough for any desktop; the length is in 32-bit units.
-  constexpr uint32_t kMaxWindows = 1 << 16;
-  PropertyReply reply(xcb_get_property_reply(
-      c,
-      requestProperty(c, rootWindow(), atoms().netClientListStacking, XCB_ATOM_WINDOW, kMaxWindows),
-      nullptr));
-  if (!reply || reply->type == XCB_ATOM_NONE)
+  const std::optional<std::vector<uint32_t>> bottomToTop =
+      rootListEnd(c, atoms().netClientListStacking, kMaxManagedWindows);
+  if (!bottomToTop)
     return std::nullopt;
-  std::vector<uint32_t> bottomToTop = values32(reply);
-  return std::vector<xcb_window_t>(bottomToTop.rbegin(), bottomToTop.rend());
+  // Each window once, where it stands frontmost; no entry for no window.
+  std::vector<xcb_window_t> frontToBack;
+  frontToBack.reserve(bottomToTop->size());
+  std::unordered_set<xcb_window_t> seen;
+  for (auto it = bottomToTop->rbegin(); it != bottomToTop->rend(); ++it) {
+    if (*it != XCB_WINDOW_NONE && seen.insert(*it).second)
+      frontToBack.push_back(*it);
+  }
+  return frontToBack;
 }
 
 std::vector<xcb_window_t> rootChildrenFrontToBack() {

@@ -11,6 +11,7 @@
 #include "platform/workspace.h"
 #include "platform/x11/ax_elements.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/window_queries.h"
 #include "tests/e2e/backend_fixture.h"
 
 namespace {
@@ -181,6 +182,26 @@ TEST_F(DesktopOperations, AWindowGoneMidQueryIsLeftOut) {
   desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
   std::vector<Value> list = windowList(kCGWindowListOptionAll);
   EXPECT_FALSE(entryFor(list, gone));
+  EXPECT_TRUE(entryFor(list, a.window));
+  EXPECT_TRUE(entryFor(list, b.window));
+}
+
+TEST_F(DesktopOperations, AStackingListLongerThanAnyDesktopIsReadFromItsFront) {
+  // Bottom to top: numbers that name no window, one window over and over, then the real stacking.
+  std::vector<xcb_window_t> stacking;
+  for (uint32_t i = 0; i < 70000; ++i)
+    stacking.push_back(0x70000000u + i);
+  stacking.insert(stacking.end(), 3000, a.window);
+  const std::vector<xcb_window_t> real = desktop.probe().stackingBottomToTop();
+  ASSERT_GE(real.size(), 2u);
+  stacking.insert(stacking.end(), real.begin(), real.end());
+  desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
+
+  const std::optional<std::vector<xcb_window_t>> managed = x11::managedWindowsFrontToBack();
+  ASSERT_TRUE(managed);
+  EXPECT_EQ(*managed, std::vector<xcb_window_t>(real.rbegin(), real.rend()))
+      << "the frontmost, each once";
+  const std::vector<Value> list = windowList(kCGWindowListOptionAll);
   EXPECT_TRUE(entryFor(list, a.window));
   EXPECT_TRUE(entryFor(list, b.window));
 }
