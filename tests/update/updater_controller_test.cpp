@@ -7,14 +7,14 @@
 #include <QTimer>
 
 #include "platform/x11/update/updater_controller.h"
-#include "platform/x11/update/updater_settings.h"
+#include "tests/update/check_test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST(UpdaterControllerTest, ABuildWithoutFeedAnswersTheMenuWithADialog) {
-  if (!buildUpdaterSettings().feedAddress.isEmpty()) {
+  if (sizeof(PENDULUM_BUILD_FEED_ADDRESS) > 1) {
     GTEST_SKIP() << "this build has a feed address; the tests contact nothing beyond loopback";
   }
   const std::unique_ptr<platform::UpdateComponent> updater =
@@ -33,6 +33,8 @@ TEST(UpdaterControllerTest, ABuildWithoutFeedAnswersTheMenuWithADialog) {
   });
   dismisser.start(10);
   updater->checkForUpdates();
+  // The helper program beside the tests answers, and the dialog comes up.
+  EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
   EXPECT_EQ(shown, "This build of Pendulumware has no update source.");
 }
 

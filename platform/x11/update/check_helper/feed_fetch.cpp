@@ -1,4 +1,4 @@
-#include "platform/x11/update/feed_fetch.h"
+#include "platform/x11/update/check_helper/feed_fetch.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
-#include "platform/x11/update/feed_outcome.h"
+#include "platform/x11/update/check_helper/feed_outcome.h"
 
-#include "platform/x11/update/update_feed.h"
+#include "platform/x11/update/check_helper/update_feed.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/update/update_feed.h"
+#include "platform/x11/update/check_helper/update_feed.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/x11/update/check_helper/feed_body.h"
 #include "platform/x11/update/check_outcome.h"
-#include "platform/x11/update/feed_body.h"
 
 class QNetworkReply;
 
