@@ -73,7 +73,9 @@ OSStatus RemoveEventHandler(EventHandlerRef handler);
 // modifiers `modifiers` sends one kEventHotKeyPressed event, carrying `hotKeyID`, to `target`,
 // whichever application is active. Holding the keys down sends no further events. Refused with
 // eventHotKeyExistsErr when another program holds the combination, eventHotKeyInvalidErr when the
-// keyboard has no such key; then *outRef is set to null and nothing stays registered.
+// keyboard has no such key or, on a desktop that will not take typing keys from every
+// application, when `modifiers` hold none of Control, Option and Command; then *outRef is set to
+// null and nothing stays registered.
 OSStatus RegisterEventHotKey(uint32_t keyCode, uint32_t modifiers, EventHotKeyID hotKeyID,
                              EventTargetRef target, uint32_t options, EventHotKeyRef* outRef);
 

@@ -5,6 +5,7 @@
 
 #include "platform/running_application.h"
 #include "platform/workspace.h"
+#include "platform/x11/own_windows.h"
 #include "platform/x11/server_writes.h"
 #include "platform/x11/window_queries.h"
 
@@ -60,6 +61,11 @@ void ActivationMonitor::readAndReport() {
   if (!active || *active == XCB_WINDOW_NONE || *active == lastWindow_)
     return;
   lastWindow_ = *active;
+  // An alert of the program's own is a question to answer, not a window to go back to: it is not
+  // reported, and the process reported last stays so. Going back from the alert to the window in
+  // front before it is then no activation either, and a window of another process is.
+  if (isOwnAlert(*active))
+    return;
   const std::optional<WindowFacts> facts = readWindowFacts(*active, kOwnerFacts);
   if (!facts || !facts->pid || facts->pid == lastPid_)
     return;

@@ -15,9 +15,11 @@ namespace {
 using AtomSlot = std::pair<const char*, xcb_atom_t Atoms::*>;
 constexpr std::array kAtomSlots = {
     AtomSlot{"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+    AtomSlot{"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
     AtomSlot{"_NET_CLIENT_LIST", &Atoms::netClientList},
     AtomSlot{"_NET_CLIENT_LIST_STACKING", &Atoms::netClientListStacking},
     AtomSlot{"_NET_WM_PID", &Atoms::netWmPid},
+    AtomSlot{"_NET_WM_DESKTOP", &Atoms::netWmDesktop},
     AtomSlot{"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
     AtomSlot{"_NET_WM_WINDOW_TYPE_DESKTOP", &Atoms::netWmWindowTypeDesktop},
     AtomSlot{"_NET_WM_WINDOW_TYPE_DOCK", &Atoms::netWmWindowTypeDock},

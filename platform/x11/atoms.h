@@ -7,9 +7,11 @@ namespace x11 {
 
 struct Atoms {
   xcb_atom_t netActiveWindow;
+  xcb_atom_t netCurrentDesktop;
   xcb_atom_t netClientList;
   xcb_atom_t netClientListStacking;
   xcb_atom_t netWmPid;
+  xcb_atom_t netWmDesktop;
   xcb_atom_t netWmWindowType;
   xcb_atom_t netWmWindowTypeDesktop;
   xcb_atom_t netWmWindowTypeDock;

@@ -1,64 +1,105 @@
 #include "platform/x11/autostart_entry.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
 
 #include "platform/x11/desktop_entry_exec.h"
 #include "platform/x11/program_identity.h"
+#include "platform/x11/small_file.h"
+#include "platform/x11/utf8_text.h"
 #include "platform/x11/xdg_paths.h"
 
 namespace x11 {
 
 namespace {
 
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
+std::string linkTarget(const char* link) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink(link, target.data(), target.size());
+    if (n < 0)
+      return {};
+    if (size_t(n) < target.size()) {
+      target.resize(size_t(n));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
 }
 
-AutostartOutcome failure(const std::string& what, const QString& detail) {
-  return {false, what + ": " + detail.toStdString()};
+bool exists(const std::string& path) {
+  struct stat found {};
+  return stat(path.c_str(), &found) == 0;
 }
 
+// The real file, through /proc, so that a relative start or a symbolic link still gives it, and
+// as bytes: a folder's name need not be UTF-8. Empty when it cannot be known.
 std::string executableOfThisProcess() {
-  // Resolved through /proc, so a relative start or a symbolic link still gives the real file.
-  const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  if (!path.isEmpty())
-    return path.toStdString();
-  return QCoreApplication::applicationFilePath().toStdString();
+  std::string path = linkTarget("/proc/self/exe");
+  // Once an update has replaced the program's file, the kernel names the one still running
+  // "<path> (deleted)"; the entry should start the file now at that path.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted) && !exists(path))
+    path.resize(path.size() - kDeleted.size());
+  return path;
 }
 
-QByteArray entryText(const std::string& execValue) {
-  QByteArray text;
+std::string entryText(const std::string& execValue) {
+  std::string text;
   text += "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += QByteArray("Name=") + kProgramDisplayName + "\n";
+  text += std::string("Name=") + kProgramDisplayName + "\n";
   text += "Comment=Switch back to the previous window with one keyboard shortcut\n";
-  text += "Exec=" + QByteArray::fromStdString(execValue) + "\n";
+  text += "Exec=" + execValue + "\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";
   return text;
 }
 
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 // Hidden=true in the [Desktop Entry] group means the entry counts as deleted.
-bool declaresHidden(const QByteArray& text) {
+bool declaresHidden(std::string_view text) {
   bool inMainGroup = false;
-  for (QByteArray line : text.split('\n')) {
-    line = line.trimmed();
-    if (line.startsWith('[')) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.starts_with('[')) {
       inMainGroup = line == "[Desktop Entry]";
       continue;
     }
-    if (!inMainGroup)
-      continue;
-    const qsizetype eq = line.indexOf('=');
-    if (eq > 0 && line.left(eq).trimmed() == "Hidden" && line.mid(eq + 1).trimmed() == "true") {
+    const size_t eq = line.find('=');
+    if (inMainGroup && eq != std::string_view::npos && eq > 0 &&
+        trimmed(line.substr(0, eq)) == "Hidden" && trimmed(line.substr(eq + 1)) == "true") {
       return true;
     }
   }
   return false;
+}
+
+// Why `program`, refused for an entry's Exec value, was refused.
+std::string whyNotWritable(const std::string& program) {
+  if (program.empty())
+    return "this program's own path is unknown";
+  if (!isValidUtf8(program)) {
+    return "the program's path is not valid UTF-8, which an autostart entry cannot hold: " +
+           printableBytes(program);
+  }
+  return "the program's path cannot be written into an autostart entry: " + printableBytes(program);
+}
+
+AutostartOutcome outcomeOf(FileChange change) {
+  return {change.succeeded, std::move(change.errorDescription)};
 }
 
 }  // namespace
@@ -71,48 +112,44 @@ AutostartEntry AutostartEntry::forThisProgram() {
   return AutostartEntry(std::move(path), executableOfThisProcess());
 }
 
+AutostartEntry::Reading AutostartEntry::read() const {
+  const SmallFile file = readSmallFile(entryPath_, kMaxSize);
+  switch (file.outcome) {
+    case SmallFileRead::Read:
+      return {
+          declaresHidden(file.contents) ? AutostartStatus::NotRegistered : AutostartStatus::Enabled,
+          {}};
+    case SmallFileRead::Missing:
+      return {};
+    case SmallFileRead::TooLarge:
+    case SmallFileRead::NotAFile:
+    case SmallFileRead::Unreadable:
+      break;
+  }
+  return {AutostartStatus::NotRegistered, file.problem};
+}
+
 AutostartOutcome AutostartEntry::enable() const {
   if (entryPath_.empty()) {
     return {false, "no configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
   }
   const std::optional<std::string> exec = execValueForProgram(executablePath_);
-  if (!exec) {
-    return {false,
-            "the program's path cannot be written into an autostart entry: " + executablePath_};
-  }
-  const QString path = qs(entryPath_);
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    return {false, "could not create the folder " + folder.toStdString()};
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return failure("could not write " + entryPath_, file.errorString());
-  const QByteArray text = entryText(*exec);
-  if (file.write(text) != text.size()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return failure("could not write " + entryPath_, error);
-  }
-  if (!file.commit())
-    return failure("could not write " + entryPath_, file.errorString());
-  return {true, {}};
+  if (!exec)
+    return {false, whyNotWritable(executablePath_)};
+  if (const Reading now = read(); !now.problem.empty())
+    return {false, "the autostart entry is left as it is: " + now.problem};
+  return outcomeOf(replaceFile(entryPath_, entryText(*exec)));
 }
 
 AutostartOutcome AutostartEntry::disable() const {
-  QFile file(qs(entryPath_));
-  if (entryPath_.empty() || !file.exists())
-    return {true, {}};
-  if (!file.remove())
-    return failure("could not remove " + entryPath_, file.errorString());
-  return {true, {}};
+  // Whatever is there without being an entry is not removed: it may be something of the user's.
+  if (const Reading now = read(); !now.problem.empty())
+    return {false, "the autostart entry is left as it is: " + now.problem};
+  return outcomeOf(removeFile(entryPath_));
 }
 
 AutostartStatus AutostartEntry::status() const {
-  QFile file(qs(entryPath_));
-  if (!file.open(QIODevice::ReadOnly))
-    return AutostartStatus::NotRegistered;
-  return declaresHidden(file.readAll()) ? AutostartStatus::NotRegistered : AutostartStatus::Enabled;
+  return read().status;
 }
 
 }  // namespace x11

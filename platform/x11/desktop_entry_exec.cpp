@@ -1,5 +1,7 @@
 #include "platform/x11/desktop_entry_exec.h"
 
+#include "platform/x11/utf8_text.h"
+
 namespace x11 {
 
 namespace {
@@ -41,7 +43,9 @@ std::string escapedAsString(const std::string& value) {
 }  // namespace
 
 std::optional<std::string> execValueForProgram(const std::string& program) {
-  if (program.empty() || program.front() != '/' || hasControlCharacter(program)) {
+  // A desktop entry is UTF-8 text: other bytes would be read back as some other path.
+  if (program.empty() || program.front() != '/' || hasControlCharacter(program) ||
+      !isValidUtf8(program)) {
     return std::nullopt;
   }
   return escapedAsString(quoted(program));

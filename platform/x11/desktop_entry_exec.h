@@ -9,7 +9,8 @@ namespace x11 {
 
 // The Exec value that runs `program` with no arguments: quoted, with the characters the quoting
 // reserves escaped, '%' doubled, and then the general string escapes applied. Nothing for a path
-// that is not absolute or holds control characters, which the format cannot carry safely.
+// that is not absolute, holds control characters or is not valid UTF-8, which the format cannot
+// carry faithfully.
 std::optional<std::string> execValueForProgram(const std::string& program);
 
 }  // namespace x11

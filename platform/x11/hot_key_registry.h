@@ -11,6 +11,11 @@ namespace x11 {
 // send nothing.
 bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed);
 
+// Called by the event filter for a raw key release, which reaches the program wherever the core
+// release goes. It ends the hold of every held hot key on `keycode`, so the next press counts as
+// a press of its own. Raw releases are selected only while a hot key is down.
+void hotKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time);
+
 // Called by the event filter when the keyboard's mapping changed. Once the event loop gets to
 // it, every registration whose lock modifiers moved (Num Lock onto another modifier, say) is
 // grabbed for the new lock variants and released from the old ones; should the server refuse a

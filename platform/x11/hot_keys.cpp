@@ -29,6 +29,10 @@ struct OpaqueEventHotKeyRef {
 
 namespace {
 
+// A combination needs one of these: without them it would take a typing key, or Shift and one,
+// from every application.
+constexpr uint16_t kShortcutModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
 std::vector<std::unique_ptr<OpaqueEventHotKeyRef>>& registrations() {
   static std::vector<std::unique_ptr<OpaqueEventHotKeyRef>> list;
   return list;
@@ -96,6 +100,30 @@ void regrabForCurrentLockMasks() {
   }
 }
 
+// While a hot key is down its release is watched for as a raw event too: the core release goes
+// wherever the keyboard is grabbed or focused by then, which is not always the root window (one
+// of the program's own menus may have taken the keyboard from the grab and let it go again).
+void watchReleases() {
+  static bool watching = false;
+  const bool held = std::any_of(registrations().begin(), registrations().end(),
+                                [](const auto& r) { return r->held; });
+  if (held == watching)
+    return;
+  watching = held;
+  x11::selectRawKeyReleases(held);
+}
+
+void startHold(OpaqueEventHotKeyRef& r) {
+  r.held = true;
+  watchReleases();
+}
+
+void endHold(OpaqueEventHotKeyRef& r, xcb_timestamp_t time) {
+  r.held = false;
+  r.releasedAt = time;
+  watchReleases();
+}
+
 void sendPressed(EventTargetRef target, EventHotKeyID id) {
   // Delivered from the event loop, not from inside Qt's event filter: the handler may run a
   // modal alert.
@@ -113,12 +141,14 @@ OSStatus RegisterEventHotKey(uint32_t keyCode, uint32_t modifiers, EventHotKeyID
     *outRef = nullptr;
   if (!target || !outRef)
     return paramErr;
+  const uint16_t xModifiers = x11::xModifiersForHotKey(modifiers);
+  if ((xModifiers & kShortcutModifiers) == 0)
+    return eventHotKeyInvalidErr;
   if (!x11::ensureDesktopBackend())
     return eventInternalErr;
   const std::optional<xcb_keycode_t> keycode = x11::xKeycodeForVirtualKey(keyCode);
   if (!keycode || !keycodeOnKeyboard(*keycode))
     return eventHotKeyInvalidErr;
-  const uint16_t xModifiers = x11::xModifiersForHotKey(modifiers);
   if (findRegistration(*keycode, xModifiers))
     return eventHotKeyExistsErr;
   const uint16_t locks = x11::currentLockMasks();
@@ -141,6 +171,7 @@ OSStatus UnregisterEventHotKey(EventHotKeyRef hotKey) {
     return paramErr;
   x11::ungrabKeyVariants((*it)->keycode, (*it)->variants);
   list.erase(it);
+  watchReleases();
   return noErr;
 }
 
@@ -166,26 +197,34 @@ bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
     if (r->keycode != event.detail)
       continue;
     const uint16_t modifiers = event.state & 0xFF & static_cast<uint16_t>(~r->lockMasks);
-    // A release may come after the modifiers were let go.
+    // A release may come after the modifiers were let go, and after its raw event ended the
+    // hold.
     if (pressed && modifiers != r->modifiers)
       continue;
     if (!pressed) {
-      if (!r->held)
+      if (!r->held && r->releasedAt != event.time)
         continue;
-      r->held = false;
-      r->releasedAt = event.time;
+      if (r->held)
+        endHold(*r, event.time);
       return true;
     }
     // Auto-repeat: either presses without releases in between, or a release and a press with
     // the same time stamp.
     const bool repeat =
         r->held || (r->releasedAt != XCB_CURRENT_TIME && r->releasedAt == event.time);
-    r->held = true;
+    startHold(*r);
     if (!repeat)
       sendPressed(r->target, r->id);
     return true;
   }
   return false;
+}
+
+void hotKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time) {
+  for (const auto& r : registrations()) {
+    if (r->keycode == keycode && r->held)
+      endHold(*r, time);
+  }
 }
 
 }  // namespace x11

@@ -1,10 +1,10 @@
 #include "platform/x11/ini_store.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringConverter>
+#include <QByteArray>
+#include <QList>
+
+#include "platform/x11/small_file.h"
+#include "platform/x11/utf8_text.h"
 
 namespace x11 {
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kGroup = "[General]";
 // A settings file of two integers is tiny; anything this large is not ours.
-constexpr qint64 kMaxFileSize = 1 << 20;
+constexpr off_t kMaxFileSize = 1 << 20;
 
 bool validKey(const QByteArray& key) {
   if (key.isEmpty())
@@ -27,11 +27,7 @@ bool validKey(const QByteArray& key) {
 }
 
 bool validUtf8(const QByteArray& bytes) {
-  // Stateless: a sequence cut off at the end is an error, not a wait for more bytes.
-  auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  // The decoder only decodes when its result is taken.
-  const QString text = decoder.decode(bytes);
-  return !decoder.hasError();
+  return isValidUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 // Parses the whole text; any line that is no comment, group or `key=value` makes it corrupt.
@@ -74,38 +70,22 @@ QByteArray format(const std::map<std::string, std::string>& entries) {
   return text;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& contents) {
-  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-    return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (file.write(contents) != contents.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
-
 }  // namespace
 
 IniStore::ReadOutcome IniStore::read(std::map<std::string, std::string>& entries) const {
-  const QString path = QString::fromStdString(path_);
-  const QFileInfo info(path);
-  if (!info.exists())
-    return ReadOutcome::Missing;
-  // Opening a FIFO or a device would block the program or read something that is not ours.
-  if (!info.isFile())
-    return ReadOutcome::Unreadable;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return ReadOutcome::Unreadable;
-  if (file.size() > kMaxFileSize)
-    return ReadOutcome::Corrupt;
-  const QByteArray text = file.read(kMaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError)
-    return ReadOutcome::Unreadable;
-  if (!parse(text, entries)) {
+  const SmallFile file = readSmallFile(path_, kMaxFileSize);
+  switch (file.outcome) {
+    case SmallFileRead::Missing:
+      return ReadOutcome::Missing;
+    case SmallFileRead::TooLarge:
+      return ReadOutcome::Corrupt;
+    case SmallFileRead::NotAFile:
+    case SmallFileRead::Unreadable:
+      return ReadOutcome::Unreadable;
+    case SmallFileRead::Read:
+      break;
+  }
+  if (!parse(QByteArray::fromStdString(file.contents), entries)) {
     entries.clear();
     return ReadOutcome::Corrupt;
   }
@@ -130,15 +110,12 @@ bool IniStore::setValue(const std::string& key, const std::string& value) {
   const ReadOutcome outcome = read(entries);
   if (outcome == ReadOutcome::Unreadable)
     return false;
-  const QString path = QString::fromStdString(path_);
-  if (outcome == ReadOutcome::Corrupt) {
-    const QString keep = path + ".corrupt";
-    QFile::remove(keep);
-    if (!QFile::copy(path, keep))
-      return false;
-  }
   entries[key] = value;
-  return writeAtomically(path, format(entries));
+  // A corrupt file, however large, is kept as it is beside the new one.
+  const QByteArray text = format(entries);
+  return replaceFile(path_, std::string_view(text.constData(), size_t(text.size())),
+                     outcome == ReadOutcome::Corrupt ? ".corrupt" : "")
+      .succeeded;
 }
 
 }  // namespace x11

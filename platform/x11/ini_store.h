@@ -14,15 +14,17 @@ class IniStore {
 
   const std::string& path() const { return path_; }
 
-  // The stored text under `key`, or nothing. A missing, unreadable or corrupt file, or one that
-  // is not a plain file (a FIFO, a folder), reads as empty; reading never changes the file.
+  // The stored text under `key`, or nothing. A missing, unreadable or corrupt file (one over
+  // 1 MiB among them), or one that is not a plain file (a FIFO, a folder, a link to a device),
+  // reads as empty; reading never changes the file and never blocks. The path is used as the bytes
+  // it is, UTF-8 or not.
   std::optional<std::string> value(const std::string& key) const;
 
   // Stores `value` under `key`, keeping the other entries. A corrupt file is kept beside the new
-  // one (with ".corrupt" appended) rather than lost; a file that exists but cannot be read is left
-  // alone and the write fails, and so is anything that is not a plain file. A value that would not
-  // read back exactly (line breaks, NUL, invalid UTF-8, leading or trailing blanks) is refused.
-  // False when nothing was stored.
+  // one (with ".corrupt" appended; the file itself, never a copy) rather than lost; a file that
+  // exists but cannot be read is left alone and the write fails, and so is anything that is not a
+  // plain file. A value that would not read back exactly (line breaks, NUL, invalid UTF-8, leading
+  // or trailing blanks) is refused. False when nothing was stored.
   bool setValue(const std::string& key, const std::string& value);
 
  private:

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 // The XKB protocol header names a structure field after a C++ keyword.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -29,7 +30,9 @@ bool onPropertyChange(const xcb_property_notify_event_t& event) {
 
 bool onKey(const xcb_key_press_event_t& event, bool pressed) {
   noteEventTime(event.time);
-  if (event.event != rootWindow())
+  // The hot key's release ends its press wherever it is reported: a press that opened one of the
+  // program's alerts has its release reported to the alert, which has the focus by then.
+  if (pressed && event.event != rootWindow())
     return false;
   return handleHotKeyEvent(event, pressed);
 }
@@ -37,6 +40,28 @@ bool onKey(const xcb_key_press_event_t& event, bool pressed) {
 void onMappingNotify(const xcb_mapping_notify_event_t& event) {
   if (event.request == XCB_MAPPING_MODIFIER || event.request == XCB_MAPPING_KEYBOARD)
     keyboardMappingChanged();
+}
+
+// The major opcode of XInput on this connection; 0 when the server lacks it.
+uint8_t xinputOpcode() {
+  static xcb_connection_t* askedFor = nullptr;
+  static uint8_t opcode = 0;
+  xcb_connection_t* c = connection();
+  if (c && c != askedFor) {
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
+    opcode = xi && xi->present ? xi->major_opcode : 0;
+    askedFor = c;
+  }
+  return opcode;
+}
+
+void onGenericEvent(const xcb_generic_event_t& event) {
+  const auto& ge = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+  if (ge.extension == 0 || ge.extension != xinputOpcode() ||
+      ge.event_type != XCB_INPUT_RAW_KEY_RELEASE)
+    return;
+  const auto& raw = reinterpret_cast<const xcb_input_raw_key_release_event_t&>(event);
+  hotKeyReleased(static_cast<xcb_keycode_t>(raw.detail), raw.time);
 }
 
 // The first event code of XKB on this connection; 0 when the server lacks it.
@@ -79,6 +104,9 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
       return onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event), false);
     case XCB_CLIENT_MESSAGE:
       return handlePing(*reinterpret_cast<const xcb_client_message_event_t*>(event));
+    case XCB_GE_GENERIC:
+      onGenericEvent(*event);
+      return false;
     case XCB_MAPPING_NOTIFY:
       onMappingNotify(*reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
       return false;

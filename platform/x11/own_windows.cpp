@@ -1,6 +1,7 @@
 #include "platform/x11/own_windows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 #include <vector>
 
@@ -26,6 +27,14 @@ std::vector<xcb_window_t> stackingFrontToBack() {
 }
 
 }  // namespace
+
+bool isOwnAlert(xcb_window_t window) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->internalWinId() && static_cast<xcb_window_t>(widget->internalWinId()) == window)
+      return qobject_cast<QDialog*>(widget) != nullptr;
+  }
+  return false;
+}
 
 QWidget* frontmostOwnWindow() {
   std::vector<QWidget*> candidates;

@@ -10,9 +10,13 @@
 
 namespace {
 
+// With no configuration folder known there is no file: everything reads as unset and nothing is
+// stored, rather than a folder made at the top of the file system.
 x11::IniStore store() {
-  return x11::IniStore(x11::xdgConfigHome() + "/" + x11::kProgramFileName + "/" +
-                       x11::kProgramFileName + ".ini");
+  const std::string config = x11::xdgConfigHome();
+  if (config.empty())
+    return x11::IniStore({});
+  return x11::IniStore(config + "/" + x11::kProgramFileName + "/" + x11::kProgramFileName + ".ini");
 }
 
 std::optional<int64_t> parseInteger(const std::string& text) {

@@ -243,6 +243,25 @@ std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds) 
   return std::move(facts.front());
 }
 
+std::optional<uint32_t> otherWorkspaceOf(xcb_window_t window) {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return std::nullopt;
+  const Atoms& a = atoms();
+  const xcb_get_property_cookie_t onCookie =
+      requestProperty(c, window, a.netWmDesktop, XCB_ATOM_CARDINAL, 1);
+  const xcb_get_property_cookie_t shownCookie =
+      requestProperty(c, rootWindow(), a.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+  const std::vector<uint32_t> on =
+      values32(PropertyReply(xcb_get_property_reply(c, onCookie, nullptr)));
+  const std::vector<uint32_t> shown =
+      values32(PropertyReply(xcb_get_property_reply(c, shownCookie, nullptr)));
+  constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
+  if (on.empty() || shown.empty() || on[0] == kEveryWorkspace || on[0] == shown[0])
+    return std::nullopt;
+  return on[0];
+}
+
 bool windowManagerSupports(xcb_atom_t atom) {
   xcb_connection_t* c = connection();
   if (!c || atom == XCB_ATOM_NONE)

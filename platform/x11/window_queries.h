@@ -56,6 +56,11 @@ std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, uns
 // Facts about one window, or nothing when it no longer exists.
 std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds = kAllFacts);
 
+// The workspace `window` is on (_NET_WM_DESKTOP) when the window manager shows another one now
+// (_NET_CURRENT_DESKTOP); both are asked in one round trip. Nothing when the window is on the
+// workspace shown or on every workspace, or when either is not known.
+std::optional<uint32_t> otherWorkspaceOf(xcb_window_t window);
+
 // True when the window manager lists `atom` in _NET_SUPPORTED.
 bool windowManagerSupports(xcb_atom_t atom);
 

@@ -218,6 +218,26 @@ TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefused) {
   EXPECT_EQ(ref, nullptr);
 }
 
+TEST_F(HotKeys, CombinationsWithoutControlOptionOrCommandAreRefusedAndNothingIsGrabbed) {
+  // None, Shift alone, bits with no X counterpart (a hand-edited settings file), and both.
+  const uint32_t bare[] = {0, shiftKey, 0x10000, shiftKey | 0x10000};
+  uint32_t id = 20;
+  for (uint32_t modifiers : bare) {
+    EXPECT_FALSE(registerKey(vk::W, modifiers, id++, eventHotKeyInvalidErr)) << modifiers;
+    for (uint16_t mask : {uint16_t{0}, uint16_t{XCB_MOD_MASK_SHIFT}, kLockVariants[0],
+                          kLockVariants[1], kLockVariants[2]}) {
+      EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, mask))
+          << "modifiers 0x" << std::hex << modifiers << ", mask 0x" << mask;
+    }
+  }
+  // Unknown bits beside Control change nothing.
+  ASSERT_TRUE(registerKey(vk::W, controlKey | 0x10000, id));
+  ASSERT_TRUE(press("w"));
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(pressesReach(id, 1));
+  EXPECT_EQ(presses()[id], 1);
+}
+
 std::u16string keyText(uint16_t keyCode, uint32_t modifierState = 0) {
   TISInputSourceRef source = TISCopyCurrentKeyboardInputSource();
   if (!source)

@@ -31,7 +31,21 @@ std::string readDisplayNumber(int fd, std::chrono::milliseconds timeout) {
   return {};
 }
 
+std::vector<std::string> windowManagerCommand(WindowManager manager) {
+  switch (manager) {
+    case WindowManager::IceWM:
+      return {"icewm"};
+    case WindowManager::Openbox:
+      break;
+  }
+  return {"openbox", "--sm-disable"};
+}
+
 }  // namespace
+
+std::string windowManagerName(WindowManager manager) {
+  return windowManagerCommand(manager).front();
+}
 
 PrivateDesktop::~PrivateDesktop() {
   stop();
@@ -44,7 +58,7 @@ ChildOptions PrivateDesktop::childOptions() const {
   return options;
 }
 
-std::string PrivateDesktop::start() {
+std::string PrivateDesktop::start(WindowManager manager) {
   int fds[2];
   if (pipe(fds) != 0)
     return "no pipe";
@@ -62,12 +76,12 @@ std::string PrivateDesktop::start() {
   probe_ = std::make_unique<XProbe>(display_);
   if (!probe_->connected())
     return "cannot connect to " + display_;
-  if (!windowManager_.start({"openbox", "--sm-disable"}, childOptions())) {
-    return "openbox did not start";
-  }
+  const std::string name = windowManagerName(manager);
+  if (!windowManager_.start(windowManagerCommand(manager), childOptions()))
+    return name + " did not start";
   if (!waitUntil([this] { return probe_->supportingWmCheck(); }, kDeadline) ||
       !windowManagerManagesWindows()) {
-    return "openbox did not take over the screen";
+    return name + " did not take over the screen";
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A private X desktop for one test: Xvfb on a free display number, openbox managing it, and the
-// sample clients the test starts. Everything is stopped when the object goes away.
+// A private X desktop for one test: Xvfb on a free display number, a window manager (openbox
+// unless the test asks for another) managing it, and the sample clients the test starts.
+// Everything is stopped when the object goes away.
 
 #include <sys/types.h>
 #include <xcb/xcb.h>
@@ -21,6 +22,14 @@ namespace e2e {
 // passes waits only as long as the answer takes.
 inline constexpr std::chrono::milliseconds kDeadline{30000};
 
+// The window managers a private desktop can run. Openbox is the one every test has unless it
+// asks for another; IceWM stands for the window managers that handle some requests their own way
+// (it brings a window on another workspace forward by switching there itself).
+enum class WindowManager { Openbox, IceWM };
+
+// The window manager's name, for test names and messages.
+std::string windowManagerName(WindowManager manager);
+
 struct SampleClient {
   ChildProcess* process = nullptr;
   xcb_window_t window = XCB_WINDOW_NONE;
@@ -34,7 +43,7 @@ class PrivateDesktop {
 
   // Starts the server and the window manager and waits until the manager runs. Empty on success,
   // else what failed.
-  std::string start();
+  std::string start(WindowManager manager = WindowManager::Openbox);
   void stop();
 
   const std::string& display() const { return display_; }

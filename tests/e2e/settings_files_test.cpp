@@ -1,10 +1,14 @@
 // The settings file and the autostart entry, written into a temporary configuration folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/service_management.h"
 #include "platform/user_defaults.h"
@@ -18,6 +22,90 @@ namespace {
 using e2e::readFile;
 using e2e::TempFolder;
 using e2e::writeFile;
+
+namespace fs = std::filesystem;
+
+// Runs `check` in a child process and gives what it found wrong, empty when nothing. Reading a
+// FIFO can wait forever and reading a device until memory runs out: in a child, a watchdog alarm
+// or a crash fails the test instead of hanging or ending the whole run, and a cap on its memory
+// keeps a runaway read from taking the machine's (the sanitizer's own reservations are too large
+// for a cap, so there the cap is left out).
+std::string inChild(const std::function<std::string()>& check) {
+  int answer[2];
+  if (pipe(answer) != 0)
+    return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    alarm(60);
+#ifndef __SANITIZE_ADDRESS__
+    const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+    // Nothing may leave the child but through _exit: an exception caught by the test framework
+    // would go on to run the rest of the test (and its clean-up) in the child too.
+    std::string found;
+    try {
+      found = check();
+    } catch (const std::exception& e) {
+      found = std::string("threw ") + e.what();
+    }
+    ssize_t written = write(answer[1], found.data(), found.size());
+    _exit(written == ssize_t(found.size()) ? 0 : 1);
+  }
+  close(answer[1]);
+  std::string found;
+  char buffer[256];
+  for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;)
+    found.append(buffer, size_t(n));
+  close(answer[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    return found + "blocked until the watchdog stopped it";
+  if (WIFSIGNALED(status))
+    return found + "died of signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0)
+    return found + "ended with status " + std::to_string(WEXITSTATUS(status));
+  return found;
+}
+
+// What stands at `path` itself, a link not followed, and how large it says it is.
+std::string kindOf(const std::string& path) {
+  std::error_code ignored;
+  const fs::file_status status = fs::symlink_status(path, ignored);
+  std::string kind = std::to_string(int(status.type()));
+  if (status.type() == fs::file_type::symlink)
+    kind += " to " + fs::read_symlink(path, ignored).string();
+  if (status.type() == fs::file_type::regular)
+    kind += " of " + std::to_string(fs::file_size(path, ignored));
+  return kind;
+}
+
+// Things that are no settings file or autostart entry, made at `path`.
+struct NoFile {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+};
+
+void makeSparseFile(const std::string& path, off_t size) {
+  fs::create_directories(fs::path(path).parent_path());
+  e2e::writeFile(path, "");
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
+}
+
+const NoFile kFifo{"a FIFO", [](const std::string& path) {
+                     fs::create_directories(fs::path(path).parent_path());
+                     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+                   }};
+const NoFile kLinkToZero{"a link to /dev/zero", [](const std::string& path) {
+                           fs::create_directories(fs::path(path).parent_path());
+                           fs::create_symlink("/dev/zero", path);
+                         }};
+const NoFile kLinkToFifo{"a link to a FIFO", [](const std::string& path) {
+                           kFifo.make(path + ".fifo");
+                           fs::create_symlink(fs::path(path + ".fifo").filename(), path);
+                         }};
 
 class ConfigFolder : public ::testing::Test {
  protected:
@@ -98,13 +186,60 @@ TEST_F(ConfigFolder, AWriteThatCannotLandLeavesTheOldFileWhole) {
   EXPECT_EQ(store.value("hotKeyCode"), before) << "and the file stays readable";
 }
 
-TEST_F(ConfigFolder, AFifoInPlaceOfTheFileNeitherBlocksNorIsReplaced) {
-  std::filesystem::create_directories(folder.file("pendulumware"));
-  ASSERT_EQ(mkfifo(settingsPath().c_str(), 0600), 0);
-  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 0);
-  defaults.setInteger(13, "hotKeyCode");
-  EXPECT_TRUE(std::filesystem::is_fifo(settingsPath()));
+TEST_F(ConfigFolder, ThingsThatAreNoFileInPlaceOfTheSettingsNeitherBlockNorAreReplaced) {
+  for (const NoFile& thing : {kFifo, kLinkToZero, kLinkToFifo}) {
+    SCOPED_TRACE(thing.what);
+    fs::remove_all(folder.file("pendulumware"));
+    thing.make(settingsPath());
+    const std::string before = kindOf(settingsPath());
+    EXPECT_EQ(inChild([&]() -> std::string {
+                x11::IniStore store(settingsPath());
+                if (store.value("hotKeyCode"))
+                  return "read a value; ";
+                if (store.setValue("hotKeyCode", "13"))
+                  return "stored a value in its place; ";
+                return {};
+              }),
+              "");
+    EXPECT_EQ(kindOf(settingsPath()), before);
+  }
+}
+
+TEST_F(ConfigFolder, AnOversizedSettingsFileIsKeptAsItIsAndNeverCopied) {
+  // A gigabyte on paper, a few blocks on disk: copied, it would take all of its size.
+  constexpr off_t kHuge = off_t(1) << 30;
+  makeSparseFile(settingsPath(), kHuge);
+  struct stat old {};
+  ASSERT_EQ(stat(settingsPath().c_str(), &old), 0);
+  x11::IniStore store(settingsPath());
+  EXPECT_FALSE(store.value("hotKeyCode")) << "an oversized file reads as empty";
+  ASSERT_TRUE(store.setValue("hotKeyCode", "13"));
+  EXPECT_EQ(store.value("hotKeyCode"), "13");
+  struct stat kept {};
+  ASSERT_EQ(stat((settingsPath() + ".corrupt").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, old.st_ino) << "the old file itself is kept, not a copy of it";
+  EXPECT_EQ(kept.st_size, kHuge);
+  EXPECT_LE(kept.st_blocks, old.st_blocks);
+  EXPECT_EQ(readFile(settingsPath()), "[General]\nhotKeyCode=13\n");
+}
+
+TEST_F(ConfigFolder, AConfigurationFolderNamedWithBytesThatAreNotUtf8IsUsedAsItIs) {
+  const std::string config = folder.file("config \xff\xfe");
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  NSUserDefaults::standardUserDefaults().setInteger(40, "hotKeyCode");
+  EXPECT_EQ(readFile(config + "/pendulumware/pendulumware.ini"), "[General]\nhotKeyCode=40\n");
+  EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("hotKeyCode"), 40);
+
+  auto service = SMAppService::mainAppService();
+  std::shared_ptr<NSError> error;
+  ASSERT_TRUE(service->registerAndReturnError(&error)) << error->description();
+  EXPECT_TRUE(fs::is_regular_file(config + "/autostart/pendulumware.desktop"));
+  EXPECT_EQ(service->status(), SMAppServiceStatusEnabled);
+
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    made.push_back(entry.path().filename().string());
+  EXPECT_EQ(made, std::vector<std::string>{"config \xff\xfe"}) << "nothing went to another folder";
 }
 
 TEST(DesktopEntryExec, PathsStayOneArgument) {
@@ -126,6 +261,7 @@ TEST(DesktopEntryExec, PathsStayOneArgument) {
   }
   EXPECT_FALSE(x11::execValueForProgram("relative/pendulumware"));
   EXPECT_FALSE(x11::execValueForProgram("/tmp/line\nbreak"));
+  EXPECT_FALSE(x11::execValueForProgram("/tmp/\xff/pendulumware")) << "entries are UTF-8 text";
   EXPECT_FALSE(x11::execValueForProgram(""));
 }
 
@@ -181,6 +317,85 @@ TEST_F(ConfigFolder, LoginItemServiceUsesTheAutostartEntry) {
   EXPECT_FALSE(service->registerAndReturnError(&error));
   ASSERT_TRUE(error);
   EXPECT_NE(error->description().find("Error Domain="), std::string::npos);
+}
+
+TEST_F(ConfigFolder, AnAutostartEntryThatIsNoRegularFileReadsAsOffAndIsLeftAlone) {
+  const std::string path = folder.file("autostart/pendulumware.desktop");
+  const NoFile things[] = {
+      kFifo,
+      kLinkToZero,
+      kLinkToFifo,
+      {"a folder", [](const std::string& at) { fs::create_directories(at + "/inside"); }},
+      {"a file one byte over the limit",
+       [](const std::string& at) { makeSparseFile(at, x11::AutostartEntry::kMaxSize + 1); }},
+      {"a sparse file of a gigabyte",
+       [](const std::string& at) { makeSparseFile(at, off_t(1) << 30); }},
+  };
+  for (const NoFile& thing : things) {
+    SCOPED_TRACE(thing.what);
+    fs::remove_all(folder.file("autostart"));
+    thing.make(path);
+    const std::string before = kindOf(path);
+    EXPECT_EQ(inChild([&]() -> std::string {
+                x11::AutostartEntry entry(path, "/usr/bin/pendulumware");
+                if (entry.status() != x11::AutostartStatus::NotRegistered)
+                  return "reads as enabled; ";
+                const x11::AutostartOutcome outcome = entry.enable();
+                if (outcome.succeeded)
+                  return "was replaced; ";
+                // The reason is what the login item's error line shows.
+                if (outcome.errorDescription.find(path) == std::string::npos)
+                  return "the error does not name the entry: " + outcome.errorDescription;
+                if (entry.disable().succeeded)
+                  return "was removed; ";
+                return {};
+              }),
+              "");
+    EXPECT_EQ(kindOf(path), before);
+  }
+}
+
+TEST_F(ConfigFolder, AnAutostartEntryLinkedFromElsewhereIsReadAndWrittenThroughTheLink) {
+  // As someone who keeps their configuration in a folder of its own links it in.
+  const std::string kept = folder.file("dotfiles/pendulumware.desktop");
+  writeFile(kept, "[Desktop Entry]\nType=Application\nExec=p\n");
+  const std::string path = folder.file("autostart/pendulumware.desktop");
+  fs::create_directories(folder.file("autostart"));
+  fs::create_symlink(kept, path);
+  x11::AutostartEntry entry(path, "/usr/bin/pendulumware");
+  EXPECT_EQ(entry.status(), x11::AutostartStatus::Enabled);
+  ASSERT_TRUE(entry.enable().succeeded);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_NE(readFile(kept).find("Exec=\"/usr/bin/pendulumware\"\n"), std::string::npos);
+  ASSERT_TRUE(entry.disable().succeeded);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+  EXPECT_TRUE(fs::is_regular_file(kept)) << "removing the entry removes the link only";
+}
+
+TEST_F(ConfigFolder, AProgramPathAnEntryCannotHoldIsRefusedWithADescriptionOnOneLine) {
+  struct Row {
+    std::string program;
+    std::string shown;  // how the description writes the path
+  };
+  const Row rows[] = {
+      {folder.file("apps \xff/pendulumware"), folder.file("apps \\xFF/pendulumware")},
+      {folder.file("cut \xc3/pendulumware"), folder.file("cut \\xC3/pendulumware")},
+      {folder.file("line\nbreak/pendulumware"), folder.file("line\\x0Abreak/pendulumware")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    x11::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), row.program);
+    const x11::AutostartOutcome outcome = entry.enable();
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_NE(outcome.errorDescription.find(row.shown), std::string::npos)
+        << outcome.errorDescription;
+    EXPECT_EQ(outcome.errorDescription.find('\n'), std::string::npos);
+    EXPECT_FALSE(fs::exists(entry.path()));
+    EXPECT_EQ(entry.status(), x11::AutostartStatus::NotRegistered);
+  }
+  x11::AutostartEntry utf8(folder.file("autostart/pendulumware.desktop"),
+                           folder.file("caf\xc3\xa9/pendulumware"));
+  EXPECT_TRUE(utf8.enable().succeeded) << "UTF-8 beyond ASCII is fine";
 }
 
 }  // namespace

@@ -162,6 +162,49 @@ bool XProbe::waitUntilProgramCaughtUp(std::chrono::milliseconds timeout) {
   return waitForProgramPong(owner, serial, timeout);
 }
 
+// One request the window manager answers, and the wait for its answer: _NET_REQUEST_FRAME_EXTENTS
+// for a window it does not manage, which it answers by setting _NET_FRAME_EXTENTS on that window.
+// The property is deleted first, so only the answer to this request brings it back.
+bool XProbe::windowManagerRoundTrip(std::chrono::steady_clock::time_point deadline) {
+  if (unmappedWindow_ == XCB_WINDOW_NONE) {
+    unmappedWindow_ = xcb_generate_id(c_);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, unmappedWindow_, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+  }
+  const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+  xcb_delete_property(c_, unmappedWindow_, extents);
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = unmappedWindow_;
+  message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(c_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c_);
+  const auto answered = [&] {
+    Reply r(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, unmappedWindow_, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    return r && r->type == XCB_ATOM_CARDINAL;
+  };
+  while (!answered()) {
+    if (!waitForEvent(deadline) && std::chrono::steady_clock::now() >= deadline)
+      return false;
+  }
+  return true;
+}
+
+// The first answer comes once the window manager has handled every request queued before ours.
+// Handling them (focusing a window above all) makes the server send it events of its own, and it
+// acts on those (publishing the active window) only as it reads them, behind our first request.
+// A second request, sent after the first answer, queues behind those events: its answer means
+// they are handled too.
+bool XProbe::waitUntilWindowManagerSettled(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  return windowManagerRoundTrip(deadline) && windowManagerRoundTrip(deadline);
+}
+
 std::optional<pid_t> XProbe::pidOf(xcb_window_t window) {
   Reply r(xcb_get_property_reply(
       c_, xcb_get_property(c_, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));

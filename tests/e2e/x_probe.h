@@ -44,6 +44,11 @@ class XProbe {
   // The ping itself, to `owner` with `serial`, and the wait for its answer.
   void sendProgramPing(xcb_window_t owner, uint32_t serial);
   bool waitForProgramPong(xcb_window_t owner, uint32_t serial, std::chrono::milliseconds timeout);
+  // Waits until the window manager has handled every request it was sent before the call, and the
+  // focus and other events its handling caused: only then do its properties (_NET_ACTIVE_WINDOW
+  // above all) hold what those requests lead to. The program's ping says nothing about the window
+  // manager. False when the window manager did not answer within `timeout`.
+  bool waitUntilWindowManagerSettled(std::chrono::milliseconds timeout);
   // The CARDINAL `property` of `window`, when it holds exactly one.
   std::optional<uint32_t> cardinal(xcb_window_t window, const std::string& property);
 
@@ -78,9 +83,12 @@ class XProbe {
  private:
   std::vector<uint32_t> rootProperty32(const std::string& name, xcb_atom_t type);
   bool waitForEvent(std::chrono::steady_clock::time_point deadline);
+  bool windowManagerRoundTrip(std::chrono::steady_clock::time_point deadline);
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   uint32_t pingSerial_ = 0;
+  // Never mapped: the window manager answers for it without managing it.
+  xcb_window_t unmappedWindow_ = XCB_WINDOW_NONE;
 };
 
 // Polls `condition` until it holds or the deadline passes; `between` runs before every try (to

@@ -91,5 +91,28 @@ TEST(AutostartPath, AwkwardPathsValidateAndStartExactlyThatProgram) {
   }
 }
 
+// A folder whose name is not UTF-8 cannot be named in an entry, which is UTF-8 text: rather than
+// an entry that starts nothing, the login item reports why it is off.
+TEST(AutostartPath, AProgramUnderAFolderNamedWithBytesThatAreNotUtf8IsRefusedOutLoud) {
+  e2e::TempFolder home;
+  const fs::path folder = home.path() / "apps \xff";
+  fs::create_directories(folder);
+  const fs::path probe = folder / "pendulumware";
+  fs::copy_file(PENDULUM_LOGIN_ITEM_PROBE, probe);
+  e2e::ChildOptions options;
+  options.environment["XDG_CONFIG_HOME"] = (home.path() / "config").string();
+  options.captureOutput = true;
+  e2e::ChildProcess child;
+  ASSERT_TRUE(child.start({probe.string()}, options));
+  const std::optional<std::string> error = child.readLine(e2e::kDeadline);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->rfind("Login item error: ", 0), 0u) << *error;
+  EXPECT_NE(error->find("not valid UTF-8"), std::string::npos) << *error;
+  EXPECT_NE(error->find("apps \\xFF/pendulumware"), std::string::npos) << *error;
+  EXPECT_EQ(child.readLine(e2e::kDeadline), "enabled=0") << "the checkbox shows it off";
+  EXPECT_EQ(child.waitForExit(e2e::kDeadline), 0);
+  EXPECT_FALSE(fs::exists(home.path() / "config"));
+}
+
 }  // namespace
 }  // namespace faults

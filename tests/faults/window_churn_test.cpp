@@ -38,14 +38,9 @@ TEST_F(WindowChurn, ActivationsAndSwitchesStayRightWhileWindowsComeAndGo) {
   EXPECT_EQ(programErrors(), "") << "no X error reaches the user";
 }
 
-// Many activations and switches in a row: memory stays put and no switch goes astray.
-// Off until the rare unanswered activation it meets is understood; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(WindowChurn, DISABLED_SoakOfTenThousandActivationsAndAThousandSwitches) {
-  // Under the sanitizer the program is several times slower and its memory says nothing; the
-  // plain build carries the soak.
-  if (underAddressSanitizer())
-    GTEST_SKIP() << "the soak runs in the plain build";
+// Many activations and switches in a row: memory stays put and every switch lands at the first
+// press.
+TEST_F(WindowChurn, SoakOfTenThousandActivationsAndAThousandSwitches) {
   const e2e::SampleClient a = desktop.startXlogo();
   const e2e::SampleClient b = desktop.startXlogo();
   ASSERT_TRUE(startProgram());
@@ -56,26 +51,23 @@ TEST_F(WindowChurn, DISABLED_SoakOfTenThousandActivationsAndAThousandSwitches) {
   constexpr int kWarmUpRounds = 50;
   long residentAfterWarmUp = 0;
   int switchesMissed = 0;
-  int switchesPressedAgain = 0;
   for (int round = 0; round < kRounds; ++round) {
     // The window manager carries out each request in turn; the program follows at its own pace.
     for (int i = 0; i + 1 < kActivationsPerRound; ++i)
       requestActivation(i % 2 ? b.window : a.window);
-    ASSERT_TRUE(activate(b.window)) << "round " << round;
-    // Once in a long while the window manager lets an activation request go unanswered; a
-    // second press must then land, and that may happen only rarely.
-    if (!pressLandsOn(a.window)) {
-      ++switchesPressedAgain;
-      if (!pressLandsOn(a.window))
-        ++switchesMissed;
-    }
+    requestActivation(b.window);
+    // The window manager focuses every window of the burst before it publishes the active window
+    // from the focus changes, so _NET_ACTIVE_WINDOW runs through b, a, b, ... for a while after b
+    // first shows. The press waits until it has settled on b and the program has seen it there.
+    ASSERT_TRUE(desktop.probe().waitUntilWindowManagerSettled(e2e::kDeadline)) << "round " << round;
+    ASSERT_TRUE(waitForActive(b.window)) << "round " << round;
+    if (!pressLandsOn(a.window))
+      ++switchesMissed;
     if (round + 1 == kWarmUpRounds)
       residentAfterWarmUp = programResidentKiB();
   }
   const long residentAtEnd = programResidentKiB();
   EXPECT_EQ(switchesMissed, 0);
-  EXPECT_LE(switchesPressedAgain, 2) << "presses that needed a second press";
-  RecordProperty("switchesPressedAgain", std::to_string(switchesPressedAgain));
   EXPECT_TRUE(program.running());
   EXPECT_EQ(programErrors(), "");
   ASSERT_GT(residentAfterWarmUp, 0);
