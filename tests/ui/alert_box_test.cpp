@@ -125,6 +125,10 @@ TEST(AlertBox, RunningItAnswersTheButtonPressed) {
 }
 
 TEST(AlertBox, IsTransientForTheProgramsShownWindowOrForNone) {
+  // A window the window manager does not manage, as the tray icon's, is no owner.
+  QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+  trayIcon.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&trayIcon));
   {
     x11::ui::AlertBox alone = makeAlertBox(kNoPreviousWindow);
     alone.box->show();

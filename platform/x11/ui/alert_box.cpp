@@ -19,12 +19,13 @@ namespace {
 constexpr int kWidestLine = 500;
 
 // The program's window the alert belongs to: its shown preferences or update window, the active
-// one first. A hidden window, or none, would make the window manager find an invalid or missing
-// window in the alert's WM_TRANSIENT_FOR.
+// one first. A hidden window, or one the window manager does not manage (the tray icon, which the
+// tray holds), would be an invalid window in the alert's WM_TRANSIENT_FOR.
 QWidget* ownerWindow(const QWidget* alert) {
   const auto fits = [alert](QWidget* widget) {
     const Qt::WindowType type = widget->windowType();
     return widget != alert && widget->isVisible() && !widget->isMinimized() &&
+           !(widget->windowFlags() & Qt::BypassWindowManagerHint) &&
            (type == Qt::Window || type == Qt::Dialog);
   };
   if (QWidget* active = QApplication::activeWindow(); active && fits(active))
