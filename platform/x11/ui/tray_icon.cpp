@@ -61,9 +61,12 @@ class TrayIcon : public platform::StatusItem {
     if (programIsExiting())
       return;
     delete tray_.data();
-    // The menu may be the one whose row is being chosen.
-    if (menu_)
+    // The menu may be the one whose row is being chosen: it goes from the event loop, and its rows,
+    // which call back into this object, go now.
+    if (menu_) {
+      menu_->clear();
       menu_->deleteLater();
+    }
   }
 
  private:
