@@ -1,9 +1,14 @@
 #include "platform/x11/ui/tray_menu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
+
+#include <xcb/xcb.h>
 
 namespace x11::ui {
 
@@ -20,6 +25,35 @@ std::optional<Qt::Key> keyFor(char character) {
   if (c <= 0x20 || c >= 0x7f)
     return std::nullopt;
   return static_cast<Qt::Key>(std::toupper(c));
+}
+
+// Whether the X server gives the keyboard to `window` now. True without an X connection, where Qt's
+// own account is all there is.
+bool serverFocusIsOn(const QWidget& window) {
+  const auto* x11 =
+      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c || xcb_connection_has_error(c))
+    return true;
+  xcb_get_input_focus_reply_t* reply =
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  if (!reply)
+    return true;
+  // With the focus following the pointer, the server names no window: Qt's account stands.
+  const bool focused = reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+                       reply->focus == static_cast<xcb_window_t>(window.internalWinId());
+  std::free(reply);
+  return focused;
+}
+
+// Qt counts a window of the program active for a moment after the user has left it, and for as
+// long as a menu of the program is open meanwhile; when the menu closes it gives that window the
+// keyboard back, taking it from the application the user went to. Told the truth before the menu
+// opens, Qt gives the keyboard back to nobody.
+void forgetWindowTheUserLeft() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && !serverFocusIsOn(*active))
+    QApplication::setActiveWindow(nullptr);
 }
 
 }  // namespace
@@ -52,6 +86,7 @@ TrayMenuWidget::TrayMenuWidget(const std::vector<platform::MenuRow>& rows,
     action->setShortcutVisibleInContextMenu(true);
     QObject::connect(action, &QAction::triggered, this, [choose, index] { choose(index); });
   }
+  QObject::connect(this, &QMenu::aboutToShow, this, &forgetWindowTheUserLeft);
 }
 
 QAction* TrayMenuWidget::rowForKeys(const QKeyEvent& event) const {
