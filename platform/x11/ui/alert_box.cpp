@@ -63,7 +63,8 @@ int widestLine(const QString& text, const QFont& font) {
 // line may be: Qt would otherwise wrap the body at the width of the window's title.
 void sizeForText(QMessageBox& box) {
   const QScreen* screen = box.screen();
-  const int limit = std::min(kWidestLine, screen ? screen->availableGeometry().width() / 2 : 0);
+  const int limit =
+      screen ? std::min(kWidestLine, screen->availableGeometry().width() / 2) : kWidestLine;
   if (auto* headline = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
     QFont bold = headline->font();
     bold.setBold(true);
