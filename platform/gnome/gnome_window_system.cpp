@@ -26,6 +26,14 @@ bool onScreen(const ShellWindow& window, int32_t activeWorkspace) {
   return !window.minimized && (window.workspace < 0 || window.workspace == activeWorkspace);
 }
 
+platform::ProcessId focusedPid(const ShellWindows& listed) {
+  for (const ShellWindow& window : listed.windows) {
+    if (listed.focusWindow && window.id == listed.focusWindow)
+      return window.pid;
+  }
+  return 0;
+}
+
 // A window whose process the Shell does not know cannot be switched back to by its process.
 bool hasProcess(const ShellWindow& window) {
   return window.pid > 0;
@@ -93,19 +101,20 @@ void WindowSystem::observeActivations(
     std::function<void(const platform::ActivatedApplication&)> activated) {
   activated_ = std::move(activated);
   frontPid_ = 0;
-  const std::optional<ShellWindows> listed = client_->windows();
-  if (!listed)
-    return;
-  for (const ShellWindow& window : listed->windows) {
-    if (window.id == listed->focusWindow && listed->focusWindow)
-      frontPid_ = window.pid;
-  }
+  frontPending_ = true;
+  const uint64_t request = ++frontRequest_;
+  client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
+    if (request != frontRequest_)
+      return;
+    frontPending_ = false;
+    frontPid_ = listed ? focusedPid(*listed) : 0;
+  });
 }
 
 // The focus on no window (the overview, the desktop) leaves the frontmost application as it
 // was: coming back to it is no change.
 void WindowSystem::focusChanged(int32_t pid) {
-  if (!activated_ || pid <= 0 || pid == frontPid_)
+  if (!activated_ || frontPending_ || pid <= 0 || pid == frontPid_)
     return;
   frontPid_ = pid;
   // The callback may replace itself.

@@ -85,6 +85,10 @@ class WindowSystem {
   WindowNumbers numbers_;
   std::function<void(const platform::ActivatedApplication&)> activated_;
   platform::ProcessId frontPid_ = 0;
+  // Until the Shell has said which window has the focus now, the focus changes arriving are
+  // ones it signalled before: history, not activations.
+  bool frontPending_ = false;
+  uint64_t frontRequest_ = 0;
   std::map<uint64_t, HotKey> hotKeys_;
   uint64_t nextHotKeyId_ = 1;
 };

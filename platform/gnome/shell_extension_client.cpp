@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include "platform/gnome/extension_names.h"
@@ -75,7 +76,23 @@ ShellExtensionClient::ShellExtensionClient(QDBusConnection connection, Handlers 
 }
 
 std::optional<ShellWindows> ShellExtensionClient::windows() {
-  const QDBusMessage reply = callExtension(QStringLiteral("GetWindows"));
+  return windowsFrom(callExtension(QStringLiteral("GetWindows")));
+}
+
+void ShellExtensionClient::windowsLater(std::function<void(std::optional<ShellWindows>)> answered) {
+  const QDBusMessage call =
+      QDBusMessage::createMethodCall(q(kShellBusName), q(kExtensionObjectPath),
+                                     q(kExtensionInterface), QStringLiteral("GetWindows"));
+  // A child of this object: it goes, unanswered, with it.
+  auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call, kCallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [watcher, answered = std::move(answered)] {
+            watcher->deleteLater();
+            answered(windowsFrom(watcher->reply()));
+          });
+}
+
+std::optional<ShellWindows> ShellExtensionClient::windowsFrom(const QDBusMessage& reply) {
   if (!isReply(reply, "ita(tissib)"))
     return std::nullopt;
   const QList<QVariant> arguments = reply.arguments();

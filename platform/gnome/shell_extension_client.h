@@ -48,6 +48,9 @@ class ShellExtensionClient final : public QObject {
 
   // Nothing when the extension does not answer or answers something else.
   std::optional<ShellWindows> windows();
+  // The same without waiting: `answered` gets the answer from the event loop, after every signal
+  // the Shell sent before it.
+  void windowsLater(std::function<void(std::optional<ShellWindows>)> answered);
   // False when the window is gone or the extension does not answer.
   bool activate(uint64_t window);
   // The Shell's action for the accelerator, 0 when the Shell refused it; nothing when the
@@ -62,6 +65,7 @@ class ShellExtensionClient final : public QObject {
   void onExtensionStateChanged(const QString& uuid, const QVariantMap& state);
 
  private:
+  static std::optional<ShellWindows> windowsFrom(const QDBusMessage& reply);
   QDBusMessage callExtension(const QString& method, const QList<QVariant>& arguments = {});
   ExtensionState stateOfEnabled();
   ExtensionState stateOfNotEnabled();

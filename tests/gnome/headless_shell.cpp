@@ -223,7 +223,12 @@ pid_t HeadlessShell::openWindow(const std::string& title) {
   const pid_t pid = window->pid();
   e2e::ChildProcess& process = *window;
   windows_.push_back(std::move(window));
-  if (!probe_->waitUntil([&] { return contains(probe_->listedPids(), pid) || !process.running(); }))
+  // The Shell lists a window before it has shown it; a window shown takes the focus, as a new
+  // window does while no one types.
+  const auto shown = [&] {
+    return contains(probe_->focusedPids(), pid) && contains(probe_->listedPids(), pid);
+  };
+  if (!probe_->waitUntil([&] { return shown() || !process.running(); }))
     return 0;
   return process.running() ? pid : 0;
 }

@@ -2,6 +2,7 @@
 // program's extension, with two Qt applications' windows.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "platform/gnome/gnome_window_system.h"
@@ -29,6 +30,13 @@ class GnomeWindows : public ::testing::Test {
   void observe() {
     system.observeActivations(
         [this](const platform::ActivatedApplication& app) { reports.push_back(app.pid); });
+  }
+
+  // A round trip to the Shell on the desktop's own connection: every signal the Shell sent it
+  // before is then waiting on the event loop, and is delivered here.
+  void deliverEverythingSentSoFar() {
+    system.windowList();
+    QCoreApplication::processEvents();
   }
 
   std::vector<pid_t> pidsInList() {
@@ -74,6 +82,18 @@ TEST_F(GnomeWindows, ReportsAnActivationOnlyWhenTheApplicationChanges) {
   ASSERT_TRUE(system.activateApplication(second));
   ASSERT_TRUE(waitForReports(2));
   EXPECT_EQ(reports, (std::vector<pid_t>{first, second}));
+}
+
+// Focus changes the Shell signalled before observing began may still wait on the event loop;
+// they are history, not activations.
+TEST_F(GnomeWindows, FocusChangesFromBeforeObservingAreNotReported) {
+  ASSERT_TRUE(system.activateApplication(first));
+  ASSERT_TRUE(system.activateApplication(second));
+  observe();
+  ASSERT_TRUE(system.activateApplication(first));
+  ASSERT_TRUE(waitForReports(1));
+  deliverEverythingSentSoFar();
+  EXPECT_EQ(reports, std::vector<pid_t>{first});
 }
 
 TEST_F(GnomeWindows, ActivationSwitchesBetweenTwoApplicationsEachTime) {
