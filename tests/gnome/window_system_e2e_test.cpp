@@ -2,10 +2,10 @@
 // program's extension, with two Qt applications' windows.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 
 #include "platform/gnome/gnome_window_system.h"
+#include "tests/gnome/desktop_sync.h"
 #include "tests/gnome/headless_shell.h"
 
 namespace {
@@ -30,13 +30,6 @@ class GnomeWindows : public ::testing::Test {
   void observe() {
     system.observeActivations(
         [this](const platform::ActivatedApplication& app) { reports.push_back(app.pid); });
-  }
-
-  // A round trip to the Shell on the desktop's own connection: every signal the Shell sent it
-  // before is then waiting on the event loop, and is delivered here.
-  void deliverEverythingSentSoFar() {
-    system.windowList();
-    QCoreApplication::processEvents();
   }
 
   std::vector<pid_t> pidsInList() {
@@ -92,7 +85,7 @@ TEST_F(GnomeWindows, FocusChangesFromBeforeObservingAreNotReported) {
   observe();
   ASSERT_TRUE(system.activateApplication(first));
   ASSERT_TRUE(waitForReports(1));
-  deliverEverythingSentSoFar();
+  gnome_test::deliverSignalsSentSoFar(system);
   EXPECT_EQ(reports, std::vector<pid_t>{first});
 }
 
