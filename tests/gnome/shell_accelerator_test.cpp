@@ -17,6 +17,11 @@ struct Row {
   std::optional<std::string> accelerator;
 };
 
+// The row's name in the test's name and its messages.
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class ShellAccelerator : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ShellAccelerator, NamesTheModifiersAndTheKeyByItsPosition) {
