@@ -31,10 +31,10 @@ class RemoteKeyboard {
   // Presses the keys in order, then lets go of them in the reverse order. False when mutter
   // refused one of the events.
   bool type(std::initializer_list<uint32_t> keys);
-
- private:
+  // One key's press or release alone. False when mutter refused it.
   bool send(uint32_t key, bool pressed);
 
+ private:
   QDBusConnection bus_;
   QString session_;
 };
