@@ -34,6 +34,8 @@ std::string Prefs::humanReadable(uint32_t keyCode, uint32_t modifiers) {
     text += names.shift + "+";
   if (auto name = keyName(keyCode))
     return text += *name;
+  if (std::string name = desktop.keyName(keyCode); !name.empty())
+    return text += name;
   // Keys have 16-bit codes; a larger one names no key on any keyboard.
   if (keyCode <= std::numeric_limits<uint16_t>::max()) {
     const std::string character = upperCased(desktop.keyCharacter(keyCode));

@@ -103,4 +103,12 @@ TEST(DisplayText, NamesTheModifiersAsTheDesktopDoes) {
   EXPECT_EQ(Prefs::humanReadable(vk::K, kCommandKey), "Super+K");
 }
 
+TEST(DisplayText, ADesktopsKeyNameNamesKeysTheProgramsOwnNamesDoNotCover) {
+  sim::Desktop desktop;
+  desktop.nameKey(vk::F13, "Print");
+  desktop.nameKey(vk::Home, "Pos1");
+  EXPECT_EQ(Prefs::humanReadable(vk::F13, kControlKey), "Ctrl+Print");
+  EXPECT_EQ(Prefs::humanReadable(vk::Home, kControlKey), "Ctrl+Home");
+}
+
 }  // namespace

@@ -97,6 +97,9 @@ class Desktop final : public platform::Desktop {
                                               std::function<void()> pressed) override;
   void unregisterHotKey(uint64_t id) override;
   std::string keyCharacter(uint32_t keyCode) override;
+  // A Mac keyboard names every key the program's table lacks by its character; tests can give
+  // the desktop names of its own with nameKey().
+  std::string keyName(uint32_t keyCode) override;
   platform::ModifierNames modifierNames() override { return modifierNames_; }
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;
@@ -180,6 +183,7 @@ class Desktop final : public platform::Desktop {
   // The keyboards name the modifiers so, as a PC desktop's do; "Ctrl", "Opt", "Cmd", "Shift" and
   // "Cmd, Ctrl, or Opt" until then.
   void setModifierNames(platform::ModifierNames names) { modifierNames_ = std::move(names); }
+  void nameKey(uint32_t keyCode, std::string name) { keyNames_[keyCode] = std::move(name); }
 
   // ---- Hot keys -------------------------------------------------------------------------------
   std::vector<platform::KeyCombination> registeredHotKeys() const;
@@ -319,6 +323,7 @@ class Desktop final : public platform::Desktop {
   platform::KeyCaptureScope captureScope_;
   bool refuseCaptureOwn_ = false;
   bool refuseCaptureOther_ = false;
+  std::map<uint32_t, std::string> keyNames_;
   platform::ModifierNames modifierNames_{"Ctrl", "Opt", "Cmd", "Shift", "Cmd, Ctrl, or Opt"};
 
   std::map<uint64_t, HotKey> hotKeys_;

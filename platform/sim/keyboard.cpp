@@ -158,6 +158,11 @@ std::string Desktop::keyCharacter(uint32_t keyCode) {
   return key ? key->text : "";
 }
 
+std::string Desktop::keyName(uint32_t keyCode) {
+  auto named = keyNames_.find(keyCode);
+  return named == keyNames_.end() ? "" : named->second;
+}
+
 void Desktop::deliverMenuKey(uint16_t keyCode, uint32_t modifiers) {
   if (keyCode == vk::Escape) {
     openMenu_.reset();

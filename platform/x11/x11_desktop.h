@@ -31,6 +31,7 @@ class X11Desktop : public platform::Desktop {
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
+  std::string keyName(uint32_t keyCode) override;
   platform::ModifierNames modifierNames() override;
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;

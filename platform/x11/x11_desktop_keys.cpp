@@ -1,5 +1,6 @@
 // The global hot key and the keyboard.
 
+#include "platform/virtual_key_codes.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/hot_key_registry.h"
 #include "platform/x11/keyboard_layout.h"
@@ -22,6 +23,22 @@ std::string X11Desktop::keyCharacter(uint32_t keyCode) {
   if (!ensureDesktopBackend())
     return {};
   return keyCapTextOnServerLayout(keyCode);
+}
+
+std::string X11Desktop::keyName(uint32_t keyCode) {
+  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
+  }
 }
 
 platform::ModifierNames X11Desktop::modifierNames() {
