@@ -293,9 +293,15 @@ TEST_F(LayoutText, KeysThatShowNoCharacterGiveNoText) {
 
 TEST_F(LayoutText, PcKeysWithoutACharacterAreNamedAsTheirCapsSayAndNoOtherIs) {
   const std::pair<uint32_t, std::string_view> rows[] = {
-      {vk::F13, "Print"}, {vk::F14, "Scroll Lock"}, {vk::F15, "Pause"}, {vk::Menu, "Menu"},
+      {vk::F13, "Print"},
+      {vk::F14, "Scroll Lock"},
+      {vk::F15, "Pause"},
+      {vk::Menu, "Menu"},
       // Named by the program's own table or by their characters.
-      {vk::Home, ""},     {vk::F1, ""},             {vk::W, ""},        {0xFFFFFFFF, ""},
+      {vk::Home, ""},
+      {vk::F1, ""},
+      {vk::W, ""},
+      {0xFFFFFFFF, ""},
   };
   for (const auto& [key, name] : rows)
     EXPECT_EQ(x11Desktop.keyName(key), name) << key;
