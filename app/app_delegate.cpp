@@ -30,6 +30,12 @@ void AppDelegate::applicationDidFinishLaunching() {
   setupMenuBar();
   WindowTracker::shared().start();
   const Shortcut shortcut = loadShortcut();
+  // Where the desktop's configuration binds the hot key, the program has none to register: the
+  // binding runs `pendulumware --toggle`, and the preferences window shows its line.
+  if (platform::desktop()
+          .hotKeyBinding({shortcut.keyCode, shortcut.modifiers})
+          .byDesktopConfiguration)
+    return;
   HotkeyManager& hotKeys = HotkeyManager::shared();
   hotKeys.register_(shortcut.keyCode, shortcut.modifiers);
   if (!hotKeys.lastRegistrationAccepted())

@@ -71,6 +71,14 @@ class Desktop {
                                             std::function<void()> pressed) = 0;
   // The registration's combination no longer calls its callback. An id not registered is ignored.
   virtual void unregisterHotKey(uint64_t id) = 0;
+  // Who binds the hot key here, and for the combination the line that binds it in the desktop's
+  // configuration when that is where it is bound. The answer for one desktop is the same for as
+  // long as the program runs (only the line follows the combination). By default the program
+  // registers it: a desktop whose hot keys are its configuration's says so.
+  virtual HotKeyBinding hotKeyBinding(KeyCombination combination) {
+    (void)combination;
+    return {};
+  }
 
   // ---- The keyboard ---------------------------------------------------------------------------
 

@@ -50,6 +50,19 @@ struct HotKeyRegistration {
   std::string refusal;
 };
 
+// Who binds the global hot key on a desktop.
+struct HotKeyBinding {
+  // False on a desktop that lets the program register the hot key (registerHotKey) and the
+  // recorder record it. True on one whose hot keys only its own configuration binds (a Wayland
+  // compositor that lets no client take keys): there the user binds the program's `--toggle`
+  // command to the combination, and the program registers nothing and records nothing.
+  bool byDesktopConfiguration = false;
+  // With byDesktopConfiguration: the line that binds the combination to `pendulumware --toggle`
+  // in the desktop's configuration, as the user is to copy it; empty when the combination
+  // cannot be written there. Empty otherwise.
+  std::string configurationLine;
+};
+
 // How the desktop names the four modifiers on its keyboards, for display texts such as
 // "Ctrl+Alt+W". `required` names the modifiers of which a shortcut needs one, as a phrase:
 // "Cmd, Ctrl, or Opt".

@@ -14,8 +14,16 @@ constexpr char kCaption[] = "Toggle Shortcut:";
 constexpr char kLoginTitle[] = "Start Pendulumware at login";
 constexpr char kDone[] = "Done";
 
-// The desktop names the modifiers of which a shortcut needs one.
+// The desktop names the modifiers of which a shortcut needs one. Where its configuration binds
+// the hot key, the explanation is the line to put there instead.
 std::string explanation() {
+  const Shortcut stored = loadShortcut();
+  const platform::HotKeyBinding binding =
+      platform::desktop().hotKeyBinding({stored.keyCode, stored.modifiers});
+  if (binding.byDesktopConfiguration && binding.configurationLine.empty())
+    return "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.";
+  if (binding.byDesktopConfiguration)
+    return "Put this line in your compositor's configuration:\n" + binding.configurationLine;
   return "Click the field and press your shortcut. Must include " +
          platform::desktop().modifierNames().required + ". Press Esc to cancel.";
 }

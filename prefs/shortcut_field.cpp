@@ -12,6 +12,12 @@ constexpr uint32_t kCommandControlOption =
 constexpr char kPrompt[] = "Press shortcut...";
 // Shown after a shortcut the desktop refused to register, so the user knows the key is dead.
 constexpr char kUnavailable[] = " (unavailable)";
+
+// Where the desktop's configuration binds the hot key, the field only shows the shortcut that
+// configuration line binds: the program registers nothing, so there is nothing to record into.
+bool boundByDesktopConfiguration() {
+  return platform::desktop().hotKeyBinding({}).byDesktopConfiguration;
+}
 }  // namespace
 
 ShortcutField::ShortcutField(platform::Frame frame) {
@@ -34,7 +40,7 @@ void ShortcutField::show(std::string text, bool recording) {
 
 void ShortcutField::showShortcut(uint32_t keyCode, uint32_t modifiers) {
   std::string text = Prefs::humanReadable(keyCode, modifiers);
-  if (!HotkeyManager::shared().lastRegistrationAccepted())
+  if (!HotkeyManager::shared().lastRegistrationAccepted() && !boundByDesktopConfiguration())
     text += kUnavailable;
   show(std::move(text), false);
 }
@@ -49,6 +55,8 @@ void ShortcutField::setRecordingState() {
 }
 
 void ShortcutField::mouseDown() {
+  if (boundByDesktopConfiguration())
+    return;
   if (isRecording) {
     stopRecording();
   } else {

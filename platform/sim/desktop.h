@@ -96,6 +96,7 @@ class Desktop final : public platform::Desktop {
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                               std::function<void()> pressed) override;
   void unregisterHotKey(uint64_t id) override;
+  platform::HotKeyBinding hotKeyBinding(platform::KeyCombination combination) override;
   std::string keyCharacter(uint32_t keyCode) override;
   // A Mac keyboard names every key the program's table lacks by its character; tests can give
   // the desktop names of its own with nameKey().
@@ -192,6 +193,12 @@ class Desktop final : public platform::Desktop {
   void holdCombinationElsewhere(uint32_t keyCode, uint32_t modifiers);
   // How many presses reached a registered hot key's callback.
   int hotKeyEventsSent() const { return hotKeyEventsSent_; }
+  // From now on the desktop's configuration binds its hot keys, as a compositor's does: every
+  // registration is refused, and hotKeyBinding() answers with the line `line` writes for the
+  // combination. An empty function gives the program its hot keys back.
+  void bindHotKeysInConfiguration(std::function<std::string(platform::KeyCombination)> line) {
+    configurationLine_ = std::move(line);
+  }
 
   // ---- The permission, alerts and URLs --------------------------------------------------------
   void setTrusted(bool trusted) { trusted_ = trusted; }
@@ -331,6 +338,7 @@ class Desktop final : public platform::Desktop {
   std::vector<HotKeyAttempt> hotKeyAttempts_;
   std::set<std::pair<uint32_t, uint32_t>> heldElsewhere_;
   int hotKeyEventsSent_ = 0;
+  std::function<std::string(platform::KeyCombination)> configurationLine_;
 
   bool trusted_ = true;
   std::vector<bool> trustQueries_;

@@ -62,7 +62,9 @@ platform::HotKeyRegistration Desktop::registerHotKey(platform::KeyCombination co
   bool ours = false;
   for (const auto& [id, registered] : hotKeys_)
     ours = ours || registered.combination == combination;
-  if (combination.keyCode > kLastKeyCode) {
+  if (configurationLine_) {
+    result.refusal = "the desktop's configuration binds its hot keys";
+  } else if (combination.keyCode > kLastKeyCode) {
     result.refusal = "the keyboard has no such key";
   } else if ((combination.modifiers & kCommandControlOption) == 0) {
     result.refusal = "a shortcut needs Cmd, Ctrl, or Opt";
@@ -76,6 +78,12 @@ platform::HotKeyRegistration Desktop::registerHotKey(platform::KeyCombination co
   }
   hotKeyAttempts_.push_back({combination, result});
   return result;
+}
+
+platform::HotKeyBinding Desktop::hotKeyBinding(platform::KeyCombination combination) {
+  if (!configurationLine_)
+    return {};
+  return {true, configurationLine_(combination)};
 }
 
 void Desktop::unregisterHotKey(uint64_t id) {

@@ -1,0 +1,93 @@
+// The program on a desktop whose own configuration binds the hot keys, as a Wayland compositor
+// that lets no client take keys does: the program registers nothing, and the preferences window
+// shows the line that binds the stored shortcut there instead of recording one.
+#include <gtest/gtest.h>
+
+#include "platform/virtual_key_codes.h"
+#include "tests/program_on_desktop.h"
+
+namespace {
+
+using platform::kControlKey;
+using platform::kOptionKey;
+
+// The simulated compositor's syntax: the combination's numbers, so a test sees which one it got.
+std::string bindLine(platform::KeyCombination combination) {
+  return "bind " + std::to_string(combination.keyCode) + "/" +
+         std::to_string(combination.modifiers) + " exec pendulumware --toggle";
+}
+
+class ConfiguredShortcut : public ProgramOnDesktop {
+ protected:
+  void SetUp() override {
+    ProgramOnDesktop::SetUp();
+    desktop.bindHotKeysInConfiguration(bindLine);
+  }
+  void storeShortcut(uint16_t keyCode, uint32_t modifiers) {
+    desktop.setStoredInteger("hotKeyCode", keyCode);
+    desktop.setStoredInteger("hotKeyModifiers", modifiers);
+  }
+};
+
+TEST_F(ConfiguredShortcut, TheProgramAsksForNoHotKeyAndReportsNoRefusal) {
+  testing::internal::CaptureStderr();
+  start();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(desktop.hotKeyAttempts().empty());
+  EXPECT_EQ(desktop.statusItems().size(), 1u) << "the rest of the launch is as ever";
+
+  // The key the configuration would bind does nothing in the program itself.
+  visitBetaThenAlpha();
+  press(vk::W, kControlKey);
+  EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
+}
+
+TEST_F(ConfiguredShortcut, ThePreferencesShowTheStoredShortcutAndTheLineThatBindsIt) {
+  storeShortcut(vk::K, kControlKey | kOptionKey);
+  start();
+  openPrefs();
+  ASSERT_TRUE(prefsWindow());
+  EXPECT_EQ(recorder().text, "Ctrl+Opt+K") << "no \"(unavailable)\": nothing was refused";
+  EXPECT_FALSE(recorder().recording);
+  const platform::LabelModel& explanation = prefsWindow()->model.explanation;
+  EXPECT_EQ(explanation.text, "Put this line in your compositor's configuration:\n" +
+                                  bindLine({vk::K, kControlKey | kOptionKey}));
+  EXPECT_EQ(explanation.maximumLines, 2) << "the heading and the line";
+}
+
+TEST_F(ConfiguredShortcut, AShortcutTheConfigurationCannotWriteIsExplainedInWords) {
+  desktop.bindHotKeysInConfiguration([](platform::KeyCombination) { return std::string(); });
+  start();
+  openPrefs();
+  EXPECT_EQ(prefsWindow()->model.explanation.text,
+            "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.");
+}
+
+TEST_F(ConfiguredShortcut, AClickInTheFieldRecordsNothing) {
+  start();
+  openPrefs();
+  clickRecorder();
+  EXPECT_FALSE(recorder().recording);
+  EXPECT_EQ(recorder().text, "Ctrl+W");
+  EXPECT_FALSE(desktop.keyCaptureActive());
+
+  press(vk::K, kControlKey);
+  EXPECT_FALSE(desktop.storedInteger("hotKeyCode")) << "nothing was stored";
+  EXPECT_TRUE(desktop.hotKeyAttempts().empty());
+  ASSERT_TRUE(prefsWindow());
+  EXPECT_EQ(recorder().text, "Ctrl+W");
+}
+
+TEST_F(ConfiguredShortcut, RegistrationsAreRefusedWithTheReason) {
+  const platform::HotKeyRegistration result = desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  EXPECT_FALSE(result.accepted());
+  EXPECT_EQ(result.refusal, "the desktop's configuration binds its hot keys");
+  EXPECT_TRUE(desktop.registeredHotKeys().empty());
+
+  desktop.bindHotKeysInConfiguration({});
+  EXPECT_FALSE(desktop.hotKeyBinding({vk::W, kControlKey}).byDesktopConfiguration);
+  EXPECT_TRUE(desktop.registerHotKey({vk::W, kControlKey}, [] {}).accepted())
+      << "an empty function gives the program its hot keys back";
+}
+
+}  // namespace
