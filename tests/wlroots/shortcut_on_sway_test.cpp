@@ -10,7 +10,7 @@
 
 #include "platform/virtual_key_codes.h"
 #include "platform/wlroots/shortcut_configuration.h"
-#include "tests/wlroots/headless_sway.h"
+#include "tests/wlroots/headless_compositor.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using wlroots::shortcutConfigurationLine;
 // Sway refuses a binding whose key or modifier it does not know, so every line the table makes
 // must pass. Bound at run time over its IPC, as its configuration would.
 TEST(WlrootsShortcutLineOnSway, SwayTakesTheLineOfEveryKeyAndModifier) {
-  wlroots_test::HeadlessSway sway;
+  wlroots_test::HeadlessCompositor sway(wlroots_test::Compositor::Sway);
   ASSERT_TRUE(sway.started()) << sway.failure();
   int lines = 0;
   for (uint32_t code = 0; code < 0x80; ++code) {
@@ -58,8 +58,9 @@ TEST(WlrootsShortcutLineOnSway, PressingTheKeysRunsTheToggle) {
   const int reader = open(called.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
 
-  wlroots_test::HeadlessSway sway({shortcutConfigurationLine({vk::W, kControlKey})},
-                                  programs.path().string());
+  wlroots_test::HeadlessCompositor sway(wlroots_test::Compositor::Sway,
+                                        {shortcutConfigurationLine({vk::W, kControlKey})},
+                                        programs.path().string());
   ASSERT_TRUE(sway.started()) << sway.failure();
   e2e::ChildOptions options;
   options.environment = sway.clientEnvironment();

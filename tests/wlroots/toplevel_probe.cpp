@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/wlroots/headless_sway.h"
+#include "tests/wlroots/headless_compositor.h"
 
 namespace wlroots_test {
 

@@ -1,5 +1,7 @@
-// The wlroots window system against a real compositor: a headless sway, driven through the
-// foreign-toplevel protocol alone, with foot windows. Every wait is on the compositor's events.
+// The wlroots window system against real compositors, each headless and driven through the
+// foreign-toplevel protocol alone, with foot windows: sway, and phoc, which has no IPC of its
+// own and differs in its habits (it shows one window at a time, maximised). Every wait is on the
+// compositor's events.
 
 #include "platform/wlroots/window_system.h"
 
@@ -10,7 +12,7 @@
 
 #include "platform/wlroots/toplevel_list.h"
 #include "tests/wlroots/event_loop_wait.h"
-#include "tests/wlroots/headless_sway.h"
+#include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 
 namespace {
@@ -21,12 +23,12 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using wlroots_test::waitFor;
 
-class WlrootsWindowSystem : public testing::Test {
+class WlrootsWindowSystem : public testing::TestWithParam<wlroots_test::Compositor> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sway.started()) << sway.failure();
+    ASSERT_TRUE(compositor.started()) << compositor.failure();
     std::string failure;
-    windows = wlroots::WindowSystem::connect(sway.display(), failure);
+    windows = wlroots::WindowSystem::connect(compositor.display(), failure);
     ASSERT_TRUE(windows) << failure;
     windows->observeActivations([this](const platform::ActivatedApplication& application) {
       reports.push_back(application);
@@ -37,7 +39,7 @@ class WlrootsWindowSystem : public testing::Test {
   // has put it there and the window system has reported it; the application's stand-in.
   ProcessId openFrontWindow(const std::string& appId, const std::string& title = {}) {
     const size_t before = reports.size();
-    EXPECT_TRUE(sway.openWindow(appId, title));
+    EXPECT_TRUE(compositor.openWindow(appId, title));
     const bool reported = waitFor([&] { return reports.size() > before; });
     EXPECT_TRUE(reported) << "no activation reported for the new window of " << appId;
     if (!reported)
@@ -67,19 +69,19 @@ class WlrootsWindowSystem : public testing::Test {
            waitFor([&] { return reports.size() > before && reports.back().pid == pid; });
   }
 
-  wlroots_test::HeadlessSway sway;
+  wlroots_test::HeadlessCompositor compositor{GetParam()};
   std::unique_ptr<wlroots::WindowSystem> windows;
   std::vector<platform::ActivatedApplication> reports;
 };
 
-TEST_F(WlrootsWindowSystem, ListsEveryToplevelUnderItsApplicationsStandIn) {
+TEST_P(WlrootsWindowSystem, ListsEveryToplevelUnderItsApplicationsStandIn) {
   const ProcessId a = openFrontWindow("A", "A1");
   const ProcessId b = openFrontWindow("B");
   ASSERT_NE(a, b);
   EXPECT_GE(a, wlroots::kFirstStandInPid);
   EXPECT_GE(b, wlroots::kFirstStandInPid);
   // A second window of A: the same stand-in.
-  ASSERT_TRUE(sway.openWindow("A", "A2"));
+  ASSERT_TRUE(compositor.openWindow("A", "A2"));
   ASSERT_TRUE(waitFor([&] { return windows->processWindows(a).size() == 2; }));
 
   const auto list = windows->windowList();
@@ -93,14 +95,14 @@ TEST_F(WlrootsWindowSystem, ListsEveryToplevelUnderItsApplicationsStandIn) {
 
   // A window system that connects now finds the same windows, under stand-ins of its own.
   std::string failure;
-  const auto late = wlroots::WindowSystem::connect(sway.display(), failure);
+  const auto late = wlroots::WindowSystem::connect(compositor.display(), failure);
   ASSERT_TRUE(late) << failure;
   ASSERT_EQ(late->windowList().size(), 3u);
   const ProcessId lateA = late->windowList().front().pid;  // A2 is activated
   EXPECT_EQ(late->processWindows(lateA).size(), 2u);
 }
 
-TEST_F(WlrootsWindowSystem, OrdersWindowsByTheirLatestActivation) {
+TEST_P(WlrootsWindowSystem, OrdersWindowsByTheirLatestActivation) {
   const ProcessId a = openFrontWindow("A");
   const ProcessId b = openFrontWindow("B");
   const ProcessId c = openFrontWindow("C");
@@ -113,21 +115,21 @@ TEST_F(WlrootsWindowSystem, OrdersWindowsByTheirLatestActivation) {
   EXPECT_THAT(order(), ElementsAre(std::pair(b, wb), std::pair(a, wa), std::pair(c, wc)));
 }
 
-TEST_F(WlrootsWindowSystem, ActivatingAnApplicationActivatesItsFrontWindow) {
+TEST_P(WlrootsWindowSystem, ActivatingAnApplicationActivatesItsFrontWindow) {
   const ProcessId a = openFrontWindow("A", "A1");
-  ASSERT_TRUE(sway.openWindow("A", "A2"));
+  ASSERT_TRUE(compositor.openWindow("A", "A2"));
   ASSERT_TRUE(waitFor([&] { return windows->processWindows(a).size() == 2; }));
   openFrontWindow("B");
-  wlroots_test::ToplevelProbe compositor(sway.display());
-  ASSERT_TRUE(compositor.connected()) << compositor.failure();
-  ASSERT_EQ(compositor.activatedTitle(), "B");
+  wlroots_test::ToplevelProbe probe(compositor.display());
+  ASSERT_TRUE(probe.connected()) << probe.failure();
+  ASSERT_EQ(probe.activatedTitle(), "B");
 
   ASSERT_TRUE(activateAndWait(a));
-  EXPECT_TRUE(compositor.waitUntilActivated("A2"));  // the one activated last
+  EXPECT_TRUE(probe.waitUntilActivated("A2"));  // the one activated last
   EXPECT_EQ(reports.back().localizedName, "A");
 }
 
-TEST_F(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
+TEST_P(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
   const ProcessId a = openFrontWindow("A", "A1");
   const WindowNumber a1 = onlyWindowOf(a);
   const ProcessId b = openFrontWindow("B");
@@ -135,12 +137,12 @@ TEST_F(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
   const ProcessId a2Owner = openFrontWindow("A", "A2");
   ASSERT_EQ(a2Owner, a);
   ASSERT_EQ(reports.size(), 3u);
-  wlroots_test::ToplevelProbe compositor(sway.display());
-  ASSERT_TRUE(compositor.connected()) << compositor.failure();
+  wlroots_test::ToplevelProbe probe(compositor.display());
+  ASSERT_TRUE(probe.connected()) << probe.failure();
 
   // Another window of the front application: no report.
   ASSERT_TRUE(windows->raiseWindow(a1));
-  ASSERT_TRUE(compositor.waitUntilActivated("A1"));
+  ASSERT_TRUE(probe.waitUntilActivated("A1"));
   EXPECT_EQ(windows->processWindows(a).front(), a1);
   // The compositor handles requests in order, so B's report comes after A1's activation
   // has been read.
@@ -150,12 +152,12 @@ TEST_F(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
   EXPECT_EQ(windows->windowList()[1].window, a1);
 }
 
-TEST_F(WlrootsWindowSystem, AClosedWindowLeavesTheListAndItsApplicationWithIt) {
+TEST_P(WlrootsWindowSystem, AClosedWindowLeavesTheListAndItsApplicationWithIt) {
   const ProcessId a = openFrontWindow("A");
   const ProcessId b = openFrontWindow("B");
   const WindowNumber wb = onlyWindowOf(b);
 
-  sway.closeWindow("B");
+  compositor.closeWindow("B");
   ASSERT_TRUE(waitFor([&] { return windows->windowList().size() == 1; }));
   EXPECT_EQ(windows->windowList().front().pid, a);
   EXPECT_THAT(windows->processWindows(b), IsEmpty());
@@ -165,12 +167,12 @@ TEST_F(WlrootsWindowSystem, AClosedWindowLeavesTheListAndItsApplicationWithIt) {
   EXPECT_TRUE(waitFor([&] { return reports.back().pid == a; }));
 }
 
-TEST_F(WlrootsWindowSystem, AVanishedCompositorLeavesNothingToListOrActivate) {
+TEST_P(WlrootsWindowSystem, AVanishedCompositorLeavesNothingToListOrActivate) {
   const ProcessId a = openFrontWindow("A");
   const WindowNumber wa = onlyWindowOf(a);
   const size_t reportsBefore = reports.size();
 
-  sway.kill();
+  compositor.kill();
   ASSERT_TRUE(waitFor([&] { return windows->windowList().empty(); }));
   EXPECT_THAT(windows->processWindows(a), IsEmpty());
   EXPECT_FALSE(windows->raiseWindow(wa));
@@ -178,8 +180,13 @@ TEST_F(WlrootsWindowSystem, AVanishedCompositorLeavesNothingToListOrActivate) {
   EXPECT_EQ(reports.size(), reportsBefore);
 
   std::string failure;
-  EXPECT_FALSE(wlroots::WindowSystem::connect(sway.display(), failure));
-  EXPECT_THAT(failure, testing::HasSubstr(sway.display()));
+  EXPECT_FALSE(wlroots::WindowSystem::connect(compositor.display(), failure));
+  EXPECT_THAT(failure, testing::HasSubstr(compositor.display()));
 }
+
+INSTANTIATE_TEST_SUITE_P(On, WlrootsWindowSystem,
+                         testing::Values(wlroots_test::Compositor::Sway,
+                                         wlroots_test::Compositor::Phoc),
+                         [](const auto& info) { return wlroots_test::nameOf(info.param); });
 
 }  // namespace
