@@ -1,6 +1,10 @@
 #include "platform/wlroots/shortcut_configuration.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -49,14 +53,15 @@ constexpr KeyName kKeyNames[] = {
 };
 // clang-format on
 
-// The modifier bits and sway's names for them, in the order the line gives them.
-using ModifierName = std::pair<uint32_t, std::string_view>;
-constexpr ModifierName kModifierNames[] = {
-    {platform::kControlKey, "Ctrl"},
-    {platform::kOptionKey, "Alt"},
-    {platform::kShiftKey, "Shift"},
-    {platform::kCommandKey, "Mod4"},
-};
+// The modifiers as each compositor names them, in the order the line gives them: Ctrl, Alt,
+// Shift, Super.
+using ModifierNames = std::array<std::string_view, 4>;
+constexpr uint32_t kModifierBits[] = {platform::kControlKey, platform::kOptionKey,
+                                      platform::kShiftKey, platform::kCommandKey};
+constexpr ModifierNames kSwayModifiers = {"Ctrl", "Alt", "Shift", "Mod4"};
+constexpr ModifierNames kHyprlandModifiers = {"CTRL", "ALT", "SHIFT", "SUPER"};
+constexpr ModifierNames kRiverModifiers = {"Control", "Mod1", "Shift", "Mod4"};
+constexpr ModifierNames kLabwcModifiers = {"C", "A", "S", "W"};
 
 constexpr uint32_t kAllModifiers =
     platform::kControlKey | platform::kOptionKey | platform::kShiftKey | platform::kCommandKey;
@@ -71,20 +76,94 @@ std::string_view keyName(uint32_t keyCode) {
   return {};
 }
 
+// The combination's modifiers by the compositor's names, each followed by `separator`.
+std::string modifiers(uint32_t bits, const ModifierNames& names, std::string_view separator) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (bits & kModifierBits[i])
+      text.append(names[i]).append(separator);
+  }
+  return text;
+}
+
+std::string lineFor(Compositor compositor, uint32_t bits, std::string_view key) {
+  const std::string k(key);
+  switch (compositor) {
+    case Compositor::Sway:
+      return "bindsym --no-repeat " + modifiers(bits, kSwayModifiers, "+") + k +
+             " exec pendulumware --toggle";
+    case Compositor::Hyprland: {
+      std::string names = modifiers(bits, kHyprlandModifiers, " ");
+      names.pop_back();
+      return "bind = " + names + ", " + k + ", exec, pendulumware --toggle";
+    }
+    case Compositor::River: {
+      std::string names = modifiers(bits, kRiverModifiers, "+");
+      names.pop_back();
+      return "riverctl map normal " + names + " " + k + " spawn 'pendulumware --toggle'";
+    }
+    case Compositor::Labwc:
+      return "<keybind key=\"" + modifiers(bits, kLabwcModifiers, "-") + k +
+             "\"><action name=\"Execute\" command=\"pendulumware --toggle\" /></keybind>";
+    case Compositor::Other:
+      break;
+  }
+  return {};
+}
+
+// Whether the colon-separated list holds the name, in any case.
+bool listNames(std::string_view list, std::string_view name) {
+  while (!list.empty()) {
+    const size_t colon = list.find(':');
+    const std::string_view entry = list.substr(0, colon);
+    if (entry.size() == name.size() &&
+        std::equal(entry.begin(), entry.end(), name.begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+      return true;
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  }
+  return false;
+}
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
 }  // namespace
 
-std::string shortcutConfigurationLine(platform::KeyCombination combination) {
+CompositorFacts compositorFactsOfEnvironment() {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return {desktop ? desktop : "", isSet("SWAYSOCK"), isSet("HYPRLAND_INSTANCE_SIGNATURE"),
+          isSet("LABWC_PID")};
+}
+
+Compositor compositorOf(const CompositorFacts& facts) {
+  if (facts.swaySocket)
+    return Compositor::Sway;
+  if (facts.hyprlandInstance)
+    return Compositor::Hyprland;
+  if (facts.labwcPid)
+    return Compositor::Labwc;
+  constexpr std::pair<std::string_view, Compositor> kNames[] = {
+      {"sway", Compositor::Sway},
+      {"hyprland", Compositor::Hyprland},
+      {"river", Compositor::River},
+      {"labwc", Compositor::Labwc},
+  };
+  for (const auto& [name, compositor] : kNames) {
+    if (listNames(facts.currentDesktop, name))
+      return compositor;
+  }
+  return Compositor::Other;
+}
+
+std::string shortcutConfigurationLine(platform::KeyCombination combination, Compositor compositor) {
   const std::string_view key = keyName(combination.keyCode);
   if (key.empty() || (combination.modifiers & ~kAllModifiers) != 0 ||
       (combination.modifiers & kBindingModifiers) == 0)
     return {};
-  std::string line = "bindsym --no-repeat ";
-  for (const auto& [bit, name] : kModifierNames) {
-    if (combination.modifiers & bit)
-      line.append(name).append("+");
-  }
-  line.append(key).append(" exec pendulumware --toggle");
-  return line;
+  return lineFor(compositor, combination.modifiers, key);
 }
 
 }  // namespace wlroots

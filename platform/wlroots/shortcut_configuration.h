@@ -1,6 +1,7 @@
 #pragma once
 // The shortcut on these compositors is the compositor's own: the user binds the program's
-// `--toggle` in the compositor's configuration, and the program shows the line to put there.
+// `--toggle` in the compositor's configuration, and the program shows the line to put there,
+// in the syntax of the compositor it runs on.
 
 #include <string>
 
@@ -8,14 +9,35 @@
 
 namespace wlroots {
 
-// The configuration line that makes the combination run `pendulumware --toggle`, in sway's
-// syntax (sway and i3 read it as it is):
-//   bindsym --no-repeat Ctrl+Alt+w exec pendulumware --toggle
-// `--no-repeat`: holding the keys toggles once. The key is named by its keysym on the US
-// layout, the layout the program's key codes are named after; on another layout the binding
-// is on the key that types that character. Empty when the key has no name here (a modifier key
-// itself, or a code the program does not know), when the combination carries other modifier
-// bits than the four, or when it has none of Ctrl, Alt and Super (a typing key is never bound).
-std::string shortcutConfigurationLine(platform::KeyCombination combination);
+// The compositors whose configuration syntax the program writes. Any other (wayfire, whose
+// bindings take two lines in a section of their own, phoc, which binds no commands) is Other.
+enum class Compositor { Sway, Hyprland, River, Labwc, Other };
+
+// What the session's environment says of its compositor.
+struct CompositorFacts {
+  std::string currentDesktop;     // XDG_CURRENT_DESKTOP: names separated by colons
+  bool swaySocket = false;        // SWAYSOCK is set
+  bool hyprlandInstance = false;  // HYPRLAND_INSTANCE_SIGNATURE is set
+  bool labwcPid = false;          // LABWC_PID is set
+};
+// The facts of this process's environment.
+CompositorFacts compositorFactsOfEnvironment();
+// The compositor the facts name: a compositor's own variable first, then a name in the
+// desktop list (any case; labwc's list may say only "wlroots"); Other when neither tells.
+Compositor compositorOf(const CompositorFacts& facts);
+
+// The configuration line that makes the combination run `pendulumware --toggle`, once for each
+// press (holding the keys toggles once), for example for Ctrl+Alt+W:
+//   sway:     bindsym --no-repeat Ctrl+Alt+w exec pendulumware --toggle
+//   Hyprland: bind = CTRL ALT, w, exec, pendulumware --toggle
+//   river:    riverctl map normal Control+Mod1 w spawn 'pendulumware --toggle'
+//   labwc:    <keybind key="C-A-w"><action name="Execute" command="pendulumware --toggle"
+//   /></keybind>
+// The key is named by its keysym on the US layout, the layout the program's key codes are named
+// after; on another layout the binding is on the key that types that character. Empty for
+// Other, when the key has no name here (a modifier key itself, or a code the program does not
+// know), when the combination carries other modifier bits than the four, or when it has none of
+// Ctrl, Alt and Super (a typing key is never bound).
+std::string shortcutConfigurationLine(platform::KeyCombination combination, Compositor compositor);
 
 }  // namespace wlroots

@@ -1,5 +1,6 @@
 // The configuration line for the compositor's own shortcut: what it says for each kind of
-// combination. shortcut_on_sway_test.cpp has sway read it.
+// combination in each compositor's syntax, and which compositor the session's variables name.
+// shortcut_on_sway_test.cpp has sway read its lines.
 
 #include "platform/wlroots/shortcut_configuration.h"
 
@@ -13,35 +14,74 @@ using platform::kCommandKey;
 using platform::kControlKey;
 using platform::kOptionKey;
 using platform::kShiftKey;
+using wlroots::Compositor;
 using wlroots::shortcutConfigurationLine;
 
 struct LineCase {
   const char* name;
+  Compositor compositor;
   platform::KeyCombination combination;
   const char* line;
 };
 
+constexpr uint32_t kEveryModifier = kCommandKey | kShiftKey | kOptionKey | kControlKey;
+
 const LineCase kLineCases[] = {
-    {"ControlW", {vk::W, kControlKey}, "bindsym --no-repeat Ctrl+w exec pendulumware --toggle"},
-    {"EveryModifier",
-     {vk::F5, kCommandKey | kShiftKey | kOptionKey | kControlKey},
+    {"SwayControlW",
+     Compositor::Sway,
+     {vk::W, kControlKey},
+     "bindsym --no-repeat Ctrl+w exec pendulumware --toggle"},
+    {"SwayEveryModifier",
+     Compositor::Sway,
+     {vk::F5, kEveryModifier},
      "bindsym --no-repeat Ctrl+Alt+Shift+Mod4+F5 exec pendulumware --toggle"},
-    {"SuperDigit",
+    {"SwaySuperDigit",
+     Compositor::Sway,
      {vk::Digit1, kCommandKey},
      "bindsym --no-repeat Mod4+1 exec pendulumware --toggle"},
-    {"AltPunctuation",
+    {"SwayAltPunctuation",
+     Compositor::Sway,
      {vk::Grave, kOptionKey},
      "bindsym --no-repeat Alt+grave exec pendulumware --toggle"},
-    {"ShiftedKeypad",
+    {"SwayShiftedKeypad",
+     Compositor::Sway,
      {vk::KeypadEnter, kControlKey | kShiftKey},
      "bindsym --no-repeat Ctrl+Shift+KP_Enter exec pendulumware --toggle"},
+    {"HyprlandControlW",
+     Compositor::Hyprland,
+     {vk::W, kControlKey},
+     "bind = CTRL, w, exec, pendulumware --toggle"},
+    {"HyprlandEveryModifier",
+     Compositor::Hyprland,
+     {vk::Return, kEveryModifier},
+     "bind = CTRL ALT SHIFT SUPER, Return, exec, pendulumware --toggle"},
+    {"RiverControlW",
+     Compositor::River,
+     {vk::W, kControlKey},
+     "riverctl map normal Control w spawn 'pendulumware --toggle'"},
+    {"RiverAltSuper",
+     Compositor::River,
+     {vk::Tab, kOptionKey | kCommandKey},
+     "riverctl map normal Mod1+Mod4 Tab spawn 'pendulumware --toggle'"},
+    {"LabwcControlW",
+     Compositor::Labwc,
+     {vk::W, kControlKey},
+     "<keybind key=\"C-w\"><action name=\"Execute\" command=\"pendulumware --toggle\" "
+     "/></keybind>"},
+    {"LabwcEveryModifier",
+     Compositor::Labwc,
+     {vk::Slash, kEveryModifier},
+     "<keybind key=\"C-A-S-W-slash\"><action name=\"Execute\" command=\"pendulumware --toggle\" "
+     "/></keybind>"},
+    // A compositor whose syntax the program does not write.
+    {"OtherCompositor", Compositor::Other, {vk::W, kControlKey}, ""},
     // A typing key is never bound: a shortcut needs Ctrl, Alt or Super.
-    {"NoModifier", {vk::W, 0}, ""},
-    {"ShiftOnly", {vk::W, kShiftKey}, ""},
+    {"NoModifier", Compositor::Sway, {vk::W, 0}, ""},
+    {"ShiftOnly", Compositor::Hyprland, {vk::W, kShiftKey}, ""},
     // Nothing for a modifier key itself, a code the program does not know, or unknown bits.
-    {"ModifierKey", {vk::Shift, kControlKey}, ""},
-    {"UnknownCode", {0x34, kControlKey}, ""},
-    {"UnknownModifierBit", {vk::W, kControlKey | 0x1}, ""},
+    {"ModifierKey", Compositor::Sway, {vk::Shift, kControlKey}, ""},
+    {"UnknownCode", Compositor::River, {0x34, kControlKey}, ""},
+    {"UnknownModifierBit", Compositor::Labwc, {vk::W, kControlKey | 0x1}, ""},
 };
 
 void PrintTo(const LineCase& lineCase, std::ostream* out) {
@@ -50,11 +90,47 @@ void PrintTo(const LineCase& lineCase, std::ostream* out) {
 
 class WlrootsShortcutLine : public testing::TestWithParam<LineCase> {};
 
-TEST_P(WlrootsShortcutLine, IsSwaysBindingOfTheToggle) {
-  EXPECT_EQ(shortcutConfigurationLine(GetParam().combination), GetParam().line);
+TEST_P(WlrootsShortcutLine, IsTheCompositorsBindingOfTheToggle) {
+  EXPECT_EQ(shortcutConfigurationLine(GetParam().combination, GetParam().compositor),
+            GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WlrootsShortcutLine, testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SessionCase {
+  const char* name;
+  wlroots::CompositorFacts facts;
+  Compositor compositor;
+};
+
+const SessionCase kSessionCases[] = {
+    {"SwaySocket", {"", true, false, false}, Compositor::Sway},
+    {"SwayByName", {"sway", false, false, false}, Compositor::Sway},
+    {"HyprlandInstance", {"", false, true, false}, Compositor::Hyprland},
+    {"HyprlandByNameInAnyCase", {"Hyprland", false, false, false}, Compositor::Hyprland},
+    {"RiverByName", {"river", false, false, false}, Compositor::River},
+    {"LabwcPid", {"wlroots", false, false, true}, Compositor::Labwc},
+    {"LabwcInAList", {"labwc:wlroots", false, false, false}, Compositor::Labwc},
+    // A compositor's own variable says more than a desktop list another session left behind.
+    {"VariableBeforeName", {"sway", false, true, false}, Compositor::Hyprland},
+    {"WayfireIsOther", {"Wayfire", false, false, false}, Compositor::Other},
+    {"OnlyWlroots", {"wlroots", false, false, false}, Compositor::Other},
+    {"NameWithinAnotherName", {"riverside:swayish", false, false, false}, Compositor::Other},
+    {"Nothing", {"", false, false, false}, Compositor::Other},
+};
+
+void PrintTo(const SessionCase& sessionCase, std::ostream* out) {
+  *out << sessionCase.name;
+}
+
+class WlrootsCompositorOfSession : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(WlrootsCompositorOfSession, IsNamedByItsVariablesThenTheDesktopList) {
+  EXPECT_EQ(wlroots::compositorOf(GetParam().facts), GetParam().compositor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WlrootsCompositorOfSession, testing::ValuesIn(kSessionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(WlrootsShortcutLineOnSway, SwayTakesTheLineOfEveryKeyAndModifier) {
   ASSERT_TRUE(sway.started()) << sway.failure();
   int lines = 0;
   for (uint32_t code = 0; code < 0x80; ++code) {
-    const std::string line = shortcutConfigurationLine({code, kControlKey});
+    const std::string line =
+        shortcutConfigurationLine({code, kControlKey}, wlroots::Compositor::Sway);
     if (line.empty())
       continue;
     ++lines;
@@ -37,7 +38,7 @@ TEST(WlrootsShortcutLineOnSway, SwayTakesTheLineOfEveryKeyAndModifier) {
   for (uint32_t modifiers = 0; modifiers < 16; ++modifiers) {
     const uint32_t bits = ((modifiers & 1) ? kControlKey : 0) | ((modifiers & 2) ? kOptionKey : 0) |
                           ((modifiers & 4) ? kShiftKey : 0) | ((modifiers & 8) ? kCommandKey : 0);
-    const std::string line = shortcutConfigurationLine({vk::K, bits});
+    const std::string line = shortcutConfigurationLine({vk::K, bits}, wlroots::Compositor::Sway);
     if (!line.empty()) {
       EXPECT_TRUE(sway.command(line)) << line;
     }
@@ -58,9 +59,10 @@ TEST(WlrootsShortcutLineOnSway, PressingTheKeysRunsTheToggle) {
   const int reader = open(called.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
 
-  wlroots_test::HeadlessCompositor sway(wlroots_test::Compositor::Sway,
-                                        {shortcutConfigurationLine({vk::W, kControlKey})},
-                                        programs.path().string());
+  wlroots_test::HeadlessCompositor sway(
+      wlroots_test::Compositor::Sway,
+      {shortcutConfigurationLine({vk::W, kControlKey}, wlroots::Compositor::Sway)},
+      programs.path().string());
   ASSERT_TRUE(sway.started()) << sway.failure();
   e2e::ChildOptions options;
   options.environment = sway.clientEnvironment();
