@@ -31,8 +31,8 @@ Compositor compositorOf(const CompositorFacts& facts);
 //   sway:     bindsym --no-repeat Ctrl+Alt+w exec pendulumware --toggle
 //   Hyprland: bind = CTRL ALT, w, exec, pendulumware --toggle
 //   river:    riverctl map normal Control+Mod1 w spawn 'pendulumware --toggle'
-//   labwc:    <keybind key="C-A-w"><action name="Execute" command="pendulumware --toggle"
-//   /></keybind>
+//   labwc:    <keybind key="C-A-w"><action name="Execute" command="pendulumware --toggle" />
+//             </keybind>   (on one line)
 // The key is named by its keysym on the US layout, the layout the program's key codes are named
 // after; on another layout the binding is on the key that types that character. Empty for
 // Other, when the key has no name here (a modifier key itself, or a code the program does not
