@@ -1,6 +1,9 @@
 #include "platform/wlroots/foreign_toplevels.h"
 
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -63,6 +66,14 @@ void onSyncDone(void* data, wl_callback*, uint32_t) {
 
 const wl_callback_listener kSyncListener = {.done = onSyncDone};
 
+// A keymap is some tens of kilobytes; a compositor that claims more is not believed.
+constexpr uint32_t kLargestKeymap = 4 << 20;
+
+void onKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void onKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void onKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void onSeatName(void*, wl_seat*, const char*) {}
+
 int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -102,6 +113,7 @@ ForeignToplevels::~ForeignToplevels() {
     zwlr_foreign_toplevel_manager_v1_stop(manager_);
     zwlr_foreign_toplevel_manager_v1_destroy(manager_);
   }
+  dropKeyboard();
   if (seat_)
     wl_seat_destroy(seat_);
   if (registry_)
@@ -228,18 +240,86 @@ void ForeignToplevels::onGlobal(void* data, wl_registry* registry, uint32_t name
                          std::min(version, kManagerVersion)));
     zwlr_foreign_toplevel_manager_v1_add_listener(self.manager_, &listener, &self);
   } else if (!self.seat_ && std::strcmp(interface, wl_seat_interface.name) == 0) {
-    // Only passed along with activation requests: version 1 and no listener.
+    // Passed along with activation requests, and its keyboard gives the keymap: version 1.
+    static const wl_seat_listener listener = {.capabilities = onCapabilities, .name = onSeatName};
     self.seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     self.seatName_ = name;
+    wl_seat_add_listener(self.seat_, &listener, &self);
   }
 }
 
 void ForeignToplevels::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto& self = *static_cast<ForeignToplevels*>(data);
   if (self.seat_ && name == self.seatName_) {
+    self.dropKeyboard();
     wl_seat_destroy(self.seat_);
     self.seat_ = nullptr;
+    self.seatCapabilities_ = 0;
   }
+}
+
+void ForeignToplevels::feedKeyboard(KeyboardMap& keyboard) {
+  keyboardMap_ = &keyboard;
+  requestKeyboard();
+  flush();
+}
+
+void ForeignToplevels::requestKeyboard() {
+  if (keyboard_ || !keyboardMap_ || !seat_ || lost_ ||
+      !(seatCapabilities_ & WL_SEAT_CAPABILITY_KEYBOARD))
+    return;
+  static const wl_keyboard_listener listener = {
+      .keymap = onKeymap,
+      .enter = onKeyboardEnter,
+      .leave = onKeyboardLeave,
+      .key = onKey,
+      .modifiers = onModifiers,
+      .repeat_info = nullptr,  // version 4; the keyboard is bound at 1
+  };
+  keyboard_ = wl_seat_get_keyboard(seat_);
+  wl_keyboard_add_listener(keyboard_, &listener, this);
+}
+
+void ForeignToplevels::dropKeyboard() {
+  // Version 1 has no release request: the proxy goes, the compositor keeps its end until the
+  // connection closes.
+  if (keyboard_)
+    wl_keyboard_destroy(keyboard_);
+  keyboard_ = nullptr;
+}
+
+void ForeignToplevels::onCapabilities(void* data, wl_seat*, uint32_t capabilities) {
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  self.seatCapabilities_ = capabilities;
+  if (capabilities & WL_SEAT_CAPABILITY_KEYBOARD)
+    self.requestKeyboard();
+  else
+    self.dropKeyboard();
+}
+
+void ForeignToplevels::onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
+                                uint32_t size) {
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  // The text ends with a NUL, which xkbcommon is not given. A size beyond the file's end would
+  // fault when read: it is not mapped.
+  struct stat file {};
+  if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 1 && size <= kLargestKeymap &&
+      self.keyboardMap_ && fstat(fd, &file) == 0 && static_cast<off_t>(size) <= file.st_size) {
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      const char* text = static_cast<const char*>(mapped);
+      self.keyboardMap_->useKeymap(std::string_view(text, strnlen(text, size)));
+      munmap(mapped, size);
+    }
+  }
+  close(fd);
+}
+
+void ForeignToplevels::onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t,
+                                   uint32_t group) {
+  auto& self = *static_cast<ForeignToplevels*>(data);
+  if (self.keyboardMap_)
+    self.keyboardMap_->selectLayout(group);
 }
 
 void ForeignToplevels::onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,

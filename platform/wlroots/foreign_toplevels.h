@@ -1,7 +1,8 @@
 #pragma once
 // The connection to a wlroots compositor over libwayland-client: its foreign-toplevel manager
 // (zwlr_foreign_toplevel_manager_v1, the list of toplevels and their activation) and a seat to
-// activate them on. It feeds a ToplevelList one `done` batch at a time. No toolkit: whoever
+// activate them on. It feeds a ToplevelList one `done` batch at a time, and a KeyboardMap, when
+// given one, the keymap of the seat's keyboard. No toolkit: whoever
 // owns it watches fd() and calls readEvents() when the fd is readable, and flush() when it is
 // writable while wantsToWrite() says so.
 
@@ -11,9 +12,11 @@
 #include <string>
 
 #include "platform/windows.h"
+#include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/toplevel_list.h"
 
 struct wl_display;
+struct wl_keyboard;
 struct wl_registry;
 struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
@@ -52,6 +55,11 @@ class ForeignToplevels {
   // still refuse; the protocol does not say so.
   bool activate(platform::WindowNumber window);
 
+  // From now on the keymap of the seat's keyboard, and the layout in use while the program has
+  // the keyboard, go to `keyboard`, which must outlive this object. A seat without a keyboard
+  // sends none, and `keyboard` keeps the keymap it has.
+  void feedKeyboard(KeyboardMap& keyboard);
+
   // Waits until the compositor has handled everything sent before (a wl_display.sync), reading
   // and handing on its events meanwhile, for at most `timeout`. False when it did not answer in
   // time or the connection is lost.
@@ -69,6 +77,13 @@ class ForeignToplevels {
   static void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void onGlobalRemove(void* data, wl_registry* registry, uint32_t name);
+  static void onCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
+  static void onKeymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd,
+                       uint32_t size);
+  static void onModifiers(void* data, wl_keyboard* keyboard, uint32_t serial, uint32_t depressed,
+                          uint32_t latched, uint32_t locked, uint32_t group);
+  void requestKeyboard();
+  void dropKeyboard();
   static void onToplevel(void* data, zwlr_foreign_toplevel_manager_v1* manager,
                          zwlr_foreign_toplevel_handle_v1* handle);
   static void onFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager);
@@ -81,6 +96,9 @@ class ForeignToplevels {
   zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
   wl_seat* seat_ = nullptr;
   uint32_t seatName_ = 0;
+  uint32_t seatCapabilities_ = 0;
+  wl_keyboard* keyboard_ = nullptr;
+  KeyboardMap* keyboardMap_ = nullptr;
   std::map<platform::WindowNumber, std::unique_ptr<Handle>> handles_;
   platform::WindowNumber lastWindow_ = platform::kNoWindow;
   bool lost_ = false;

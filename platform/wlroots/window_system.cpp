@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include "platform/wlroots/foreign_toplevels.h"
+#include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/toplevel_list.h"
 
 namespace wlroots {
@@ -19,6 +20,7 @@ constexpr std::chrono::seconds kAnswerTimeout{5};
 // readable, and requests the socket could not take at once go when it is writable.
 struct WindowSystem::Connection {
   ToplevelList list;
+  KeyboardMap keyboard;
   std::unique_ptr<ForeignToplevels> toplevels;
   std::function<void(const platform::ActivatedApplication&)> activated;
   // Declared after `toplevels`, so they go before the socket is closed.
@@ -67,6 +69,7 @@ std::unique_ptr<WindowSystem> WindowSystem::connect(const std::string& display,
       ForeignToplevels::connect(display, connection->list, kAnswerTimeout, failure);
   if (!connection->toplevels)
     return nullptr;
+  connection->toplevels->feedKeyboard(connection->keyboard);
   // The application in front now is not reported.
   connection->list.takeActivations();
   connection->watch();
@@ -101,6 +104,10 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
 void WindowSystem::observeActivations(
     std::function<void(const platform::ActivatedApplication&)> activated) {
   connection_->activated = std::move(activated);
+}
+
+std::string WindowSystem::keyCharacter(uint32_t keyCode) {
+  return connection_->keyboard.keyText(keyCode);
 }
 
 }  // namespace wlroots

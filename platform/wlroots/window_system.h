@@ -12,6 +12,7 @@
 // Runs on Qt's event loop (QtCore: a QCoreApplication must exist), which reads the
 // compositor's events as they come; nothing is called back from inside these operations.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,14 @@ class WindowSystem {
   // the callback. The program's alerts are toplevels like any other here: leaving them out is
   // for the desktop built on this, which knows when one is up.
   void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+
+  // The text the key shows with no modifier held on the layout in use at the time of the call,
+  // as UTF-8 and as the layout gives it (not upper-cased); empty when there is no layout or the
+  // key shows nothing.
+  // Here: on the keymap of the compositor's keyboard and the layout in use when the program last
+  // had the keyboard (its first until then); while the seat has no keyboard, on the default
+  // keymap (XKB_DEFAULT_LAYOUT and the like, else US). A dead key shows nothing.
+  std::string keyCharacter(uint32_t keyCode);
 
  private:
   struct Connection;
