@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/wlroots/desktop_names.h"
+
 namespace session {
 
 namespace {
@@ -18,7 +20,9 @@ SessionFacts sessionFromEnvironment() {
           environment("XDG_CURRENT_DESKTOP")};
 }
 
-DesktopKind chooseDesktop(const SessionFacts&) {
+DesktopKind chooseDesktop(const SessionFacts& session) {
+  if (!session.waylandDisplay.empty() && wlroots::namesWlrootsCompositor(session.currentDesktop))
+    return DesktopKind::Wlroots;
   return DesktopKind::X11;
 }
 

@@ -16,6 +16,8 @@ struct SessionFacts {
 enum class DesktopKind {
   // The X server: a session of its own, or the Xwayland server of a Wayland compositor.
   X11,
+  // A wlroots compositor through its foreign-toplevel protocol, on Qt's Wayland platform.
+  Wlroots,
 };
 
 SessionFacts sessionFromEnvironment();

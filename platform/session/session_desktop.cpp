@@ -5,6 +5,7 @@
 
 #include "platform/desktop.h"
 #include "platform/session/desktop_choice.h"
+#include "platform/wlroots/wlroots_desktop.h"
 #include "platform/x11/x11_desktop.h"
 
 namespace {
@@ -13,6 +14,8 @@ std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
   switch (kind) {
     case session::DesktopKind::X11:
       break;
+    case session::DesktopKind::Wlroots:
+      return std::make_unique<wlroots::WlrootsDesktop>();
   }
   return std::make_unique<x11::X11Desktop>();
 }

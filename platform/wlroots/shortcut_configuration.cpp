@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/virtual_key_codes.h"
+#include "platform/wlroots/desktop_names.h"
 
 namespace wlroots {
 
@@ -39,7 +40,10 @@ constexpr KeyName kKeyNames[] = {
     {vk::DownArrow, "Down"},
     {vk::F1, "F1"}, {vk::F2, "F2"}, {vk::F3, "F3"}, {vk::F4, "F4"}, {vk::F5, "F5"},
     {vk::F6, "F6"}, {vk::F7, "F7"}, {vk::F8, "F8"}, {vk::F9, "F9"}, {vk::F10, "F10"},
-    {vk::F11, "F11"}, {vk::F12, "F12"}, {vk::F13, "F13"}, {vk::F14, "F14"}, {vk::F15, "F15"},
+    {vk::F11, "F11"}, {vk::F12, "F12"},
+    // The PC keyboard has Print, Scroll Lock and Pause where these are, and Menu takes a code
+    // of its own: the keys the program shows by those names.
+    {vk::F13, "Print"}, {vk::F14, "Scroll_Lock"}, {vk::F15, "Pause"}, {vk::Menu, "Menu"},
     {vk::F16, "F16"}, {vk::F17, "F17"}, {vk::F18, "F18"}, {vk::F19, "F19"}, {vk::F20, "F20"},
     {vk::Keypad0, "KP_0"}, {vk::Keypad1, "KP_1"}, {vk::Keypad2, "KP_2"}, {vk::Keypad3, "KP_3"},
     {vk::Keypad4, "KP_4"}, {vk::Keypad5, "KP_5"}, {vk::Keypad6, "KP_6"}, {vk::Keypad7, "KP_7"},
@@ -111,20 +115,6 @@ std::string lineFor(Compositor compositor, uint32_t bits, std::string_view key) 
   return {};
 }
 
-// Whether the colon-separated list holds the name, in any case.
-bool listNames(std::string_view list, std::string_view name) {
-  while (!list.empty()) {
-    const size_t colon = list.find(':');
-    const std::string_view entry = list.substr(0, colon);
-    if (entry.size() == name.size() &&
-        std::equal(entry.begin(), entry.end(), name.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-      return true;
-    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-  }
-  return false;
-}
-
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value;
@@ -152,7 +142,7 @@ Compositor compositorOf(const CompositorFacts& facts) {
       {"labwc", Compositor::Labwc},
   };
   for (const auto& [name, compositor] : kNames) {
-    if (listNames(facts.currentDesktop, name))
+    if (desktopListNames(facts.currentDesktop, name))
       return compositor;
   }
   return Compositor::Other;

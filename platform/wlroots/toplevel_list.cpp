@@ -119,6 +119,13 @@ void ToplevelList::noteFrontApplication() {
   activations_.push_back({.pid = toplevel.pid, .localizedName = applicationOf(toplevel.facts)});
 }
 
+std::optional<platform::ProcessId> ToplevelList::standInOf(const std::string& appId) const {
+  const auto known = standIns_.find(appId);
+  if (known == standIns_.end())
+    return std::nullopt;
+  return known->second;
+}
+
 platform::ProcessId ToplevelList::standInFor(const std::optional<std::string>& application) {
   // A window that names no application is one of its own.
   if (!application)

@@ -53,6 +53,9 @@ class ToplevelList {
   // The application's windows, front first.
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) const;
   bool contains(platform::WindowNumber window) const;
+  // The stand-in of the application with this app_id; nothing for an app_id not seen (or
+  // forgotten).
+  std::optional<platform::ProcessId> standInOf(const std::string& appId) const;
   // The window's facts as of its latest `done`; nothing for a window not in the list.
   std::optional<ToplevelFacts> facts(platform::WindowNumber window) const;
   // Puts the window in front of its application's other windows, leaving the other

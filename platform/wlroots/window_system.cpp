@@ -101,6 +101,15 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
   return !windows.empty() && connection_->activate(windows.front());
 }
 
+std::vector<platform::WindowNumber> WindowSystem::windowsOfApplication(const std::string& appId) {
+  const std::optional<platform::ProcessId> pid = connection_->list.standInOf(appId);
+  return pid ? connection_->list.processWindows(*pid) : std::vector<platform::WindowNumber>();
+}
+
+bool WindowSystem::connected() const {
+  return connection_->toplevels->connected();
+}
+
 void WindowSystem::observeActivations(
     std::function<void(const platform::ActivatedApplication&)> activated) {
   connection_->activated = std::move(activated);

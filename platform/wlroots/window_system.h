@@ -54,6 +54,11 @@ class WindowSystem {
   // application runs or the desktop refused.
   // Here: asks the compositor to activate the application's front window (see raiseWindow).
   bool activateApplication(platform::ProcessId pid);
+  // The windows with this app_id, front first: the program finds its own by its app_id.
+  std::vector<platform::WindowNumber> windowsOfApplication(const std::string& appId);
+  // Whether the compositor is still there and telling.
+  bool connected() const;
+
   // From now on `activated` is called each time the frontmost application changes: not for
   // another window of the same application, and not for the program's own alerts (they come and
   // go without becoming the frontmost application; its other windows count like any other). The

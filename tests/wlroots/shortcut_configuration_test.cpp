@@ -47,6 +47,8 @@ const LineCase kLineCases[] = {
      Compositor::Sway,
      {vk::KeypadEnter, kControlKey | kShiftKey},
      "bindsym --no-repeat Ctrl+Shift+KP_Enter exec pendulumware --toggle"},
+    {"SwayPrintOfAPcKeyboard", Compositor::Sway, {vk::F13, kCommandKey},
+     "bindsym --no-repeat Mod4+Print exec pendulumware --toggle"},
     {"HyprlandControlW",
      Compositor::Hyprland,
      {vk::W, kControlKey},

@@ -64,6 +64,12 @@ TEST(WlrootsToplevelList, AnApplicationIsItsAppIdUnderOneStandIn) {
   // A new app_id moves the window to that application.
   list.update(4, app("B"));
   EXPECT_EQ(pidOf(list, 4), pidOf(list, 2));
+
+  // The stand-in of an app_id, looked up without handing one out.
+  EXPECT_EQ(list.standInOf("A"), a);
+  EXPECT_EQ(list.standInOf("B"), pidOf(list, 2));
+  EXPECT_FALSE(list.standInOf("C"));
+  EXPECT_FALSE(list.standInOf("C")) << "asking made none";
 }
 
 TEST(WlrootsToplevelList, AWindowWithoutAnAppIdIsAnApplicationOfItsOwn) {

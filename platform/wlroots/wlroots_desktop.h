@@ -1,0 +1,89 @@
+#pragma once
+// The desktop of the wlroots compositors that speak the foreign-toplevel protocol (labwc,
+// wayfire, Hyprland, river, phoc, and sway through the protocol alone): Qt's event loop and
+// widgets on Qt's Wayland platform, the windows and activations of wlroots::WindowSystem, and
+// platform/qt for the settings, the login item and the interface.
+//
+// What the protocol lacks is made up as window_system.h says (stand-in process identities,
+// windows ordered by activation). No client may take keys on these compositors: the hot key is
+// the compositor's configuration's, which runs `pendulumware --toggle`; hotKeyBinding() gives
+// the line in the compositor's syntax, and registerHotKey() refuses every combination.
+//
+// The windows are implemented in wlroots_desktop.cpp, the rest in wlroots_desktop_services.cpp.
+
+#include <memory>
+#include <optional>
+
+#include "platform/desktop.h"
+
+namespace wlroots {
+
+class WindowSystem;
+class KeyboardMap;
+
+class WlrootsDesktop : public platform::Desktop {
+ public:
+  WlrootsDesktop();
+  ~WlrootsDesktop() override;
+
+  int run(std::function<void()> didFinishLaunching) override;
+  void terminate() override;
+  void becomeAccessory() override;
+  void activateProgram() override;
+
+  std::vector<platform::ListedWindow> windowList() override;
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
+  bool raiseWindow(platform::WindowNumber window) override;
+  bool activateApplication(platform::ProcessId pid) override;
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override;
+
+  // Refused, always: the compositor's configuration binds the hot key.
+  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                              std::function<void()> pressed) override;
+  void unregisterHotKey(uint64_t id) override;
+  // The compositor's configuration, with the line in the syntax of the compositor the session's
+  // variables name (empty for one whose syntax the program does not write).
+  platform::HotKeyBinding hotKeyBinding(platform::KeyCombination combination) override;
+
+  std::string keyCharacter(uint32_t keyCode) override;
+  std::string keyName(uint32_t keyCode) override;
+  platform::ModifierNames modifierNames() override;
+  // Presses in the program's own windows only: the compositor shows the program no others.
+  platform::KeyCaptureScope startKeyCapture(
+      std::function<void(const platform::KeyEvent&)> pressed) override;
+  void stopKeyCapture() override;
+
+  std::optional<int64_t> storedInteger(const std::string& key) override;
+  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
+
+  platform::LoginItemStatus loginItemStatus() override;
+  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
+
+  // True while the compositor offers the foreign-toplevel manager, which the program needs to
+  // see and activate other applications' windows; nothing to ask the user.
+  bool isTrusted(bool mayPrompt) override;
+  platform::PermissionExplanation permissionExplanation() override;
+
+  size_t runAlert(const platform::AlertContent& alert) override;
+  bool openURL(const std::string& url) override;
+  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
+      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
+  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+
+ private:
+  // Connects at the first need, once; null when there is no compositor or it offers no
+  // foreign-toplevel manager (said once on standard error).
+  WindowSystem* windows();
+  void reportActivation(const platform::ActivatedApplication& application);
+
+  std::unique_ptr<WindowSystem> windows_;
+  bool triedConnecting_ = false;
+  std::unique_ptr<KeyboardMap> defaultKeyboard_;  // while there is no window system
+  std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::optional<platform::ProcessId> lastReported_;
+  int openAlerts_ = 0;
+};
+
+}  // namespace wlroots

@@ -1,0 +1,108 @@
+// The keyboard's names, stored settings, the login item, the permission question and the
+// interface: platform/qt's, on Qt's Wayland platform.
+
+#include "platform/qt/login_item.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/qt/update/updater_controller.h"
+#include "platform/qt/url_handler.h"
+#include "platform/virtual_key_codes.h"
+#include "platform/wlroots/shortcut_configuration.h"
+#include "platform/wlroots/window_system.h"
+#include "platform/wlroots/wlroots_desktop.h"
+
+namespace wlroots {
+
+platform::HotKeyBinding WlrootsDesktop::hotKeyBinding(platform::KeyCombination combination) {
+  return {true,
+          shortcutConfigurationLine(combination, compositorOf(compositorFactsOfEnvironment()))};
+}
+
+std::string WlrootsDesktop::keyName(uint32_t keyCode) {
+  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
+  }
+}
+
+platform::ModifierNames WlrootsDesktop::modifierNames() {
+  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
+}
+
+platform::KeyCaptureScope WlrootsDesktop::startKeyCapture(
+    std::function<void(const platform::KeyEvent&)> pressed) {
+  return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
+}
+
+void WlrootsDesktop::stopKeyCapture() {
+  qtkit::ui::stopWidgetKeyCapture();
+}
+
+std::optional<int64_t> WlrootsDesktop::storedInteger(const std::string& key) {
+  return qtkit::storedInteger(key);
+}
+
+platform::ChangeResult WlrootsDesktop::storeInteger(const std::string& key, int64_t value) {
+  return qtkit::storeInteger(key, value);
+}
+
+platform::LoginItemStatus WlrootsDesktop::loginItemStatus() {
+  return qtkit::loginItemStatus();
+}
+
+platform::ChangeResult WlrootsDesktop::setLoginItemEnabled(bool startAtLogin) {
+  return qtkit::setLoginItemEnabled(startAtLogin);
+}
+
+bool WlrootsDesktop::isTrusted(bool) {
+  WindowSystem* system = windows();
+  return system && system->connected();
+}
+
+platform::PermissionExplanation WlrootsDesktop::permissionExplanation() {
+  return {"Compositor Support Required",
+          "Pendulumware sees and activates windows through the compositor's foreign-toplevel "
+          "management protocol (zwlr_foreign_toplevel_management_v1). This compositor does not "
+          "offer it to Pendulumware; labwc, wayfire, Hyprland, river and sway do.",
+          "OK", "Later", ""};
+}
+
+size_t WlrootsDesktop::runAlert(const platform::AlertContent& alert) {
+  windows();
+  ++openAlerts_;
+  const size_t answer = qtkit::ui::runAlertBox(alert);
+  --openAlerts_;
+  return answer;
+}
+
+bool WlrootsDesktop::openURL(const std::string& url) {
+  return qtkit::openWithDesktopHandler(url);
+}
+
+std::unique_ptr<platform::StatusItem> WlrootsDesktop::addStatusItem(platform::TrayMenu menu) {
+  windows();
+  return qtkit::ui::makeTrayIcon(std::move(menu));
+}
+
+std::unique_ptr<platform::PrefsWindowView> WlrootsDesktop::openPrefsWindow(
+    const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) {
+  windows();
+  return qtkit::ui::makePrefsDialog(model, events);
+}
+
+std::unique_ptr<platform::UpdateComponent> WlrootsDesktop::createUpdateComponent(
+    bool startingUpdater) {
+  windows();
+  return std::make_unique<UpdaterController>(startingUpdater);
+}
+
+}  // namespace wlroots
