@@ -1,0 +1,112 @@
+// The wlroots desktop with the program's own window tracking, on a headless compositor (sway
+// through the foreign-toplevel protocol alone, and phoc): the switch to the previous window that
+// `pendulumware --toggle` makes, called as the program calls it, and what the desktop tells the
+// program about the hot key and the keyboard. Each case runs as a process of its own, with its own
+// compositor and the Qt application the desktop makes.
+
+#include "platform/wlroots/wlroots_desktop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/virtual_key_codes.h"
+#include "tests/test_support.h"
+#include "tests/wlroots/event_loop_wait.h"
+#include "tests/wlroots/headless_compositor.h"
+#include "tests/wlroots/toplevel_probe.h"
+#include "tracking/window_tracker.h"
+
+namespace platform {
+// The desktop under test is the program's desktop.
+Desktop& desktop() {
+  static auto* const chosen = new wlroots::WlrootsDesktop();
+  return *chosen;
+}
+}  // namespace platform
+
+namespace {
+
+using wlroots_test::Compositor;
+using wlroots_test::waitFor;
+
+class WlrootsDesktopOnCompositor : public testing::TestWithParam<Compositor> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(compositor.started()) << compositor.failure();
+    for (const auto& [name, value] : compositor.clientEnvironment())
+      setenv(name.c_str(), value.c_str(), 1);
+    // Qt's Wayland platform would end the process as the compositor goes at the end of the
+    // case; the desktop's own connection is the one under test.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::desktop().becomeAccessory();
+    ASSERT_TRUE(platform::desktop().isTrusted(false)) << "the compositor offers the protocol";
+  }
+
+  // Opens a window and waits until the tracker has it as the current window.
+  void openTrackedWindow(const std::string& appId) {
+    ASSERT_TRUE(compositor.openWindow(appId));
+    ASSERT_TRUE(waitFor([&] { return currentName() == appId; })) << appId << " not tracked";
+  }
+
+  static std::string currentName() {
+    const auto& current = WindowTrackerProbe::current(WindowTracker::shared());
+    return current ? current->appName : "";
+  }
+
+  wlroots_test::HeadlessCompositor compositor{GetParam()};
+};
+
+TEST_P(WlrootsDesktopOnCompositor, TheToggleGoesBackAndForthBetweenTheLatestTwoApplications) {
+  WindowTracker::shared().start();
+  openTrackedWindow("A");
+  openTrackedWindow("B");
+  wlroots_test::ToplevelProbe probe(compositor.display());
+  ASSERT_TRUE(probe.connected()) << probe.failure();
+
+  WindowTracker::shared().toggleToPrevious();
+  EXPECT_TRUE(probe.waitUntilActivated("A"));
+  ASSERT_TRUE(waitFor([] { return currentName() == "A"; }));
+
+  WindowTracker::shared().toggleToPrevious();
+  EXPECT_TRUE(probe.waitUntilActivated("B"));
+  ASSERT_TRUE(waitFor([] { return currentName() == "B"; }));
+  const auto& previous = WindowTrackerProbe::previous(WindowTracker::shared());
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(previous->appName, "A");
+}
+
+TEST_P(WlrootsDesktopOnCompositor, TheHotKeyIsTheCompositorsWithTheLineInItsSyntax) {
+  platform::Desktop& desktop = platform::desktop();
+  const platform::HotKeyRegistration registration =
+      desktop.registerHotKey({vk::W, platform::kControlKey}, [] {});
+  EXPECT_FALSE(registration.accepted());
+  EXPECT_THAT(registration.refusal, testing::HasSubstr("configuration"));
+
+  // The session's variables name the compositor, at each call.
+  unsetenv("SWAYSOCK");
+  setenv("XDG_CURRENT_DESKTOP", "river", 1);
+  platform::HotKeyBinding binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
+  EXPECT_TRUE(binding.byDesktopConfiguration);
+  EXPECT_EQ(binding.configurationLine,
+            "riverctl map normal Control w spawn 'pendulumware --toggle'");
+  setenv("XDG_CURRENT_DESKTOP", "Phosh:GNOME", 1);
+  binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
+  EXPECT_TRUE(binding.byDesktopConfiguration);
+  EXPECT_EQ(binding.configurationLine, "") << "phoc binds no commands of its own";
+}
+
+TEST_P(WlrootsDesktopOnCompositor, KeysShowTheDefaultLayoutWhenTheSeatHasNoKeyboard) {
+  unsetenv("XKB_DEFAULT_LAYOUT");
+  platform::Desktop& desktop = platform::desktop();
+  EXPECT_EQ(desktop.keyCharacter(vk::Y), "y");
+  EXPECT_EQ(desktop.keyName(vk::F13), "Print");
+  EXPECT_EQ(desktop.modifierNames().required, "Ctrl, Alt, or Super");
+}
+
+INSTANTIATE_TEST_SUITE_P(On, WlrootsDesktopOnCompositor,
+                         testing::Values(Compositor::Sway, Compositor::Phoc),
+                         [](const auto& info) { return wlroots_test::nameOf(info.param); });
+
+}  // namespace
