@@ -15,17 +15,23 @@ constexpr char kLoginTitle[] = "Start Pendulumware at login";
 constexpr char kDone[] = "Done";
 
 // The desktop names the modifiers of which a shortcut needs one. Where its configuration binds
-// the hot key, the explanation is the line to put there instead.
-std::string explanation() {
+// the hot key, the explanation is the line to put there instead, on a line of its own that is
+// never broken.
+platform::LabelModel explanation() {
+  platform::LabelModel label = {{}, {24, 80, 360, 36}, 11.0, true, true, 2};
   const Shortcut stored = loadShortcut();
   const platform::HotKeyBinding binding =
       platform::desktop().hotKeyBinding({stored.keyCode, stored.modifiers});
-  if (binding.byDesktopConfiguration && binding.configurationLine.empty())
-    return "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.";
-  if (binding.byDesktopConfiguration)
-    return "Put this line in your compositor's configuration:\n" + binding.configurationLine;
-  return "Click the field and press your shortcut. Must include " +
-         platform::desktop().modifierNames().required + ". Press Esc to cancel.";
+  if (binding.byDesktopConfiguration && binding.configurationLine.empty()) {
+    label.text = "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.";
+  } else if (binding.byDesktopConfiguration) {
+    label.text = "Put this line in your compositor's configuration:\n" + binding.configurationLine;
+    label.wraps = false;
+  } else {
+    label.text = "Click the field and press your shortcut. Must include " +
+                 platform::desktop().modifierNames().required + ". Press Esc to cancel.";
+  }
+  return label;
 }
 
 // Stores the recorded shortcut and makes it the hot key at once.
@@ -56,7 +62,7 @@ void PrefsWindowController::buildUI() {
   };
   model.recorder = shortcutField->model();
 
-  model.explanation = {explanation(), {24, 80, 360, 36}, 11.0, true, true, 2};
+  model.explanation = explanation();
   // On exactly when the desktop says the program starts at login, as of the window's making.
   model.loginCheckbox = {kLoginTitle, {24, 48, 300, 22}, LoginItemManager::isEnabled()};
   model.done = {kDone, {300, 12, 80, 28}, true};

@@ -53,6 +53,7 @@ TEST_F(ConfiguredShortcut, ThePreferencesShowTheStoredShortcutAndTheLineThatBind
   EXPECT_EQ(explanation.text, "Put this line in your compositor's configuration:\n" +
                                   bindLine({vk::K, kControlKey | kOptionKey}));
   EXPECT_EQ(explanation.maximumLines, 2) << "the heading and the line";
+  EXPECT_FALSE(explanation.wraps) << "the line is never broken";
 }
 
 TEST_F(ConfiguredShortcut, AShortcutTheConfigurationCannotWriteIsExplainedInWords) {
@@ -61,6 +62,7 @@ TEST_F(ConfiguredShortcut, AShortcutTheConfigurationCannotWriteIsExplainedInWord
   openPrefs();
   EXPECT_EQ(prefsWindow()->model.explanation.text,
             "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.");
+  EXPECT_TRUE(prefsWindow()->model.explanation.wraps);
 }
 
 TEST_F(ConfiguredShortcut, AClickInTheFieldRecordsNothing) {

@@ -9,9 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <cstdlib>
 
 #include "platform/virtual_key_codes.h"
+#include "prefs/prefs_window_controller.h"
 #include "tests/test_support.h"
 #include "tests/wlroots/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
@@ -95,6 +98,25 @@ TEST_P(WlrootsDesktopOnCompositor, TheHotKeyIsTheCompositorsWithTheLineInItsSynt
   binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine, "") << "phoc binds no commands of its own";
+}
+
+// The texts of the labels the program's windows show now.
+std::vector<std::string> labelTexts() {
+  std::vector<std::string> texts;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->isVisible())
+      texts.push_back(label->text().toStdString());
+  }
+  return texts;
+}
+
+TEST_P(WlrootsDesktopOnCompositor, ThePreferencesShowTheLineForTheCompositorsConfiguration) {
+  unsetenv("SWAYSOCK");
+  setenv("XDG_CURRENT_DESKTOP", "Hyprland", 1);
+  PrefsWindowController::show();
+  EXPECT_TRUE(waitFor([] { return !labelTexts().empty(); }));
+  EXPECT_THAT(labelTexts(), testing::Contains("Put this line in your compositor's configuration:\n"
+                                              "bind = CTRL, w, exec, pendulumware --toggle"));
 }
 
 TEST_P(WlrootsDesktopOnCompositor, KeysShowTheDefaultLayoutWhenTheSeatHasNoKeyboard) {
