@@ -1,0 +1,76 @@
+// The real program in a session of a wlroots compositor (phoc, as Phosh's session names itself):
+// it chooses the wlroots desktop, asks for no hot key of its own, and ends when its compositor
+// goes; with no compositor where the session says, it says so and ends.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/temp_folder.h"
+#include "tests/wlroots/headless_compositor.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// Starts the program with its standard error on its standard output, read line by line.
+bool startProgram(e2e::ChildProcess& program, const e2e::TempFolder& home,
+                  std::map<std::string, std::string> environment) {
+  environment["HOME"] = home.path().string();
+  environment["XDG_CONFIG_HOME"] = home.file("config");
+  environment["XDG_CURRENT_DESKTOP"] = "Phosh:GNOME";
+  environment["QT_QPA_PLATFORM"] = "wayland";
+  e2e::ChildOptions options;
+  options.environment = std::move(environment);
+  options.unsetEnvironment = {"DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS"};
+  options.captureOutput = true;
+  return program.start({"sh", "-c", "exec \"$0\" 2>&1", PENDULUM_PROGRAM}, options);
+}
+
+// The program's lines until one holds `text`, or until it says no more in time.
+std::string linesUntil(e2e::ChildProcess& program, const std::string& text) {
+  std::string said;
+  while (said.find(text) == std::string::npos) {
+    const std::optional<std::string> line = program.readLine(wlroots_test::kPatience);
+    if (!line)
+      break;
+    said += *line + "\n";
+  }
+  return said;
+}
+
+TEST(WlrootsProgram, RunsOnTheCompositorWithTheShortcutInItsConfigurationAndEndsWithIt) {
+  wlroots_test::HeadlessCompositor compositor(wlroots_test::Compositor::Phoc);
+  ASSERT_TRUE(compositor.started()) << compositor.failure();
+  e2e::TempFolder home;
+  e2e::ChildProcess program;
+  ASSERT_TRUE(startProgram(program, home, compositor.clientEnvironment()));
+
+  // Without a tray host it says so once it has launched: the launch got that far on this
+  // desktop, and said nothing of a shortcut it could not register.
+  const std::string said = linesUntil(program, "no system tray");
+  EXPECT_THAT(said, HasSubstr("no system tray"));
+  EXPECT_THAT(said, Not(HasSubstr("could not be registered")));
+  EXPECT_THAT(said, Not(HasSubstr("windows cannot be listed")));
+  EXPECT_TRUE(program.running());
+
+  compositor.kill();
+  const std::optional<int> status = program.waitForExit(wlroots_test::kPatience);
+  EXPECT_TRUE(status) << "the program outlived its compositor";
+}
+
+TEST(WlrootsProgram, SaysSoAndEndsWhereNoCompositorAnswers) {
+  e2e::TempFolder home;
+  e2e::ChildProcess program;
+  const std::string nowhere = home.file("wayland-nowhere");
+  ASSERT_TRUE(startProgram(
+      program, home, {{"WAYLAND_DISPLAY", nowhere}, {"XDG_RUNTIME_DIR", home.path().string()}}));
+  const std::string said = linesUntil(program, "cannot connect");
+  EXPECT_THAT(said, HasSubstr("cannot connect to the Wayland compositor " + nowhere));
+  EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 1);
+}
+
+}  // namespace
