@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <cstdlib>
 
 #include "platform/virtual_key_codes.h"
@@ -126,6 +128,65 @@ TEST_P(WlrootsDesktopOnCompositor, KeysShowTheDefaultLayoutWhenTheSeatHasNoKeybo
   EXPECT_EQ(desktop.keyName(vk::F13), "Print");
   EXPECT_EQ(desktop.modifierNames().required, "Ctrl, Alt, or Super");
 }
+
+// With Qt's Wayland platform, so that the alert is a toplevel of the compositor's. Qt would end
+// the process as the compositor goes: the compositor is left to the kernel, which stops it with
+// the test's process.
+class WlrootsDesktopAlerts : public testing::TestWithParam<Compositor> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(compositor.started()) << compositor.failure();
+    for (const auto& [name, value] : compositor.clientEnvironment())
+      setenv(name.c_str(), value.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    platform::desktop().becomeAccessory();
+    platform::desktop().observeActivations(
+        [this](const platform::ActivatedApplication& application) {
+          reported.push_back(application.localizedName.value_or(""));
+        });
+  }
+
+  bool openReportedWindow(const std::string& appId) {
+    return compositor.openWindow(appId) &&
+           waitFor([&] { return !reported.empty() && reported.back() == appId; });
+  }
+
+  wlroots_test::HeadlessCompositor& compositor = *new wlroots_test::HeadlessCompositor(GetParam());
+  std::vector<std::string> reported;
+};
+
+TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
+  ASSERT_TRUE(openReportedWindow("A"));
+  wlroots_test::ToplevelProbe probe(compositor.display());
+  ASSERT_TRUE(probe.connected()) << probe.failure();
+
+  // Once the compositor has put the alert in front, it is answered; the compositor then gives
+  // the focus back to A.
+  bool alertWasInFront = false;
+  QSocketNotifier compositorSays(probe.fd(), QSocketNotifier::Read);
+  QObject::connect(&compositorSays, &QSocketNotifier::activated, [&] {
+    probe.readEvents();
+    if (alertWasInFront || probe.activatedTitle() != "Pendulumware")
+      return;
+    alertWasInFront = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(window))
+        box->reject();
+    }
+  });
+  platform::desktop().runAlert({"Something to say", "At some length.", {"OK"}});
+  compositorSays.setEnabled(false);
+  EXPECT_TRUE(alertWasInFront);
+  EXPECT_TRUE(probe.waitUntilActivated("A"));
+
+  // The compositor tells in order: once B's window is reported, so was all that came before.
+  ASSERT_TRUE(openReportedWindow("B"));
+  EXPECT_THAT(reported, testing::ElementsAre("A", "B"));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, WlrootsDesktopAlerts,
+                         testing::Values(Compositor::Sway, Compositor::Phoc),
+                         [](const auto& info) { return wlroots_test::nameOf(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(On, WlrootsDesktopOnCompositor,
                          testing::Values(Compositor::Sway, Compositor::Phoc),
