@@ -151,7 +151,14 @@ class WlrootsDesktopAlerts : public testing::TestWithParam<Compositor> {
            waitFor([&] { return !reported.empty() && reported.back() == appId; });
   }
 
-  wlroots_test::HeadlessCompositor& compositor = *new wlroots_test::HeadlessCompositor(GetParam());
+  // Held from a static, so that it stays reachable to the leak checker too.
+  static wlroots_test::HeadlessCompositor& leftToTheKernel(Compositor kind) {
+    static wlroots_test::HeadlessCompositor* const compositor =
+        new wlroots_test::HeadlessCompositor(kind);
+    return *compositor;
+  }
+
+  wlroots_test::HeadlessCompositor& compositor = leftToTheKernel(GetParam());
   std::vector<std::string> reported;
 };
 
