@@ -1,6 +1,7 @@
-// The real program in a session of a wlroots compositor (phoc, as Phosh's session names itself):
-// it chooses the wlroots desktop, asks for no hot key of its own, and ends when its compositor
-// goes; with no compositor where the session says, it says so and ends.
+// The real program in a session of a wlroots compositor (phoc, as Phosh's session names itself,
+// and sway through the foreign-toplevel protocol alone, in a session that says only "wlroots", as
+// labwc's may): it chooses the wlroots desktop, asks for no hot key of its own, and ends when its
+// compositor goes; with no compositor where the session says, it says so and ends.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,10 +19,12 @@ using testing::Not;
 
 // Starts the program with its standard error on its standard output, read line by line.
 bool startProgram(e2e::ChildProcess& program, const e2e::TempFolder& home,
-                  std::map<std::string, std::string> environment) {
+                  std::map<std::string, std::string> environment,
+                  const std::string& currentDesktop = "Phosh:GNOME") {
   environment["HOME"] = home.path().string();
   environment["XDG_CONFIG_HOME"] = home.file("config");
-  environment["XDG_CURRENT_DESKTOP"] = "Phosh:GNOME";
+  environment["XDG_CURRENT_DESKTOP"] = currentDesktop;
+  environment.erase("SWAYSOCK");
   environment["QT_QPA_PLATFORM"] = "wayland";
   e2e::ChildOptions options;
   options.environment = std::move(environment);
@@ -42,12 +45,16 @@ std::string linesUntil(e2e::ChildProcess& program, const std::string& text) {
   return said;
 }
 
-TEST(WlrootsProgram, RunsOnTheCompositorWithTheShortcutInItsConfigurationAndEndsWithIt) {
-  wlroots_test::HeadlessCompositor compositor(wlroots_test::Compositor::Phoc);
+class WlrootsProgramOn : public testing::TestWithParam<wlroots_test::Compositor> {};
+
+TEST_P(WlrootsProgramOn, RunsWithTheShortcutInTheCompositorsConfigurationAndEndsWithIt) {
+  wlroots_test::HeadlessCompositor compositor(GetParam());
   ASSERT_TRUE(compositor.started()) << compositor.failure();
   e2e::TempFolder home;
   e2e::ChildProcess program;
-  ASSERT_TRUE(startProgram(program, home, compositor.clientEnvironment()));
+  ASSERT_TRUE(
+      startProgram(program, home, compositor.clientEnvironment(),
+                   GetParam() == wlroots_test::Compositor::Phoc ? "Phosh:GNOME" : "wlroots"));
 
   // Without a tray host it says so once it has launched: the launch got that far on this
   // desktop, and said nothing of a shortcut it could not register.
@@ -61,6 +68,11 @@ TEST(WlrootsProgram, RunsOnTheCompositorWithTheShortcutInItsConfigurationAndEnds
   const std::optional<int> status = program.waitForExit(wlroots_test::kPatience);
   EXPECT_TRUE(status) << "the program outlived its compositor";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, WlrootsProgramOn,
+                         testing::Values(wlroots_test::Compositor::Sway,
+                                         wlroots_test::Compositor::Phoc),
+                         [](const auto& info) { return wlroots_test::nameOf(info.param); });
 
 TEST(WlrootsProgram, SaysSoAndEndsWhereNoCompositorAnswers) {
   e2e::TempFolder home;
