@@ -71,6 +71,9 @@ struct LabelModel {
   bool secondary = false;          // drawn in the desktop's dimmer text colour
   bool wraps = false;              // word-wrapped rather than on one line
   int maximumLines = 1;            // 0 for no limit
+  // The user can select the text and copy it (a line to put in a configuration file); else the
+  // text takes no clicks.
+  bool selectable = false;
 };
 
 // The shortcut recorder as it is drawn: a framed field with a text, highlighted while it records.

@@ -16,7 +16,7 @@ constexpr char kDone[] = "Done";
 
 // The desktop names the modifiers of which a shortcut needs one. Where its configuration binds
 // the hot key, the explanation is the line to put there instead, on a line of its own that is
-// never broken.
+// never broken, for the user to copy.
 platform::LabelModel explanation() {
   platform::LabelModel label = {{}, {24, 80, 360, 36}, 11.0, true, true, 2};
   const Shortcut stored = loadShortcut();
@@ -27,6 +27,7 @@ platform::LabelModel explanation() {
   } else if (binding.byDesktopConfiguration) {
     label.text = "Put this line in your compositor's configuration:\n" + binding.configurationLine;
     label.wraps = false;
+    label.selectable = true;
   } else {
     label.text = "Click the field and press your shortcut. Must include " +
                  platform::desktop().modifierNames().required + ". Press Esc to cancel.";

@@ -54,6 +54,7 @@ TEST_F(ConfiguredShortcut, ThePreferencesShowTheStoredShortcutAndTheLineThatBind
                                   bindLine({vk::K, kControlKey | kOptionKey}));
   EXPECT_EQ(explanation.maximumLines, 2) << "the heading and the line";
   EXPECT_FALSE(explanation.wraps) << "the line is never broken";
+  EXPECT_TRUE(explanation.selectable) << "the user copies it";
 }
 
 TEST_F(ConfiguredShortcut, AShortcutTheConfigurationCannotWriteIsExplainedInWords) {
@@ -63,6 +64,7 @@ TEST_F(ConfiguredShortcut, AShortcutTheConfigurationCannotWriteIsExplainedInWord
   EXPECT_EQ(prefsWindow()->model.explanation.text,
             "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.");
   EXPECT_TRUE(prefsWindow()->model.explanation.wraps);
+  EXPECT_FALSE(prefsWindow()->model.explanation.selectable) << "nothing to copy";
 }
 
 TEST_F(ConfiguredShortcut, AClickInTheFieldRecordsNothing) {

@@ -50,6 +50,7 @@ TEST_F(PrefsWindow, HoldsTheRecorderItsExplanationTheCheckboxAndDone) {
   EXPECT_TRUE(model.explanation.secondary);
   EXPECT_TRUE(model.explanation.wraps);
   EXPECT_EQ(model.explanation.maximumLines, 2);
+  EXPECT_FALSE(model.explanation.selectable) << "the recorder's explanation takes no clicks";
 
   EXPECT_EQ(model.loginCheckbox.title, "Start Pendulumware at login");
   EXPECT_EQ(model.loginCheckbox.frame, (platform::Frame{24, 48, 300, 22}));

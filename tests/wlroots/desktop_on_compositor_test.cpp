@@ -119,6 +119,12 @@ TEST_P(WlrootsDesktopOnCompositor, ThePreferencesShowTheLineForTheCompositorsCon
   EXPECT_TRUE(waitFor([] { return !labelTexts().empty(); }));
   EXPECT_THAT(labelTexts(), testing::Contains("Put this line in your compositor's configuration:\n"
                                               "bind = CTRL, w, exec, pendulumware --toggle"));
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (label && label->text().contains("pendulumware --toggle")) {
+      EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse) << "it is copied";
+    }
+  }
 }
 
 TEST_P(WlrootsDesktopOnCompositor, KeysShowTheDefaultLayoutWhenTheSeatHasNoKeyboard) {

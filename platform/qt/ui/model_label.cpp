@@ -11,8 +11,11 @@ namespace qtkit::ui {
 ModelLabel::ModelLabel(const platform::LabelModel& model, double contentHeight, QWidget* parent)
     : QLabel(parent), model_(model), fullText_(QString::fromStdString(model.text)) {
   setTextFormat(Qt::PlainText);
-  setTextInteractionFlags(Qt::NoTextInteraction);
-  setFocusPolicy(Qt::NoFocus);
+  // A selectable text takes the keyboard on a click, so that the usual key copies it.
+  setTextInteractionFlags(model.selectable
+                              ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                              : Qt::NoTextInteraction);
+  setFocusPolicy(model.selectable ? Qt::ClickFocus : Qt::NoFocus);
   const bool wraps = model.wraps && model.maximumLines != 1;
   setWordWrap(wraps);
   // One line sits in the middle of its frame, beside the control it names; wrapped text starts
