@@ -45,7 +45,8 @@ void requireCompositor() {
   if (compositorReachable(path))
     return;
   std::fprintf(stderr, "%s: cannot connect to the Wayland compositor at %s\n",
-               qtkit::kProgramFileName, path.empty() ? "(XDG_RUNTIME_DIR is not set)" : path.c_str());
+               qtkit::kProgramFileName,
+               path.empty() ? "(XDG_RUNTIME_DIR is not set)" : path.c_str());
   std::exit(EXIT_FAILURE);
 }
 

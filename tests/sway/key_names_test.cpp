@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sway/key_cap_text.h"
 #include "platform/sway/key_names.h"
 #include "platform/virtual_key_codes.h"
 
@@ -52,6 +53,32 @@ TEST(SwayKeyModifiers, OnlyControlAltAndSuperMakeAShortcut) {
   EXPECT_TRUE(sway::hasCommandModifier(kCommandKey));
   EXPECT_FALSE(sway::hasCommandModifier(kShiftKey));
   EXPECT_FALSE(sway::hasCommandModifier(0));
+}
+
+}  // namespace
+
+namespace {
+
+// sway binds key symbols, so a key's cap shows the character of the symbol bound for it.
+TEST(SwayKeyCapText, IsTheCharacterOfTheBoundKeySymbol) {
+  const std::pair<uint32_t, std::string> rows[] = {
+      {vk::W, "w"},
+      {vk::Digit5, "5"},
+      {vk::Slash, "/"},
+      {vk::Quote, "'"},
+      {vk::Grave, "`"},
+      {vk::LeftBracket, "["},
+      // Keys that type no readable character, and one sway's table does not bind.
+      {vk::Return, ""},
+      {vk::Space, ""},
+      {vk::Tab, ""},
+      {vk::Escape, ""},
+      {vk::Delete, ""},
+      {vk::F5, ""},
+      {vk::Help, ""},
+  };
+  for (const auto& [keyCode, text] : rows)
+    EXPECT_EQ(sway::keyCapText(keyCode), text) << keyCode;
 }
 
 }  // namespace

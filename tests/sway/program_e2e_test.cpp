@@ -27,7 +27,7 @@ const std::string kProgramBinding = "nop pendulumware-";
 const QString kPreferencesRow = QStringLiteral("Preferences...");
 const QString kQuitRow = QStringLiteral("Quit Pendulumware");
 const std::vector<std::string> kControlW = {"-M", "ctrl", "w", "-m", "ctrl"};
-const std::vector<std::string> kControlShiftK = {"-M", "ctrl", "-M", "shift", "k",
+const std::vector<std::string> kControlShiftK = {"-M", "ctrl",  "-M", "shift", "k",
                                                  "-m", "shift", "-m", "ctrl"};
 
 std::string programPath() {
@@ -177,6 +177,58 @@ TEST_F(ProgramOnSway, TheRecordedShortcutIsTheHotKeyAtOnce) {
   ASSERT_TRUE(type(kControlShiftK));
   ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
   EXPECT_EQ(session.bindingsRunSinceLastWait(), std::vector<std::string>{*binding});
+}
+
+// sway takes the hot key before any window sees it; while the recorder records, the press is the
+// recording's, and no window changes.
+TEST_F(ProgramOnSway, TheHotKeyPressedWhileRecordingIsRecordedAndSwitchesNothing) {
+  const std::string folder = session.home() + "/.config/pendulumware";
+  ASSERT_EQ(e2e::runCommand(session.asSessionUser({"mkdir", "-p", folder})), 0);
+  QFileSystemWatcher settings({QString::fromStdString(folder)});
+  startProgram();
+  open("window-a");
+  open("window-b");
+  ASSERT_TRUE(tray->chooseRow(item, kPreferencesRow));
+  const std::optional<TestWindow> prefs = session.waitForWindowOf("new", program.pid());
+  ASSERT_TRUE(prefs);
+  ASSERT_TRUE(session.waitForWindowEvent("focus", prefs->conId));
+  ASSERT_TRUE(type({"-k", "space"}));
+  ASSERT_TRUE(type(kControlW));
+  ASSERT_TRUE(session.waitForBindingRun(kProgramBinding));
+  // Stored as recorded (W is key code 13, Control 0x1000), the same shortcut as before.
+  QFile stored(QString::fromStdString(folder + "/pendulumware.ini"));
+  const auto recorded = [&] {
+    if (!stored.open(QIODevice::ReadOnly))
+      return false;
+    const QByteArray text = stored.readAll();
+    stored.close();
+    return text.contains("hotKeyCode=13") && text.contains("hotKeyModifiers=4096");
+  };
+  ASSERT_TRUE(swaytest::runEventsUntil(recorded));
+  ASSERT_TRUE(programCaughtUp());
+  const std::optional<QJsonObject> tree = session.tree();
+  ASSERT_TRUE(tree);
+  const std::vector<sway::View> views = sway::viewsInFocusOrder(*tree);
+  ASSERT_FALSE(views.empty());
+  EXPECT_TRUE(views.front().focused);
+  EXPECT_EQ(views.front().window, prefs->conId);
+}
+
+// sway reports the program's alerts like any window; the program knows them and passes over
+// them, so the window in front before the alert is still the one the shortcut leaves.
+TEST_F(ProgramOnSway, TheProgramsAlertsAreNoActivation) {
+  startProgram();
+  const TestWindow a = open("window-a");
+  const TestWindow b = open("window-b");
+  // This build has no update source: the check ends in an alert that says so.
+  ASSERT_TRUE(tray->chooseRow(item, QStringLiteral("Check for Updates...")));
+  const std::optional<TestWindow> alert = session.waitForWindowOf("new", program.pid());
+  ASSERT_TRUE(alert);
+  ASSERT_TRUE(session.waitForWindowEvent("focus", alert->conId));
+  ASSERT_TRUE(type({"-k", "Return"}));
+  ASSERT_TRUE(session.waitForWindowEvent("close", alert->conId));
+  ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
+  ASSERT_TRUE(switchesTo(kControlW, a));
 }
 
 TEST_F(ProgramOnSway, TheTrayMenuOpensThePreferencesAndQuits) {

@@ -213,10 +213,9 @@ bool SwaySession::connect() {
   const auto deadline = sway::Clock::now() + kWait;
   std::optional<sway::Packet> consent;
   if (events_.connectTo(socketPath_, error_) &&
-      events_.writeAll(
-          sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe),
-                             "[\"window\",\"binding\"]"),
-          deadline, error_))
+      events_.writeAll(sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe),
+                                          "[\"window\",\"binding\"]"),
+                       deadline, error_))
     consent = events_.readPacket(eventReader_, deadline, error_);
   if (!consent) {
     error_ = "cannot subscribe to sway's events: " + error_;

@@ -256,8 +256,8 @@ bool TrayHost::chooseRow(const std::string& item, const QString& label) {
       continue;
     QDBusMessage click = QDBusMessage::createMethodCall(QString::fromStdString(item), *path,
                                                         kMenuInterface, QStringLiteral("Event"));
-    click.setArguments({row.id, QStringLiteral("clicked"),
-                        QVariant::fromValue(QDBusVariant(QVariant(0))), 0u});
+    click.setArguments(
+        {row.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QVariant(0))), 0u});
     const QDBusMessage reply = client_.call(click, QDBus::Block, static_cast<int>(kWait / 1ms));
     return reply.type() == QDBusMessage::ReplyMessage;
   }
