@@ -174,8 +174,9 @@ TEST_F(SwayDesktop, SwayTakesEveryKeyOfTheTable) {
     windows.unregisterHotKey(registration.id);
     ++bound;
   }
-  // Letters, digits, punctuation, F1-F12, arrows and the named keys: every row of the table.
-  EXPECT_EQ(bound, 74);
+  // Letters, digits, punctuation, F1-F20, arrows, the named keys, the keypad and the volume keys:
+  // every row of the table.
+  EXPECT_EQ(bound, 103);
 }
 
 struct Refused {
