@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"PlainKey", {vk::Q, 0}, "a shortcut needs Ctrl, Alt or Super"},
         Refused{"ShiftOnly", {vk::Q, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"NoSuchKey", {vk::VolumeUp, platform::kControlKey}, "the keyboard has no such key"},
+        Refused{"NoSuchKey", {vk::Function, platform::kControlKey}, "the keyboard has no such key"},
         Refused{"HeldAlready", {vk::W, platform::kControlKey}, "the program holds it already"}),
     [](const auto& info) { return std::string(info.param.name); });
 
