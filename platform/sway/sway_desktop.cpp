@@ -9,6 +9,7 @@
 
 #include "platform/sway/own_alerts.h"
 #include "platform/sway/sway_window_system.h"
+#include "platform/sway/termination_signals.h"
 #include "platform/sway/wayland_application.h"
 
 namespace sway {
@@ -29,6 +30,7 @@ WindowSystem& SwayDesktop::windows() {
 
 int SwayDesktop::run(std::function<void()> didFinishLaunching) {
   windows();
+  endEventLoopOnTerminationSignals();
   // Once per process, however often the loop is entered: the program launches once.
   static bool launched = false;
   if (!launched && didFinishLaunching) {
@@ -36,7 +38,18 @@ int SwayDesktop::run(std::function<void()> didFinishLaunching) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
                               Qt::QueuedConnection);
   }
-  return QCoreApplication::exec();
+  const int status = QCoreApplication::exec();
+  // sway keeps a binding until it is unbound: the shortcut's keys would reach no application
+  // after the program has gone.
+  releaseHotKeys();
+  return status;
+}
+
+void SwayDesktop::releaseHotKeys() {
+  const std::vector<uint64_t> held = std::move(hotKeys_);
+  hotKeys_.clear();
+  for (uint64_t id : held)
+    windows().unregisterHotKey(id);
 }
 
 void SwayDesktop::terminate() {

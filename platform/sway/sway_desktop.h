@@ -7,8 +7,10 @@
 // The operations are implemented by concern: the event loop here, windows and activations in
 // sway_desktop_windows.cpp, keys in sway_desktop_keys.cpp, the rest in sway_desktop_services.cpp.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/desktop.h"
 
@@ -63,8 +65,11 @@ class SwayDesktop : public platform::Desktop {
  private:
   // The application object and the connection to sway, made at the first need.
   WindowSystem& windows();
+  // Unbinds every hot key still registered.
+  void releaseHotKeys();
 
   std::unique_ptr<WindowSystem> windows_;
+  std::vector<uint64_t> hotKeys_;  // the registrations not yet unregistered
   // The recorder's callback while a capture runs: presses of a hot key sway takes before any
   // window sees them are the recording's too.
   std::function<void(const platform::KeyEvent&)> capturing_;

@@ -30,18 +30,23 @@ platform::HotKeyRegistration SwayDesktop::registerHotKey(platform::KeyCombinatio
                                                          std::function<void()> pressed) {
   // sway takes a bound combination before any window sees it: while the recorder records, a press
   // of the hot key is the recording's, as the same press of any other combination would be.
-  return windows().registerHotKey(combination, [this, combination, pressed = std::move(pressed)] {
-    if (capturing_) {
-      // A copy: the recorder ends the capture on this very press.
-      const auto capture = capturing_;
-      capture(pressOf(combination));
-    } else if (pressed) {
-      pressed();
-    }
-  });
+  const platform::HotKeyRegistration registration =
+      windows().registerHotKey(combination, [this, combination, pressed = std::move(pressed)] {
+        if (capturing_) {
+          // A copy: the recorder ends the capture on this very press.
+          const auto capture = capturing_;
+          capture(pressOf(combination));
+        } else if (pressed) {
+          pressed();
+        }
+      });
+  if (registration.accepted())
+    hotKeys_.push_back(registration.id);
+  return registration;
 }
 
 void SwayDesktop::unregisterHotKey(uint64_t id) {
+  std::erase(hotKeys_, id);
   windows().unregisterHotKey(id);
 }
 

@@ -4,6 +4,7 @@
 // loop, or a change in its settings folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,14 @@ class ProgramOnSway : public ::testing::Test {
   bool switchesTo(const std::vector<std::string>& keys, const TestWindow& expected) {
     return type(keys) && session.waitForBindingRun(kProgramBinding) &&
            session.waitForWindowEvent("focus", expected.conId);
+  }
+
+  // Whether Control+W reaches applications: no binding runs for it, the program's least of all.
+  bool controlWIsUnbound() {
+    if (!type(kControlW))
+      return false;
+    const std::optional<std::vector<std::string>> ran = session.bindingsRunBeforeBarrier();
+    return ran && ran->empty();
   }
 
   // The program's own windows in sway's tree: its alerts, its preferences window.
@@ -243,6 +252,18 @@ TEST_F(ProgramOnSway, TheTrayMenuOpensThePreferencesAndQuits) {
   ASSERT_TRUE(prefs);
   ASSERT_TRUE(tray->chooseRow(item, kQuitRow));
   EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0) << program.readAllErrors();
+  // sway would keep the binding after the program: it has unbound it on its way out.
+  EXPECT_TRUE(controlWIsUnbound());
+}
+
+TEST_F(ProgramOnSway, ATerminationSignalEndsTheProgramAndUnbindsItsShortcut) {
+  startProgram();
+  const TestWindow a = open("window-a");
+  open("window-b");
+  ASSERT_TRUE(switchesTo(kControlW, a));
+  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+  EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0) << program.readAllErrors();
+  EXPECT_TRUE(controlWIsUnbound());
 }
 
 }  // namespace

@@ -369,11 +369,34 @@ bool SwaySession::focus(uint32_t conId) {
          waitForWindowEvent("focus", conId);
 }
 
+namespace {
+// The key the keyboard holder presses once, bound for the session's own use.
+const char kBarrierBinding[] = "nop keyboard-held";
+}  // namespace
+
+std::optional<std::vector<std::string>> SwaySession::bindingsRunBeforeBarrier() {
+  if (!type({"-k", "F24"}))
+    return std::nullopt;
+  const auto deadline = sway::Clock::now() + kWait;
+  std::vector<std::string> before;
+  while (true) {
+    while (!bindingCommands_.empty()) {
+      const std::string command = bindingCommands_.front();
+      bindingCommands_.erase(bindingCommands_.begin());
+      if (command == kBarrierBinding)
+        return before;
+      before.push_back(command);
+    }
+    if (!readWindowEvents(deadline))
+      return std::nullopt;
+  }
+}
+
 bool SwaySession::holdKeyboard() {
   // sway tells of no virtual keyboard added; it tells of a binding run. The holder presses a key
   // bound for the purpose, then waits with its keyboard in the seat: the longest wait wtype
   // takes, and it goes with the session long before that ends.
-  const std::string held = "nop keyboard-held";
+  const std::string held = kBarrierBinding;
   if (!command("bindsym --no-repeat F24 " + held).empty() ||
       !keyboardHolder_.start(asSessionUser({"wtype", "-k", "F24", "-s", "2000000000"}),
                              clientOptions()))

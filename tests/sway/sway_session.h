@@ -62,6 +62,10 @@ class SwaySession {
   std::optional<std::string> waitForBindingRun(const std::string& commandPrefix);
   // The commands of the bindings run and not yet waited for.
   std::vector<std::string> bindingsRunSinceLastWait();
+  // Presses the key the keyboard holder's binding takes (holdKeyboard) and gives the commands of
+  // every binding run before it since the last wait: sway runs bindings in the order of their
+  // presses, so a press typed before this one that ran a binding shows here.
+  std::optional<std::vector<std::string>> bindingsRunBeforeBarrier();
   // The session's session bus, and where its clients keep their settings.
   const std::string& busAddress() const { return busAddress_; }
   const std::string& home() const { return home_; }
