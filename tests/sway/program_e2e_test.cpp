@@ -266,4 +266,29 @@ TEST_F(ProgramOnSway, ATerminationSignalEndsTheProgramAndUnbindsItsShortcut) {
   EXPECT_TRUE(controlWIsUnbound());
 }
 
+// Without a tray host on the bus the program says so, and where the preferences are then.
+TEST(ProgramOnSwayWithoutTray, SaysThatThereIsNoTrayAndHowToReachThePreferences) {
+  swaytest::SwaySession session;
+  ASSERT_TRUE(session.error().empty()) << session.error();
+  e2e::ChildOptions options = session.clientOptions();
+  options.environment["SWAYSOCK"] = session.socketPath();
+  options.captureOutput = true;
+  e2e::ChildProcess program;
+  // Its standard error on the standard output, which the test reads line by line.
+  ASSERT_TRUE(program.start(session.asSessionUser({"sh", "-c", "exec \"$0\" 2>&1", programPath()}),
+                            options));
+  std::vector<std::string> lines;
+  while (const std::optional<std::string> line = program.readLine(std::chrono::seconds(20))) {
+    lines.push_back(*line);
+    if (line->find("--preferences") != std::string::npos)
+      break;
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(),
+            "pendulumware: no system tray (StatusNotifierItem host) is running; open the "
+            "preferences with `pendulumware --preferences`")
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(program.running());
+}
+
 }  // namespace
