@@ -258,8 +258,10 @@ bool TrayHost::chooseRow(const std::string& item, const QString& label) {
                                                         kMenuInterface, QStringLiteral("Event"));
     click.setArguments(
         {row.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QVariant(0))), 0u});
-    const QDBusMessage reply = client_.call(click, QDBus::Block, static_cast<int>(kWait / 1ms));
-    return reply.type() == QDBusMessage::ReplyMessage;
+    // As a panel does, without waiting for the reply: a row that ends the program may end it
+    // before its reply has left.
+    click.setAutoStartService(false);
+    return client_.send(click);
   }
   return false;
 }

@@ -37,7 +37,8 @@ class TrayHost {
   // answer. The item's process answers from its event loop: a reply also says it has handled
   // everything that came before on its own loop.
   std::optional<std::vector<QString>> menuRows(const std::string& item);
-  // Clicks the row labelled `label`. False when there is no such row or the item did not answer.
+  // Clicks the row labelled `label`, as a panel does: the click is sent, and its effects are the
+  // test's to wait for. False when there is no such row or the item did not answer.
   bool chooseRow(const std::string& item, const QString& label);
 
  private:
