@@ -51,8 +51,8 @@ class WindowSystem {
   // another window of the same application, and not for the program's own alerts (they come and
   // go without becoming the frontmost application; its other windows count like any other). The
   // application frontmost when this is called is not reported until it is activated again.
-  // On sway the program's own alerts are reported like any window: telling them apart is the
-  // interface's part.
+  // On sway the program's own alerts are reported like any window, unless the interface, which
+  // knows them, names them to setPassingWindows().
   void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
   // Windows whose focus is no activation: `passing` is asked about each focused window with its
   // process and title (the program's own alerts, which the interface knows). Their focus is
