@@ -8,6 +8,7 @@
 #include <QDBusVirtualObject>
 #include <QMetaObject>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/control/control_names.h"
 
@@ -146,6 +147,23 @@ Claim serve(Requests requests) {
     return Claim::NoBus;
   }
   return Claim::HeldByAnotherCopy;
+}
+
+Claim serveProgram(Requests requests, Guard guard) {
+  const Claim claim = serve(std::move(requests));
+  if (claim != Claim::HeldByAnotherCopy)
+    return claim;
+  if (guard == Guard::BusName) {
+    std::fputs("Pendulumware is already running in this session.\n", stderr);
+    std::fflush(stderr);
+    // Nothing of this copy is shown or registered yet; its bus connection goes with it.
+    std::exit(EXIT_SUCCESS);
+  }
+  std::fprintf(stderr,
+               "pendulumware: %s on the session bus is another copy's; \"pendulumware "
+               "--toggle\" reaches that copy, not this one\n",
+               kBusName);
+  return claim;
 }
 
 }  // namespace control
