@@ -35,7 +35,8 @@ TEST_F(ControlRequests, ToggleSwitchesBackAndForthAsTheShortcutDoes) {
   EXPECT_EQ(desktop.windowOrder().front(), betaWindow);
   send(ControlRequest::Toggle);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
-  EXPECT_EQ(desktop.raisedWindows(), (std::vector<platform::WindowNumber>{betaWindow, alphaWindow}));
+  EXPECT_EQ(desktop.raisedWindows(),
+            (std::vector<platform::WindowNumber>{betaWindow, alphaWindow}));
   EXPECT_EQ(desktop.hotKeyEventsSent(), 0) << "no key was involved";
   EXPECT_TRUE(desktop.shownAlerts().empty());
 }
