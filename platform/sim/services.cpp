@@ -120,13 +120,14 @@ void Desktop::serveControlRequests(platform::ControlRequests requests) {
 bool Desktop::sendControlRequest(ControlRequest request) {
   if (!controlRequests_)
     return false;
-  // The callback is the one being served when the loop gets to the request.
+  // The callback is the one being served when the loop gets to the request; a copy, as it may
+  // run on while the program serves others.
   post([this, request] {
     const platform::ControlRequests& served = *controlRequests_;
-    const std::function<void()>& callback = request == ControlRequest::Toggle ? served.toggle
-                                            : request == ControlRequest::ShowPreferences
-                                                ? served.showPreferences
-                                                : served.quit;
+    const std::function<void()> callback = request == ControlRequest::Toggle ? served.toggle
+                                           : request == ControlRequest::ShowPreferences
+                                               ? served.showPreferences
+                                               : served.quit;
     if (callback)
       callback();
   });
