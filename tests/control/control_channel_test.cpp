@@ -198,6 +198,20 @@ TEST_F(ControlChannel, TheCommandLineGivesUpOnACopyOrABusThatHangs) {
   }
 }
 
+// A bus that accepts the connection and then answers nothing costs the program the channel after
+// the command line's timeout, not its start: Qt's own connection would wait for ever.
+TEST_F(ControlChannel, TheServiceGivesUpOnABusThatHangs) {
+  kill(bus_.pid(), SIGSTOP);
+  e2e::ChildProcess server;
+  const std::string claim = startServer(server);
+  kill(bus_.pid(), SIGCONT);
+  EXPECT_EQ(claim, "NoBus");
+  EXPECT_EQ(server.waitForExit(kWait), 0);
+  const std::string said = server.readAllErrors();
+  EXPECT_EQ(said.rfind("pendulumware: no session bus (org.freedesktop.DBus.Error.NoReply: ", 0), 0u)
+      << said;
+}
+
 TEST(ControlChannelWithoutBus, NeitherTheServiceNorTheClientFindsOne) {
   e2e::TempFolder empty;
   struct Row {
