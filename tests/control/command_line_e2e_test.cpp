@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,29 @@ TEST(CommandLineWithoutDesktop, AWrongOptionGivesTheUsageLineAndHelpGoesToStanda
   const Outcome help = runProgram({"--help"}, options);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.errors, "");
+}
+
+// The launcher copied somewhere without the program proper beside it or in a libexec folder.
+TEST(CommandLineWithoutDesktop, ALauncherWithoutTheProgramProperSaysWhereItLooked) {
+  e2e::TempFolder folder;
+  const std::string launcher = folder.file("bin/pendulumware");
+  std::filesystem::create_directories(folder.file("bin"));
+  std::filesystem::copy_file(programPath(), launcher);
+  ChildOptions options;
+  options.captureOutput = true;
+  ChildProcess start;
+  ASSERT_TRUE(start.start({launcher}, options));
+  EXPECT_EQ(start.waitForExit(kDeadline), 1);
+  const std::string said = start.readAllErrors();
+  EXPECT_EQ(said.rfind("pendulumware: cannot load the program: " + folder.path().string(), 0), 0u)
+      << said;
+  EXPECT_NE(said.find("libexec/pendulumware/pendulumware-desktop.so is missing\n"),
+            std::string::npos)
+      << said;
+  // The command line needs no program proper.
+  ChildProcess help;
+  ASSERT_TRUE(help.start({launcher, "--help"}, options));
+  EXPECT_EQ(help.waitForExit(kDeadline), 0);
 }
 
 }  // namespace
