@@ -72,6 +72,9 @@ class WlrootsDesktop : public platform::Desktop {
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
 
+  // The program's name on the session bus is what keeps a second copy from running here.
+  void serveControlRequests(platform::ControlRequests requests) override;
+
  private:
   // Connects at the first need, once; null when there is no compositor or it offers no
   // foreign-toplevel manager (said once on standard error).

@@ -1,6 +1,7 @@
 // The keyboard's names, stored settings, the login item, the permission question and the
 // interface: platform/qt's, on Qt's Wayland platform.
 
+#include "platform/control/control_service.h"
 #include "platform/qt/login_item.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/ui/interface_widgets.h"
@@ -103,6 +104,15 @@ std::unique_ptr<platform::UpdateComponent> WlrootsDesktop::createUpdateComponent
     bool startingUpdater) {
   windows();
   return std::make_unique<UpdaterController>(startingUpdater);
+}
+
+void WlrootsDesktop::serveControlRequests(platform::ControlRequests requests) {
+  // A Wayland session has no display selection to keep a second copy away: the name on the bus
+  // does, so a second copy leaves here.
+  windows();
+  control::serveProgram(
+      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
+      control::Guard::BusName);
 }
 
 }  // namespace wlroots

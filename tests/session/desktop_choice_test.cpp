@@ -1,0 +1,51 @@
+// Which desktop each kind of session gets.
+
+#include <gtest/gtest.h>
+
+#include "platform/session/desktop_choice.h"
+
+namespace {
+
+using session::DesktopKind;
+using session::SessionFacts;
+
+struct Case {
+  const char* what;
+  SessionFacts session;
+  DesktopKind chosen;
+};
+
+TEST(DesktopChoice, EachSessionGetsTheDesktopItSaysItIs) {
+  const Case cases[] = {
+      {"X11 session", {"", ":0", "openbox", ""}, DesktopKind::X11},
+      {"sway",
+       {"wayland-1", "", "sway", "/run/user/1000/sway-ipc.1000.42.sock"},
+       DesktopKind::Sway},
+      {"sway with Xwayland", {"wayland-1", ":0", "sway", "/tmp/sway.sock"}, DesktopKind::Sway},
+      // sway sets no XDG_CURRENT_DESKTOP of its own; its socket says it.
+      {"sway, no desktop name", {"wayland-1", "", "", "/tmp/sway.sock"}, DesktopKind::Sway},
+      {"an X11 session started from a sway terminal",
+       {"", ":1", "", "/tmp/sway.sock"},
+       DesktopKind::X11},
+      {"another Wayland compositor, through Xwayland",
+       {"wayland-0", ":0", "GNOME", ""},
+       DesktopKind::X11},
+      {"nothing at all", {"", "", "", ""}, DesktopKind::X11},
+      // The wlroots compositors, by the names their sessions give themselves, in any case.
+      {"labwc", {"wayland-1", "", "labwc:wlroots", ""}, DesktopKind::Wlroots},
+      {"labwc saying only wlroots", {"wayland-1", "", "wlroots", ""}, DesktopKind::Wlroots},
+      {"wayfire", {"wayland-1", ":0", "Wayfire", ""}, DesktopKind::Wlroots},
+      {"Hyprland", {"wayland-1", "", "Hyprland", ""}, DesktopKind::Wlroots},
+      {"river", {"wayland-1", "", "river", ""}, DesktopKind::Wlroots},
+      {"Phosh on phoc", {"wayland-0", "", "Phosh:GNOME", ""}, DesktopKind::Wlroots},
+      {"a wlroots name without Wayland", {"", ":0", "labwc", ""}, DesktopKind::X11},
+      {"a name within a longer one", {"wayland-1", "", "riverside", ""}, DesktopKind::X11},
+      {"sway saying wlroots as well",
+       {"wayland-1", "", "sway:wlroots", "/tmp/sway.sock"},
+       DesktopKind::Sway},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(session::chooseDesktop(c.session), c.chosen) << c.what;
+}
+
+}  // namespace
