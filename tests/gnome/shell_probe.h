@@ -42,6 +42,15 @@ class ShellProbe final : public QObject {
   bool enableExtension(const QString& uuid);
   bool disableExtension(const QString& uuid);
   void setUserExtensionsEnabled(bool enabled);
+  // The program's indicator in the top bar, as the test extension sees it.
+  struct Indicator {
+    bool present = false;  // in the top bar at all
+    bool shown = false;
+    std::vector<std::string> rows;  // titles top to bottom, "" for a separator
+  };
+  Indicator programIndicator();
+  // Opens the shown indicator's menu and chooses the row titled so; false when there is none.
+  bool chooseProgramIndicatorRow(const std::string& title);
   // The extension's FocusChanged signals so far: the process of each focused window.
   const std::vector<int>& focusedPids() const { return focusedPids_; }
 

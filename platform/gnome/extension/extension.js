@@ -1,10 +1,13 @@
 /* exported init */
 // Lends Pendulumware what GNOME Shell gives no client: the window list, window activation, a
 // signal on each focus change and one grabbed accelerator, on the Shell's own session-bus
-// connection. It reports and carries out; every decision is the program's.
+// connection; and, as GNOME shows no tray, the program's menu in a panel indicator. It reports
+// and carries out; every decision is the program's.
 
-const { Gio, GLib, Meta, Shell } = imports.gi;
+const { Gio, GLib, Meta, Shell, St } = imports.gi;
 const Main = imports.ui.main;
+const PanelMenu = imports.ui.panelMenu;
+const PopupMenu = imports.ui.popupMenu;
 
 const OBJECT_PATH = '/io/github/pendulumware/Shell';
 const INTERFACE_NAME = 'io.github.pendulumware.Shell';
@@ -43,13 +46,102 @@ const INTERFACE_XML = `
   </interface>
 </node>`;
 
+// The running program's own name and interface on the session bus, which the menu rows call.
+const PROGRAM_NAME = 'io.github.pendulumware.Pendulumware';
+const PROGRAM_PATH = '/io/github/pendulumware/Pendulumware';
+const PROGRAM_INTERFACE = 'io.github.pendulumware.Pendulumware';
+// Owned by a tray host: where there is one, the program's own tray icon shows the menu instead.
+const TRAY_WATCHER_NAME = 'org.kde.StatusNotifierWatcher';
+// The indicator's place in the panel's status area.
+const INDICATOR_ROLE = 'pendulumware@pendulumware.github.io';
+
+// The program's menu, top to bottom: each row's title and the program's method it calls; null
+// for a separator.
+const MENU_ROWS = [
+    ['Check for Updates...', 'CheckForUpdates'],
+    null,
+    ['Preferences...', 'ShowPreferences'],
+    null,
+    ['Quit Pendulumware', 'Quit'],
+];
+
 // Where a grabbed accelerator works: in windows and in the overview, not while the Shell shows
 // a system dialog (a password prompt) over them.
 const ACCELERATOR_MODES = Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW;
 
+// The program's menu in the top bar, shown while the program runs and no tray host is on the bus
+// (then the program's tray icon shows it), so that the menu is never shown twice.
+class ProgramIndicator {
+    constructor() {
+        this._button = new PanelMenu.Button(0.0, 'Pendulumware', false);
+        this._button.add_child(new St.Icon({
+            gicon: new Gio.ThemedIcon({ names: ['pendulumware', 'application-x-executable'] }),
+            style_class: 'system-status-icon',
+        }));
+        for (const row of MENU_ROWS)
+            this._button.menu.addMenuItem(row ? this._actionRow(...row)
+                : new PopupMenu.PopupSeparatorMenuItem());
+        Main.panel.addToStatusArea(INDICATOR_ROLE, this._button);
+        // Each is null until the bus has first answered for the name: hidden until both are
+        // known, so that the indicator does not flash up beside a tray icon.
+        this._programRuns = null;
+        this._trayHostRuns = null;
+        this._update();
+        this._watches = [
+            this._watch(PROGRAM_NAME, runs => (this._programRuns = runs)),
+            this._watch(TRAY_WATCHER_NAME, runs => (this._trayHostRuns = runs)),
+        ];
+    }
+
+    destroy() {
+        for (const watch of this._watches)
+            Gio.bus_unwatch_name(watch);
+        this._watches = [];
+        this._button.destroy();
+        this._button = null;
+    }
+
+    _actionRow(title, method) {
+        const item = new PopupMenu.PopupMenuItem(title);
+        item.connect('activate', () => this._callProgram(method));
+        return item;
+    }
+
+    _watch(name, changed) {
+        return Gio.bus_watch_name_on_connection(Gio.DBus.session, name,
+            Gio.BusNameWatcherFlags.NONE,
+            () => {
+                changed(true);
+                this._update();
+            },
+            () => {
+                changed(false);
+                this._update();
+            });
+    }
+
+    _update() {
+        this._button.container.visible =
+            this._programRuns === true && this._trayHostRuns === false;
+    }
+
+    // Never starts the program: the row is only there while it runs.
+    _callProgram(method) {
+        Gio.DBus.session.call(PROGRAM_NAME, PROGRAM_PATH, PROGRAM_INTERFACE, method, null, null,
+            Gio.DBusCallFlags.NO_AUTO_START, -1, null, (connection, result) => {
+                try {
+                    connection.call_finish(result);
+                } catch (e) {
+                    log(`Pendulumware: the program did not take ${method}: ${e.message}`);
+                }
+            });
+    }
+}
+
 class PendulumwareShell {
     constructor() {
         this._impl = null;
+        this._indicator = null;
         this._focusHandler = 0;
         this._acceleratorHandler = 0;
         // Grabbed action -> the unique bus name of the caller that owns it.
@@ -65,9 +157,12 @@ class PendulumwareShell {
             () => this._emitFocusChanged());
         this._acceleratorHandler = global.display.connect('accelerator-activated',
             (display, action) => this._emitAcceleratorActivated(action));
+        this._indicator = new ProgramIndicator();
     }
 
     disable() {
+        this._indicator.destroy();
+        this._indicator = null;
         global.display.disconnect(this._focusHandler);
         global.display.disconnect(this._acceleratorHandler);
         this._focusHandler = 0;
