@@ -138,9 +138,9 @@ ShellProbe::Indicator ShellProbe::programIndicator() {
 }
 
 bool ShellProbe::chooseProgramIndicatorRow(const std::string& title) {
-  const QDBusMessage reply = call(kTestShellName, kTestShellPath, kTestShellInterface,
-                                  QStringLiteral("ChooseProgramIndicatorRow"),
-                                  {QString::fromStdString(title)});
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface,
+           QStringLiteral("ChooseProgramIndicatorRow"), {QString::fromStdString(title)});
   return reply.arguments().value(0).toBool();
 }
 
