@@ -49,11 +49,19 @@ std::string busConfiguration(const std::string& type, const std::string& socketF
 
 // The user's settings, in GLib's key-file settings backend: the extensions enabled at login,
 // no welcome tour, and no animations to wait for.
-std::string settings(bool programExtensionEnabled) {
+std::string inputSources(const std::vector<std::string>& layouts) {
+  std::string sources;
+  for (const std::string& layout : layouts)
+    sources += std::string(sources.empty() ? "" : ", ") + "('xkb', '" + layout + "')";
+  return "[org/gnome/desktop/input-sources]\nsources=[" + sources + "]\n\n";
+}
+
+std::string settings(bool programExtensionEnabled, const std::vector<std::string>& layouts) {
   std::string enabled = std::string("'") + kReadyUuid + "'";
   if (programExtensionEnabled)
     enabled += std::string(", '") + gnome::kExtensionUuid + "'";
-  return "[org/gnome/shell]\n"
+  return (layouts.empty() ? std::string() : inputSources(layouts)) +
+         "[org/gnome/shell]\n"
          "enabled-extensions=[" +
          enabled +
          "]\n"
@@ -94,14 +102,15 @@ bool contains(const std::vector<int>& pids, pid_t pid) {
 
 }  // namespace
 
-HeadlessShell::HeadlessShell(ExtensionSetup setup) {
+HeadlessShell::HeadlessShell(ExtensionSetup setup,
+                             const std::vector<std::string>& keyboardLayouts) {
   if (folder_.path().empty()) {
     fail("no temporary folder");
     return;
   }
   // The session's user passes through to its home, runtime folder and the buses' sockets.
   fs::permissions(folder_.path(), fs::perms(0755));
-  if (!prepareHome(setup))
+  if (!prepareHome(setup, keyboardLayouts))
     fail("could not prepare the session user's home");
   else if (!startBuses())
     fail("could not start the private buses");
@@ -111,7 +120,8 @@ HeadlessShell::HeadlessShell(ExtensionSetup setup) {
     waitUntilUp();
 }
 
-bool HeadlessShell::prepareHome(ExtensionSetup setup) {
+bool HeadlessShell::prepareHome(ExtensionSetup setup,
+                                const std::vector<std::string>& keyboardLayouts) {
   const fs::path home = path("home");
   const fs::path extensions = home / ".local/share/gnome-shell/extensions";
   const fs::path program = extensions / gnome::kExtensionUuid;
@@ -131,7 +141,7 @@ bool HeadlessShell::prepareHome(ExtensionSetup setup) {
   if (setup == ExtensionSetup::Failing)
     e2e::writeFile(program / "extension.js", kFailingExtension);
   e2e::writeFile(home / ".config/glib-2.0/settings/keyfile",
-                 settings(setup != ExtensionSetup::NotEnabled));
+                 settings(setup != ExtensionSetup::NotEnabled, keyboardLayouts));
   fs::permissions(home, fs::perms::owner_all, failed);
   giveToSessionUser(home);
   giveToSessionUser(path("run"));

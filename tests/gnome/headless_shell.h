@@ -29,7 +29,10 @@ enum class ExtensionSetup {
 
 class HeadlessShell {
  public:
-  explicit HeadlessShell(ExtensionSetup setup = ExtensionSetup::Enabled);
+  // `keyboardLayouts`: the user's input sources, xkb layouts such as "de" or "fr+bepo"; none
+  // for the Shell's default.
+  explicit HeadlessShell(ExtensionSetup setup = ExtensionSetup::Enabled,
+                         const std::vector<std::string>& keyboardLayouts = {});
   HeadlessShell(const HeadlessShell&) = delete;
   HeadlessShell& operator=(const HeadlessShell&) = delete;
 
@@ -47,7 +50,7 @@ class HeadlessShell {
   std::string shellLog() const;
 
  private:
-  bool prepareHome(ExtensionSetup setup);
+  bool prepareHome(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts);
   bool startBuses();
   bool startShell();
   bool waitUntilUp();

@@ -144,6 +144,13 @@ bool ShellProbe::chooseProgramIndicatorRow(const std::string& title) {
   return reply.arguments().value(0).toBool();
 }
 
+bool ShellProbe::switchInputSource(unsigned index) {
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("SwitchInputSource"),
+           {QVariant::fromValue(index)});
+  return reply.arguments().value(0).toBool();
+}
+
 void ShellProbe::onFocusChanged(const QDBusMessage& message) {
   focusedPids_.push_back(message.arguments().value(1).toInt());
 }

@@ -51,6 +51,8 @@ class ShellProbe final : public QObject {
   Indicator programIndicator();
   // Opens the shown indicator's menu and chooses the row titled so; false when there is none.
   bool chooseProgramIndicatorRow(const std::string& title);
+  // Switches to the user's input source at `index`, as the keyboard menu of the top bar does.
+  bool switchInputSource(unsigned index);
   // The extension's FocusChanged signals so far: the process of each focused window.
   const std::vector<int>& focusedPids() const { return focusedPids_; }
 

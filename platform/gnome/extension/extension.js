@@ -5,6 +5,7 @@
 // and carries out; every decision is the program's.
 
 const { Gio, GLib, Meta, Shell, St } = imports.gi;
+const KeyboardManager = imports.misc.keyboardManager;
 const Main = imports.ui.main;
 const PanelMenu = imports.ui.panelMenu;
 const PopupMenu = imports.ui.popupMenu;
@@ -13,7 +14,7 @@ const OBJECT_PATH = '/io/github/pendulumware/Shell';
 const INTERFACE_NAME = 'io.github.pendulumware.Shell';
 // Raised when the interface changes, so that the program can tell an extension the Shell still
 // runs from before an update (it reloads extensions only at the next login on Wayland).
-const INTERFACE_VERSION = 1;
+const INTERFACE_VERSION = 2;
 
 const INTERFACE_XML = `
 <node>
@@ -27,6 +28,11 @@ const INTERFACE_XML = `
     <method name="Activate">
       <arg name="id" type="t" direction="in"/>
       <arg name="found" type="b" direction="out"/>
+    </method>
+    <method name="GetKeyboardLayout">
+      <arg name="layout" type="s" direction="out"/>
+      <arg name="variant" type="s" direction="out"/>
+      <arg name="options" type="s" direction="out"/>
     </method>
     <method name="GrabAccelerator">
       <arg name="accelerator" type="s" direction="in"/>
@@ -207,6 +213,19 @@ class PendulumwareShell {
             return false;
         Main.activateWindow(window, global.display.get_current_time_roundtrip());
         return true;
+    }
+
+    // The keyboard layout in use, in xkb's names: the Shell's input source (an input method's
+    // own layout for one of those) and the user's xkb options.
+    GetKeyboardLayout() {
+        const current = KeyboardManager.getKeyboardManager().currentLayout;
+        const options = new Gio.Settings({ schema_id: 'org.gnome.desktop.input-sources' })
+            .get_strv('xkb-options').join(',');
+        return new GLib.Variant('(sss)', [
+            current?.layout ?? KeyboardManager.DEFAULT_LAYOUT,
+            current?.variant ?? KeyboardManager.DEFAULT_VARIANT,
+            options,
+        ]);
     }
 
     // 0 when the Shell refuses: the accelerator does not parse or something already has it.

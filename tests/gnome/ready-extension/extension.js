@@ -3,11 +3,12 @@
 // services answer and every extension enabled at login is enabled, so a test can wait on the
 // name's NameOwnerChanged signal.
 //
-// It also lets the tests see and use the top bar's status area as a user would: which rows the
-// program's indicator shows, choosing one, and a signal each time an indicator comes, goes, or
-// is shown or hidden.
+// It also lets the tests see and use the top bar as a user would: which rows the program's
+// indicator shows, choosing one, a signal each time an indicator comes, goes, or is shown or
+// hidden, and switching the keyboard layout.
 
 const { Gio, GLib } = imports.gi;
+const Keyboard = imports.ui.status.keyboard;
 const Main = imports.ui.main;
 const PopupMenu = imports.ui.popupMenu;
 
@@ -27,6 +28,10 @@ const INTERFACE_XML = `
     <method name="ChooseProgramIndicatorRow">
       <arg name="title" type="s" direction="in"/>
       <arg name="chosen" type="b" direction="out"/>
+    </method>
+    <method name="SwitchInputSource">
+      <arg name="index" type="u" direction="in"/>
+      <arg name="switched" type="b" direction="out"/>
     </method>
     <signal name="StatusAreaChanged"/>
   </interface>
@@ -92,6 +97,15 @@ class TestShell {
             return false;
         indicator.menu.open(false);
         row.activate(null);
+        return true;
+    }
+
+    // As the top bar's keyboard menu does; the Shell applies an xkb layout before it returns.
+    SwitchInputSource(index) {
+        const source = Keyboard.getInputSourceManager().inputSources[index];
+        if (!source)
+            return false;
+        source.activate(false);
         return true;
     }
 
