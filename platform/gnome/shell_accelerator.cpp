@@ -63,6 +63,14 @@ std::optional<uint16_t> shellKeyCode(uint32_t virtualKey) {
   return std::nullopt;
 }
 
+std::optional<uint16_t> virtualKeyForShellKeyCode(uint32_t keyCode) {
+  for (const auto& [virtualCode, evdev] : kPositions) {
+    if (uint32_t(evdev + kEvdevOffset) == keyCode)
+      return virtualCode;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> shellAccelerator(platform::KeyCombination combination) {
   const std::optional<uint16_t> keyCode = shellKeyCode(combination.keyCode);
   if (!keyCode)

@@ -19,6 +19,10 @@ std::optional<std::string> shellAccelerator(platform::KeyCombination combination
 // Nothing for a key the table does not hold, a modifier key among them.
 std::optional<uint16_t> shellKeyCode(uint32_t virtualKey);
 
+// The virtual key at the Shell's (and xkb's) key code: the other way round. Nothing for a key
+// code the table does not hold, a modifier key's among them.
+std::optional<uint16_t> virtualKeyForShellKeyCode(uint32_t keyCode);
+
 // Whether the combination holds Control, Alt or Super: without one it would take a typing key
 // (or Shift and one) from every application.
 bool hasCommandModifier(platform::KeyCombination combination);

@@ -1,6 +1,8 @@
 #include "platform/session/desktop_choice.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace session {
 
@@ -11,6 +13,18 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
+// XDG_CURRENT_DESKTOP is a colon-separated list, most specific first: "ubuntu:GNOME".
+bool listsDesktop(const std::string& currentDesktop, std::string_view name) {
+  size_t start = 0;
+  while (start <= currentDesktop.size()) {
+    const size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
+    if (std::string_view(currentDesktop).substr(start, end - start) == name)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 SessionFacts sessionFromEnvironment() {
@@ -18,7 +32,9 @@ SessionFacts sessionFromEnvironment() {
           environment("XDG_CURRENT_DESKTOP")};
 }
 
-DesktopKind chooseDesktop(const SessionFacts&) {
+DesktopKind chooseDesktop(const SessionFacts& session) {
+  if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "GNOME"))
+    return DesktopKind::Gnome;
   return DesktopKind::X11;
 }
 

@@ -16,14 +16,15 @@ struct SessionFacts {
 enum class DesktopKind {
   // The X server: a session of its own, or the Xwayland server of a Wayland compositor.
   X11,
+  // GNOME Shell on Wayland, through the program's Shell extension.
+  Gnome,
 };
 
 SessionFacts sessionFromEnvironment();
 
 // The desktop for a session. Each further desktop adds its kind here and one branch below: a
 // compositor's own protocol where it offers what the program needs (chosen by currentDesktop,
-// with waylandDisplay set), X11 otherwise. Today every session gets X11; on Wayland through
-// Xwayland.
+// with waylandDisplay set), X11 otherwise, on Wayland through Xwayland.
 DesktopKind chooseDesktop(const SessionFacts& session);
 
 }  // namespace session

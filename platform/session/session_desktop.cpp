@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/desktop.h"
+#include "platform/gnome/gnome_desktop.h"
 #include "platform/session/desktop_choice.h"
 #include "platform/x11/x11_desktop.h"
 
@@ -13,6 +14,8 @@ std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
   switch (kind) {
     case session::DesktopKind::X11:
       break;
+    case session::DesktopKind::Gnome:
+      return std::make_unique<gnome::GnomeDesktop>();
   }
   return std::make_unique<x11::X11Desktop>();
 }
