@@ -253,6 +253,30 @@ bool HeadlessShell::closeWindow(pid_t pid) {
   return false;
 }
 
+pid_t HeadlessShell::startProgram(const std::string& path) {
+  std::vector<std::string> argv = {
+      "sh", "-c", "exec \"$@\" >\"$0\" 2>&1", this->path("program.log"), "env", "-i"};
+  for (const std::string& variable : sessionEnvironment())
+    argv.push_back(variable);
+  for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
+    argv.push_back(variable);
+  argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
+  for (const std::string& word : asSessionUser())
+    argv.push_back(word);
+  argv.push_back(path);
+  if (!program_.start(argv))
+    return 0;
+  return program_.pid();
+}
+
+bool HeadlessShell::programRunning() {
+  return program_.running();
+}
+
+std::string HeadlessShell::programLog() const {
+  return e2e::readFile(path("program.log"));
+}
+
 std::string HeadlessShell::shellLog() const {
   return e2e::readFile(path("shell.log"));
 }

@@ -47,6 +47,12 @@ class HeadlessShell {
   // Ends the window's process, once the extension no longer lists it. False when it stays.
   bool closeWindow(pid_t pid);
 
+  // The program at `path` in the session, as the session's user, with GNOME's session
+  // variables; its output goes to programLog(). Its pid; 0 when it could not start.
+  pid_t startProgram(const std::string& path);
+  bool programRunning();
+  std::string programLog() const;
+
   std::string shellLog() const;
 
  private:
@@ -66,6 +72,7 @@ class HeadlessShell {
   std::string systemBusAddress_;
   std::unique_ptr<ShellProbe> probe_;
   std::vector<std::unique_ptr<e2e::ChildProcess>> windows_;
+  e2e::ChildProcess program_;
   std::string failure_;
 };
 

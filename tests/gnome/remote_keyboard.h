@@ -18,6 +18,7 @@ constexpr uint32_t kLeftAlt = 56;
 constexpr uint32_t kLeftShift = 42;
 constexpr uint32_t kW = 17;
 constexpr uint32_t kB = 48;
+constexpr uint32_t kEscape = 1;
 }  // namespace key
 
 class RemoteKeyboard {

@@ -45,6 +45,10 @@ ShellProbe::ShellProbe(const std::string& busAddress)
             QStringLiteral("FocusChanged"), SLOT(onFocusChanged(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("StatusAreaChanged"),
             SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("WindowsChanged"),
+            SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("AcceleratorGrabbed"),
+            SLOT(onAcceleratorGrabbed(QDBusMessage)));
 }
 
 ShellProbe::~ShellProbe() {
@@ -149,6 +153,38 @@ bool ShellProbe::switchInputSource(unsigned index) {
       call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("SwitchInputSource"),
            {QVariant::fromValue(index)});
   return reply.arguments().value(0).toBool();
+}
+
+std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("WindowTitles"));
+  std::vector<Window> windows;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("a(isb)"))
+    return windows;
+  const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    int pid = 0;
+    QString title;
+    bool focused = false;
+    list.beginStructure();
+    list >> pid >> title >> focused;
+    list.endStructure();
+    windows.push_back({pid, title.toStdString(), focused});
+  }
+  list.endArray();
+  return windows;
+}
+
+unsigned ShellProbe::closeWindowsOf(int pid) {
+  const QDBusMessage reply = call(kTestShellName, kTestShellPath, kTestShellInterface,
+                                  QStringLiteral("CloseWindowsOf"), {pid});
+  return reply.arguments().value(0).toUInt();
+}
+
+void ShellProbe::onAcceleratorGrabbed(const QDBusMessage& message) {
+  if (message.arguments().value(1).toUInt() != 0)
+    grabbed_.push_back(message.arguments().value(0).toString().toStdString());
 }
 
 void ShellProbe::onFocusChanged(const QDBusMessage& message) {

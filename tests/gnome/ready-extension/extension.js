@@ -5,7 +5,8 @@
 //
 // It also lets the tests see and use the top bar as a user would: which rows the program's
 // indicator shows, choosing one, a signal each time an indicator comes, goes, or is shown or
-// hidden, and switching the keyboard layout.
+// hidden, and switching the keyboard layout; every window's process and title, with a signal as
+// windows come and are renamed; and a signal for each accelerator the Shell grabs, whoever asks.
 
 const { Gio, GLib } = imports.gi;
 const Keyboard = imports.ui.status.keyboard;
@@ -33,7 +34,19 @@ const INTERFACE_XML = `
       <arg name="index" type="u" direction="in"/>
       <arg name="switched" type="b" direction="out"/>
     </method>
+    <method name="WindowTitles">
+      <arg name="windows" type="a(isb)" direction="out"/>
+    </method>
+    <method name="CloseWindowsOf">
+      <arg name="pid" type="i" direction="in"/>
+      <arg name="closed" type="u" direction="out"/>
+    </method>
     <signal name="StatusAreaChanged"/>
+    <signal name="WindowsChanged"/>
+    <signal name="AcceleratorGrabbed">
+      <arg name="accelerator" type="s"/>
+      <arg name="action" type="u"/>
+    </signal>
   </interface>
 </node>`;
 
@@ -51,6 +64,8 @@ class TestShell {
         this._impl = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
         this._impl.export(Gio.DBus.session, OBJECT_PATH);
         this._watchStatusArea();
+        this._watchWindows();
+        this._announceGrabs();
         if (!Main.layoutManager._startingUp) {
             this._own();
             return;
@@ -71,8 +86,68 @@ class TestShell {
         for (const [child, handler] of this._watched)
             child.disconnect(handler);
         this._watched.clear();
+        global.display.disconnect(this._windowCreated);
+        global.display.disconnect(this._focusChanged);
+        for (const [window, handler] of this._titleHandlers)
+            window.disconnect(handler);
+        this._titleHandlers.clear();
+        delete global.display.grab_accelerator;
         this._impl.unexport();
         this._impl = null;
+    }
+
+    // Every window the Shell has, on every workspace: process, title, and whether it has the
+    // keyboard focus.
+    WindowTitles() {
+        const focused = global.display.focus_window;
+        const windows = global.display.list_all_windows()
+            .map(window => [window.get_pid(), window.get_title() ?? '', window === focused]);
+        return new GLib.Variant('(a(isb))', [windows]);
+    }
+
+    // Asks each window of the process to close, as its close button does.
+    CloseWindowsOf(pid) {
+        const windows = global.display.list_all_windows().filter(w => w.get_pid() === pid);
+        for (const window of windows)
+            window.delete(global.get_current_time());
+        return windows.length;
+    }
+
+    _watchWindows() {
+        this._titleHandlers = new Map();
+        const watch = window => {
+            this._titleHandlers.set(window,
+                window.connect('notify::title', () => this._emit('WindowsChanged')));
+            window.connect('unmanaged', () => {
+                this._titleHandlers.delete(window);
+                this._emit('WindowsChanged');
+            });
+        };
+        for (const window of global.display.list_all_windows())
+            watch(window);
+        this._windowCreated = global.display.connect('window-created', (display, window) => {
+            watch(window);
+            this._emit('WindowsChanged');
+        });
+        this._focusChanged = global.display.connect('notify::focus-window',
+            () => this._emit('WindowsChanged'));
+    }
+
+    // The display's own grab_accelerator, called through this object's property while it is
+    // there, so that a test can wait until a program has taken its hot key.
+    _announceGrabs() {
+        const display = global.display;
+        const grab = Object.getPrototypeOf(display).grab_accelerator;
+        display.grab_accelerator = (accelerator, flags) => {
+            const action = grab.call(display, accelerator, flags);
+            this._impl?.emit_signal('AcceleratorGrabbed',
+                new GLib.Variant('(su)', [accelerator, action]));
+            return action;
+        };
+    }
+
+    _emit(name) {
+        this._impl?.emit_signal(name, null);
     }
 
     // Whether the program's indicator is in the top bar, whether it shows, and its menu's rows
@@ -133,7 +208,7 @@ class TestShell {
     }
 
     _emitChanged() {
-        this._impl?.emit_signal('StatusAreaChanged', null);
+        this._emit('StatusAreaChanged');
     }
 
     _own() {

@@ -1,0 +1,106 @@
+// The whole program on a real headless GNOME Shell: it chooses the GNOME desktop from the
+// session, switches between two applications' windows on its shortcut, and, when the Shell does
+// not run its extension, says so at launch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/gnome/headless_shell.h"
+#include "tests/gnome/remote_keyboard.h"
+
+namespace {
+
+using gnome_test::ExtensionSetup;
+using gnome_test::HeadlessShell;
+using gnome_test::RemoteKeyboard;
+namespace key = gnome_test::key;
+
+// The program as built here, or as installed when PENDULUM_PROGRAM names it.
+std::string programPath() {
+  const char* installed = std::getenv("PENDULUM_PROGRAM");
+  return installed && *installed ? installed : PENDULUM_PROGRAM_BUILT;
+}
+
+// Control+W, the shortcut until the user records another, in the Shell's syntax.
+const std::string kDefaultAccelerator = "<Control>0x19";
+
+class GnomeProgram : public ::testing::Test {
+ protected:
+  explicit GnomeProgram(ExtensionSetup setup = ExtensionSetup::Enabled) : shell(setup) {}
+
+  void SetUp() override { ASSERT_EQ(shell.failure(), ""); }
+
+  // The program is up once it holds its shortcut: the last step of its launch.
+  bool startProgramAndWaitForItsShortcut() {
+    program = shell.startProgram(programPath());
+    return program != 0 && shell.probe().waitUntil([&] {
+      const auto& grabbed = shell.probe().grabbedAccelerators();
+      return !shell.programRunning() ||
+             std::find(grabbed.begin(), grabbed.end(), kDefaultAccelerator) != grabbed.end();
+    }) && shell.programRunning();
+  }
+
+  // `focused`: the window must have the keyboard too.
+  bool programShowsWindowTitled(const std::string& title, bool focused = false) {
+    for (const gnome_test::ShellProbe::Window& window : shell.probe().windowTitles()) {
+      if (window.pid == program && window.title == title && (window.focused || !focused))
+        return true;
+    }
+    return false;
+  }
+
+  int focused() {
+    const auto& pids = shell.probe().focusedPids();
+    return pids.empty() ? 0 : pids.back();
+  }
+
+  bool focusBecomes(pid_t pid) {
+    return shell.probe().waitUntil([&] { return focused() == pid; });
+  }
+
+  HeadlessShell shell;
+  pid_t program = 0;
+};
+
+TEST_F(GnomeProgram, TheShortcutTogglesBetweenTheTwoLatestApplications) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  // With the extension answering there is nothing to tell at launch.
+  EXPECT_FALSE(programShowsWindowTitled("Pendulumware"));
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_TRUE(shell.programRunning());
+}
+
+class GnomeProgramWithoutItsExtension : public GnomeProgram {
+ protected:
+  GnomeProgramWithoutItsExtension() : GnomeProgram(ExtensionSetup::NotEnabled) {}
+};
+
+TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertCloses) {
+  program = shell.startProgram(programPath());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware") || !shell.programRunning();
+  })) << shell.programLog();
+  ASSERT_TRUE(shell.programRunning()) << shell.programLog();
+
+  // Closed, the alert answers "Later"; the program goes on without the extension.
+  EXPECT_EQ(shell.probe().closeWindowsOf(program), 1u);
+  EXPECT_TRUE(shell.probe().waitUntil(
+      [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
+  EXPECT_TRUE(shell.programRunning()) << shell.programLog();
+}
+
+}  // namespace
