@@ -1,5 +1,7 @@
 #include "tests/gnome/bus_name_holder.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <atomic>
 #include <string_view>
 
@@ -41,6 +43,20 @@ ProgramStandIn::ProgramStandIn(const std::string& busAddress)
     : name_(busAddress, QString::fromLatin1(control::kBusName)) {
   name_.connection().registerObject(QString::fromLatin1(control::kObjectPath), this,
                                     QDBusConnection::ExportAllSlots);
+}
+
+TrayHostStandIn::TrayHostStandIn(const std::string& busAddress)
+    : name_(busAddress, QStringLiteral("org.kde.StatusNotifierWatcher")) {
+  name_.connection().registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                                    QDBusConnection::ExportAllSlots |
+                                        QDBusConnection::ExportAllProperties |
+                                        QDBusConnection::ExportAllSignals);
+}
+
+void TrayHostStandIn::RegisterStatusNotifierItem(const QString& service) {
+  items_.push_back(service);
+  pids_.push_back(connection().interface()->servicePid(message().service()).value());
+  emit StatusNotifierItemRegistered(service);
 }
 
 }  // namespace gnome_test

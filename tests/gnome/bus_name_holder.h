@@ -4,6 +4,7 @@
 // interface, which records the calls it gets.
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <string>
@@ -52,6 +53,39 @@ class ProgramStandIn final : public QObject {
  private:
   BusNameHolder name_;
   std::vector<std::string> calls_;
+};
+
+// A tray host as the program's Qt tray icon finds one: the StatusNotifierWatcher, recording
+// the process of each item registered with it.
+class TrayHostStandIn final : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+  Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+ public:
+  explicit TrayHostStandIn(const std::string& busAddress);
+
+  bool owned() const { return name_.owned(); }
+  // The processes whose items registered, in order.
+  const std::vector<unsigned>& registeredPids() const { return pids_; }
+
+  bool hostRegistered() const { return true; }
+  int protocolVersion() const { return 0; }
+  QStringList items() const { return items_; }
+
+ public slots:
+  void RegisterStatusNotifierItem(const QString& service);
+  void RegisterStatusNotifierHost(const QString&) {}
+
+ signals:
+  void StatusNotifierItemRegistered(const QString& service);
+
+ private:
+  BusNameHolder name_;
+  QStringList items_;
+  std::vector<unsigned> pids_;
 };
 
 }  // namespace gnome_test

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/gnome/bus_name_holder.h"
 #include "tests/gnome/headless_shell.h"
 #include "tests/gnome/remote_keyboard.h"
 
@@ -81,6 +82,21 @@ TEST_F(GnomeProgram, TheShortcutTogglesBetweenTheTwoLatestApplications) {
   ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
   EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
   EXPECT_TRUE(shell.programRunning());
+}
+
+// GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,
+// and the top bar's indicator stays hidden.
+TEST_F(GnomeProgram, ShowsItsTrayIconWhereATrayHostRuns) {
+  gnome_test::TrayHostStandIn trayHost(shell.busAddress());
+  ASSERT_TRUE(trayHost.owned());
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  EXPECT_TRUE(shell.probe().waitUntil([&] {
+    const auto& pids = trayHost.registeredPids();
+    return std::find(pids.begin(), pids.end(), unsigned(program)) != pids.end();
+  })) << shell.programLog();
+  const gnome_test::ShellProbe::Indicator indicator = shell.probe().programIndicator();
+  EXPECT_TRUE(indicator.present);
+  EXPECT_FALSE(indicator.shown);
 }
 
 class GnomeProgramWithoutItsExtension : public GnomeProgram {
