@@ -56,7 +56,8 @@ class ProgramStandIn final : public QObject {
 };
 
 // A tray host as the program's Qt tray icon finds one: the StatusNotifierWatcher, recording
-// the process of each item registered with it.
+// the process of each item registered with it, and choosing a row of the last item's menu as a
+// click in the tray would (over the item's com.canonical.dbusmenu interface).
 class TrayHostStandIn final : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -70,6 +71,9 @@ class TrayHostStandIn final : public QObject, protected QDBusContext {
   bool owned() const { return name_.owned(); }
   // The processes whose items registered, in order.
   const std::vector<unsigned>& registeredPids() const { return pids_; }
+
+  // False when no item registered or its menu has no row titled so.
+  bool chooseMenuRow(const std::string& title);
 
   bool hostRegistered() const { return true; }
   int protocolVersion() const { return 0; }
@@ -86,6 +90,7 @@ class TrayHostStandIn final : public QObject, protected QDBusContext {
   BusNameHolder name_;
   QStringList items_;
   std::vector<unsigned> pids_;
+  std::vector<QString> owners_;  // the unique bus name of each item's registration
 };
 
 }  // namespace gnome_test

@@ -19,6 +19,8 @@ constexpr uint32_t kLeftShift = 42;
 constexpr uint32_t kW = 17;
 constexpr uint32_t kB = 48;
 constexpr uint32_t kEscape = 1;
+constexpr uint32_t kSpace = 57;
+constexpr uint32_t kQ = 16;
 }  // namespace key
 
 class RemoteKeyboard {
