@@ -146,6 +146,25 @@ TEST_F(GnomeProgram, TheRecorderChangesTheShortcutAtOnce) {
   EXPECT_TRUE(focusBecomes(program)) << shell.programLog();
 }
 
+// The top bar's menu drives the program over its bus name: the program answers there once its
+// control channel runs in it; until then this test is disabled.
+TEST_F(GnomeProgram, DISABLED_TheTopBarMenuOpensThePreferencesAndQuits) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    const gnome_test::ShellProbe::Indicator indicator = shell.probe().programIndicator();
+    return indicator.present && indicator.shown;
+  })) << shell.programLog();
+
+  ASSERT_TRUE(shell.probe().chooseProgramIndicatorRow("Preferences..."));
+  EXPECT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware Preferences", true);
+  })) << shell.programLog();
+  ASSERT_TRUE(shell.probe().chooseProgramIndicatorRow("Quit Pendulumware"));
+  EXPECT_TRUE(shell.probe().waitUntil([&] {
+    return !shell.programRunning() && !shell.probe().programIndicator().shown;
+  })) << shell.programLog();
+}
+
 class GnomeProgramWithoutItsExtension : public GnomeProgram {
  protected:
   GnomeProgramWithoutItsExtension() : GnomeProgram(ExtensionSetup::NotEnabled) {}
