@@ -26,21 +26,24 @@ static_assert(kStandInInterface == control::kInterface);
 }  // namespace
 
 BusNameHolder::BusNameHolder(const std::string& busAddress, const QString& name)
-    : connectionName_(nextConnectionName()),
+    : name_(name),
+      connectionName_(nextConnectionName()),
       connection_(
           QDBusConnection::connectToBus(QString::fromStdString(busAddress), connectionName_)) {
-  owned_ = connection_.isConnected() && connection_.registerService(name);
+  owned_ = connection_.isConnected() && connection_.registerService(name_);
 }
 
 BusNameHolder::~BusNameHolder() {
   release();
 }
 
+// The connection stays open until the process ends: closing a QtDBus connection while its
+// thread still has work for it can crash that thread, and every test runs in a process of its
+// own. The name leaves the bus all the same, as it does when its owner quits.
 void BusNameHolder::release() {
+  if (owned_)
+    connection_.unregisterService(name_);
   owned_ = false;
-  // The connection closes once nothing refers to it any more.
-  connection_ = QDBusConnection(QString());
-  QDBusConnection::disconnectFromBus(connectionName_);
 }
 
 ProgramStandIn::ProgramStandIn(const std::string& busAddress)

@@ -22,10 +22,11 @@ class BusNameHolder {
 
   bool owned() const { return owned_; }
   QDBusConnection& connection() { return connection_; }
-  // Leaves the bus, as a client that quits does.
+  // Gives the name up, as a client that quits does.
   void release();
 
  private:
+  QString name_;
   QString connectionName_;
   QDBusConnection connection_;
   bool owned_ = false;
