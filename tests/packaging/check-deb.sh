@@ -37,6 +37,7 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; d
   depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 depends_on libqt6svg6 || fail "Depends lacks libqt6svg6: $(field Depends)"
+depends_on qt6-wayland || fail "Depends lacks qt6-wayland: $(field Depends)"
 # The update check helper's.
 depends_on libqt6network6 || fail "Depends lacks libqt6network6: $(field Depends)"
 

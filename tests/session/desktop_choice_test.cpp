@@ -1,4 +1,5 @@
-// Which desktop the program talks to for each kind of session.
+// Which desktop each kind of session gets.
+
 #include <gtest/gtest.h>
 
 #include "platform/session/desktop_choice.h"
@@ -6,39 +7,44 @@
 namespace {
 
 using session::DesktopKind;
+using session::SessionFacts;
 
-struct Row {
-  const char* name;
-  session::SessionFacts facts;  // WAYLAND_DISPLAY, DISPLAY, XDG_CURRENT_DESKTOP
-  DesktopKind kind;
+struct Case {
+  const char* what;
+  SessionFacts session;
+  DesktopKind chosen;
 };
 
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
+TEST(DesktopChoice, EachSessionGetsTheDesktopItSaysItIs) {
+  const Case cases[] = {
+      {"X11 session", {"", ":0", "openbox", ""}, DesktopKind::X11},
+      {"sway",
+       {"wayland-1", "", "sway", "/run/user/1000/sway-ipc.1000.42.sock"},
+       DesktopKind::Sway},
+      {"sway with Xwayland", {"wayland-1", ":0", "sway", "/tmp/sway.sock"}, DesktopKind::Sway},
+      // sway sets no XDG_CURRENT_DESKTOP of its own; its socket says it.
+      {"sway, no desktop name", {"wayland-1", "", "", "/tmp/sway.sock"}, DesktopKind::Sway},
+      {"an X11 session started from a sway terminal",
+       {"", ":1", "", "/tmp/sway.sock"},
+       DesktopKind::X11},
+      {"GNOME on Wayland", {"wayland-0", ":0", "GNOME", ""}, DesktopKind::Gnome},
+      {"GNOME on Wayland without Xwayland", {"wayland-0", "", "GNOME", ""}, DesktopKind::Gnome},
+      // XDG_CURRENT_DESKTOP is a list, most specific first.
+      {"Ubuntu's GNOME", {"wayland-0", ":0", "ubuntu:GNOME", ""}, DesktopKind::Gnome},
+      {"GNOME Classic", {"wayland-0", ":0", "GNOME-Classic:GNOME", ""}, DesktopKind::Gnome},
+      {"empty list entries", {"wayland-0", ":0", "::GNOME:", ""}, DesktopKind::Gnome},
+      // The X11 desktop sees and raises every window of GNOME on Xorg.
+      {"GNOME on Xorg", {"", ":0", "GNOME", ""}, DesktopKind::X11},
+      // A name that only contains the word is another desktop.
+      {"GNOME Flashback", {"wayland-0", ":0", "GNOME-Flashback", ""}, DesktopKind::X11},
+      {"a lower-case name", {"wayland-0", ":0", "gnome", ""}, DesktopKind::X11},
+      {"another Wayland compositor, through Xwayland",
+       {"wayland-0", ":0", "KDE", ""},
+       DesktopKind::X11},
+      {"nothing at all", {"", "", "", ""}, DesktopKind::X11},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(session::chooseDesktop(c.session), c.chosen) << c.what;
 }
-
-class DesktopChoice : public ::testing::TestWithParam<Row> {};
-
-TEST_P(DesktopChoice, FollowsTheSession) {
-  EXPECT_EQ(session::chooseDesktop(GetParam().facts), GetParam().kind);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sessions, DesktopChoice,
-    ::testing::Values(
-        Row{"X11Session", {"", ":0", "XFCE"}, DesktopKind::X11},
-        Row{"NothingKnown", {"", "", ""}, DesktopKind::X11},
-        Row{"GnomeOnWayland", {"wayland-0", ":0", "GNOME"}, DesktopKind::Gnome},
-        Row{"GnomeWithoutXwayland", {"wayland-0", "", "GNOME"}, DesktopKind::Gnome},
-        Row{"UbuntusGnome", {"wayland-0", ":0", "ubuntu:GNOME"}, DesktopKind::Gnome},
-        Row{"GnomeClassic", {"wayland-0", ":0", "GNOME-Classic:GNOME"}, DesktopKind::Gnome},
-        // GNOME on Xorg: the X11 desktop sees and raises every window there.
-        Row{"GnomeOnXorg", {"", ":0", "GNOME"}, DesktopKind::X11},
-        // Names that only contain the word are other desktops.
-        Row{"GnomeFlashback", {"wayland-0", ":0", "GNOME-Flashback"}, DesktopKind::X11},
-        Row{"LowerCaseName", {"wayland-0", ":0", "gnome"}, DesktopKind::X11},
-        Row{"EmptyEntries", {"wayland-0", ":0", "::GNOME:"}, DesktopKind::Gnome},
-        Row{"OtherWaylandDesktop", {"wayland-0", ":0", "sway"}, DesktopKind::X11}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace
