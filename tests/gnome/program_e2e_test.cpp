@@ -108,35 +108,27 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 TEST_F(GnomeProgram, TheRecorderChangesTheShortcutAtOnce) {
   gnome_test::TrayHostStandIn trayHost(shell.busAddress());
   ASSERT_TRUE(trayHost.owned());
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.announce());
   ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
   ASSERT_TRUE(shell.probe().waitUntil([&] { return !trayHost.registeredPids().empty(); }));
   const pid_t first = shell.openWindow("first");
   const pid_t second = shell.openWindow("second");
   ASSERT_NE(first, 0) << shell.shellLog();
   ASSERT_NE(second, 0) << shell.shellLog();
-  RemoteKeyboard keyboard(shell.probe().bus());
-  ASSERT_TRUE(keyboard.started());
 
   ASSERT_TRUE(trayHost.chooseMenuRow("Preferences..."));
   ASSERT_TRUE(shell.probe().waitUntil([&] {
     return programShowsWindowTitled("Pendulumware Preferences", true);
   })) << shell.programLog();
 
-  // Space starts a recording, Control+Q is recorded and taken as the hot key at once. The first
-  // keys typed into a window that has just taken the focus can be lost on their way to the
-  // client, and nothing tells when they no longer are: the pair is typed again until the Shell
-  // hands out the new accelerator. Either key lost leaves the recorder in a state from which the
-  // pair records.
-  const std::string controlQ = "<Control>0x18";
-  bool recorded = false;
-  for (int attempt = 0; attempt < 5 && !recorded; ++attempt) {
-    ASSERT_TRUE(keyboard.type({key::kSpace}));
-    ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kQ}));
-    recorded = shell.probe().waitUntil(
-        [&] { return contains(shell.probe().grabbedAccelerators(), controlQ); },
-        std::chrono::seconds(3));
-  }
-  ASSERT_TRUE(recorded) << shell.programLog();
+  // Space starts a recording; Control+Q is recorded and taken as the hot key at once.
+  ASSERT_TRUE(keyboard.type({key::kSpace}));
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kQ}));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return contains(shell.probe().grabbedAccelerators(), "<Control>0x18");
+  })) << shell.programLog();
 
   // The preferences window is the program's, now in front; the application before it was the
   // second window's.
