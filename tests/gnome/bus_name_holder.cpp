@@ -52,6 +52,11 @@ ProgramStandIn::ProgramStandIn(const std::string& busAddress)
                                     QDBusConnection::ExportAllSlots);
 }
 
+ExtensionsAppStandIn::ExtensionsAppStandIn(const std::string& busAddress)
+    : name_(busAddress, QStringLiteral("io.github.pendulumware.TestExtensionsApp")) {
+  name_.connection().registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAllSlots);
+}
+
 TrayHostStandIn::TrayHostStandIn(const std::string& busAddress)
     : name_(busAddress, QStringLiteral("org.kde.StatusNotifierWatcher")) {
   name_.connection().registerObject(QStringLiteral("/StatusNotifierWatcher"), this,

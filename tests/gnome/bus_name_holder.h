@@ -56,6 +56,32 @@ class ProgramStandIn final : public QObject {
   std::vector<std::string> calls_;
 };
 
+// Stands in for GNOME's Extensions app: `gnome_test::kExtensionsAppScript`, started in its place,
+// calls Started here.
+class ExtensionsAppStandIn final : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "io.github.pendulumware.TestExtensionsApp")
+
+ public:
+  explicit ExtensionsAppStandIn(const std::string& busAddress);
+
+  bool owned() const { return name_.owned(); }
+  int starts() const { return starts_; }
+
+ public slots:
+  void Started() { ++starts_; }
+
+ private:
+  BusNameHolder name_;
+  int starts_ = 0;
+};
+
+// The stand-in app itself: a shell script that tells the stand-in it was started.
+inline constexpr const char* kExtensionsAppScript =
+    "#!/bin/sh\n"
+    "exec dbus-send --session --type=method_call --dest=io.github.pendulumware.TestExtensionsApp "
+    "/ io.github.pendulumware.TestExtensionsApp.Started\n";
+
 // A tray host as the program's Qt tray icon finds one: the StatusNotifierWatcher, recording
 // the process of each item registered with it, and choosing a row of the last item's menu as a
 // click in the tray would (over the item's com.canonical.dbusmenu interface).

@@ -257,7 +257,9 @@ pid_t HeadlessShell::startProgram(const std::string& path) {
   std::vector<std::string> argv = {
       "sh", "-c", "exec \"$@\" >\"$0\" 2>&1", this->path("program.log"), "env", "-i"};
   for (const std::string& variable : sessionEnvironment())
-    argv.push_back(variable);
+    argv.push_back(variable.rfind("PATH=", 0) == 0
+                       ? "PATH=" + this->path("bin") + ":" + variable.substr(5)
+                       : variable);
   for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
     argv.push_back(variable);
   argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
@@ -267,6 +269,16 @@ pid_t HeadlessShell::startProgram(const std::string& path) {
   if (!program_.start(argv))
     return 0;
   return program_.pid();
+}
+
+bool HeadlessShell::addProgramOnPath(const std::string& name, const std::string& script) {
+  std::error_code failed;
+  fs::create_directories(path("bin"), failed);
+  const fs::path file = fs::path(path("bin")) / name;
+  e2e::writeFile(file, script);
+  fs::permissions(path("bin"), fs::perms(0755), failed);
+  fs::permissions(file, fs::perms(0755), failed);
+  return !failed;
 }
 
 bool HeadlessShell::programRunning() {

@@ -50,6 +50,8 @@ class HeadlessShell {
   // The program at `path` in the session, as the session's user, with GNOME's session
   // variables; its output goes to programLog(). Its pid; 0 when it could not start.
   pid_t startProgram(const std::string& path);
+  // Puts an executable script named `name` on the program's PATH, ahead of the system's.
+  bool addProgramOnPath(const std::string& name, const std::string& script);
   bool programRunning();
   std::string programLog() const;
 

@@ -177,4 +177,26 @@ TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertClose
   EXPECT_TRUE(shell.programRunning()) << shell.programLog();
 }
 
+// Where the Extensions app is installed, the alert's first button opens it.
+TEST_F(GnomeProgramWithoutItsExtension, OffersTheExtensionsAppAndOpensIt) {
+  gnome_test::ExtensionsAppStandIn app(shell.busAddress());
+  ASSERT_TRUE(app.owned());
+  ASSERT_TRUE(shell.addProgramOnPath("gnome-extensions-app", gnome_test::kExtensionsAppScript));
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.announce());
+  program = shell.startProgram(programPath());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware", true) || !shell.programRunning();
+  })) << shell.programLog();
+
+  // Return presses the first button, "Open Extensions".
+  ASSERT_TRUE(keyboard.type({key::kReturn}));
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return app.starts() == 1; })) << shell.programLog();
+  EXPECT_TRUE(shell.probe().waitUntil(
+      [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
+  EXPECT_TRUE(shell.programRunning()) << shell.programLog();
+}
+
 }  // namespace

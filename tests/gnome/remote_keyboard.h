@@ -21,6 +21,7 @@ constexpr uint32_t kB = 48;
 constexpr uint32_t kEscape = 1;
 constexpr uint32_t kSpace = 57;
 constexpr uint32_t kQ = 16;
+constexpr uint32_t kReturn = 28;
 }  // namespace key
 
 class RemoteKeyboard {
