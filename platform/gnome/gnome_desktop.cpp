@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "platform/control/control_service.h"
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/program_identity.h"
@@ -71,6 +72,14 @@ void GnomeDesktop::activateProgram() {
   const std::vector<platform::WindowNumber> own = shell().processWindows(getpid());
   if (!own.empty())
     shell().raiseWindow(own.front());
+}
+
+// On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
+void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
+  shell();
+  control::serveProgram(
+      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
+      control::Guard::BusName);
 }
 
 std::vector<platform::ListedWindow> GnomeDesktop::windowList() {

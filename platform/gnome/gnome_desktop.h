@@ -60,6 +60,8 @@ class GnomeDesktop : public platform::Desktop {
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
 
+  void serveControlRequests(platform::ControlRequests requests) override;
+
  private:
   // The Shell's end, made with Qt's application object at the first call that needs it.
   WindowSystem& shell();

@@ -61,6 +61,7 @@ class SwayDesktop : public platform::Desktop {
   std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+  void serveControlRequests(platform::ControlRequests requests) override;
 
  private:
   // The application object and the connection to sway, made at the first need.

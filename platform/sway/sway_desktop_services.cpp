@@ -1,6 +1,7 @@
 // Stored settings, the login item, the permission question and the interface: the pieces every
 // Qt desktop shares (platform/qt/).
 
+#include "platform/control/control_service.h"
 #include "platform/qt/login_item.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/ui/interface_widgets.h"
@@ -66,6 +67,14 @@ std::unique_ptr<platform::UpdateComponent> SwayDesktop::createUpdateComponent(
     bool startingUpdater) {
   windows();
   return std::make_unique<UpdaterController>(startingUpdater);
+}
+
+void SwayDesktop::serveControlRequests(platform::ControlRequests requests) {
+  // A Wayland session has no display selection to keep a second copy away: the name on the bus
+  // does, so a second copy leaves here and its bindings never take the first one's place.
+  control::serveProgram(
+      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
+      control::Guard::BusName);
 }
 
 }  // namespace sway

@@ -138,9 +138,8 @@ TEST_F(GnomeProgram, TheRecorderChangesTheShortcutAtOnce) {
   EXPECT_TRUE(focusBecomes(program)) << shell.programLog();
 }
 
-// The top bar's menu drives the program over its bus name: the program answers there once its
-// control channel runs in it; until then this test is disabled.
-TEST_F(GnomeProgram, DISABLED_TheTopBarMenuOpensThePreferencesAndQuits) {
+// The top bar's menu drives the program over its bus name.
+TEST_F(GnomeProgram, TheTopBarMenuOpensThePreferencesAndQuits) {
   ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
   ASSERT_TRUE(shell.probe().waitUntil([&] {
     const gnome_test::ShellProbe::Indicator indicator = shell.probe().programIndicator();

@@ -50,6 +50,10 @@ for program in ./usr/bin/pendulumware ./usr/libexec/pendulumware/pendulumware-up
   [ "$program_mode" = "-rwxr-xr-x" ] || fail "the mode of $program is '$program_mode'"
 done
 
+module=./usr/libexec/pendulumware/pendulumware-desktop.so
+module_mode=$(dpkg-deb --contents "$deb" | awk -v path="$module" '$6 == path {print $1}')
+[ "$module_mode" = "-rw-r--r--" ] || fail "the mode of $module is '$module_mode'"
+
 root=$out/root
 dpkg-deb --extract "$deb" "$root"
 check_tree "$root" /usr bin libexec share "$version"
