@@ -253,22 +253,37 @@ bool HeadlessShell::closeWindow(pid_t pid) {
   return false;
 }
 
-pid_t HeadlessShell::startProgram(const std::string& path) {
-  std::vector<std::string> argv = {
-      "sh", "-c", "exec \"$@\" >\"$0\" 2>&1", this->path("program.log"), "env", "-i"};
-  for (const std::string& variable : sessionEnvironment())
+// As the session's user, with only the session's environment and GNOME's session variables, the
+// folder of addProgramOnPath() first on the PATH.
+std::vector<std::string> HeadlessShell::programCommand(
+    const std::vector<std::string>& command) const {
+  std::vector<std::string> argv = {"env", "-i"};
+  for (const std::string& variable : sessionEnvironment()) {
     argv.push_back(variable.rfind("PATH=", 0) == 0
-                       ? "PATH=" + this->path("bin") + ":" + variable.substr(5)
+                       ? "PATH=" + path("bin") + ":" + variable.substr(5)
                        : variable);
+  }
   for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
     argv.push_back(variable);
   argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
   for (const std::string& word : asSessionUser())
     argv.push_back(word);
-  argv.push_back(path);
+  argv.insert(argv.end(), command.begin(), command.end());
+  return argv;
+}
+
+pid_t HeadlessShell::startProgram(const std::string& path) {
+  std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1",
+                                   this->path("program.log")};
+  for (const std::string& word : programCommand({path}))
+    argv.push_back(word);
   if (!program_.start(argv))
     return 0;
   return program_.pid();
+}
+
+int HeadlessShell::runInSession(const std::vector<std::string>& command) {
+  return e2e::runCommand(programCommand(command));
 }
 
 bool HeadlessShell::addProgramOnPath(const std::string& name, const std::string& script) {

@@ -50,6 +50,9 @@ class HeadlessShell {
   // The program at `path` in the session, as the session's user, with GNOME's session
   // variables; its output goes to programLog(). Its pid; 0 when it could not start.
   pid_t startProgram(const std::string& path);
+  // Runs `command` in the session as startProgram() does and waits for it to end: its exit
+  // status, -1 when it did not run or end in time.
+  int runInSession(const std::vector<std::string>& command);
   // Puts an executable script named `name` on the program's PATH, ahead of the system's.
   bool addProgramOnPath(const std::string& name, const std::string& script);
   bool programRunning();
@@ -62,6 +65,7 @@ class HeadlessShell {
   bool startBuses();
   bool startShell();
   bool waitUntilUp();
+  std::vector<std::string> programCommand(const std::vector<std::string>& command) const;
   void fail(const std::string& what);
   std::vector<std::string> sessionEnvironment() const;
   std::string path(const std::string& name) const { return folder_.file(name); }

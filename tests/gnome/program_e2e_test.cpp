@@ -84,6 +84,23 @@ TEST_F(GnomeProgram, TheShortcutTogglesBetweenTheTwoLatestApplications) {
   EXPECT_TRUE(shell.programRunning());
 }
 
+// The command line reaches the running copy over its name on the bus, and that name keeps a
+// second copy from running beside it.
+TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(shell.runInSession({programPath()}), 0);
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  EXPECT_TRUE(shell.programRunning());
+}
+
 // GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,
 // and the top bar's indicator stays hidden.
 TEST_F(GnomeProgram, ShowsItsTrayIconWhereATrayHostRuns) {
