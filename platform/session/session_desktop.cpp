@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/desktop.h"
+#include "platform/gnome/gnome_desktop.h"
 #include "platform/session/desktop_choice.h"
 #include "platform/wlroots/wlroots_desktop.h"
 #include "platform/x11/x11_desktop.h"
@@ -24,6 +25,8 @@ std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
 #endif
     case session::DesktopKind::X11:
       break;
+    case session::DesktopKind::Gnome:
+      return std::make_unique<gnome::GnomeDesktop>();
     case session::DesktopKind::Wlroots:
       return std::make_unique<wlroots::WlrootsDesktop>();
   }

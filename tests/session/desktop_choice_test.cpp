@@ -27,8 +27,19 @@ TEST(DesktopChoice, EachSessionGetsTheDesktopItSaysItIs) {
       {"an X11 session started from a sway terminal",
        {"", ":1", "", "/tmp/sway.sock"},
        DesktopKind::X11},
+      {"GNOME on Wayland", {"wayland-0", ":0", "GNOME", ""}, DesktopKind::Gnome},
+      {"GNOME on Wayland without Xwayland", {"wayland-0", "", "GNOME", ""}, DesktopKind::Gnome},
+      // XDG_CURRENT_DESKTOP is a list, most specific first.
+      {"Ubuntu's GNOME", {"wayland-0", ":0", "ubuntu:GNOME", ""}, DesktopKind::Gnome},
+      {"GNOME Classic", {"wayland-0", ":0", "GNOME-Classic:GNOME", ""}, DesktopKind::Gnome},
+      {"empty list entries", {"wayland-0", ":0", "::GNOME:", ""}, DesktopKind::Gnome},
+      // The X11 desktop sees and raises every window of GNOME on Xorg.
+      {"GNOME on Xorg", {"", ":0", "GNOME", ""}, DesktopKind::X11},
+      // A name that only contains the word is another desktop.
+      {"GNOME Flashback", {"wayland-0", ":0", "GNOME-Flashback", ""}, DesktopKind::X11},
+      {"a lower-case name", {"wayland-0", ":0", "gnome", ""}, DesktopKind::X11},
       {"another Wayland compositor, through Xwayland",
-       {"wayland-0", ":0", "GNOME", ""},
+       {"wayland-0", ":0", "KDE", ""},
        DesktopKind::X11},
       {"nothing at all", {"", "", "", ""}, DesktopKind::X11},
       // The wlroots compositors, by the names their sessions give themselves, in any case.

@@ -266,6 +266,30 @@ TEST_F(ProgramOnSway, ATerminationSignalEndsTheProgramAndUnbindsItsShortcut) {
   EXPECT_TRUE(controlWIsUnbound());
 }
 
+// On Wayland the program's name on the session bus keeps a second copy away (its bindings would
+// take the first one's place), and the command line reaches the copy that runs.
+TEST_F(ProgramOnSway, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
+  startProgram();
+  const TestWindow a = open("window-a");
+  const TestWindow b = open("window-b");
+
+  e2e::ChildOptions options = session.clientOptions();
+  options.environment["SWAYSOCK"] = session.socketPath();
+  options.captureOutput = true;
+  e2e::ChildProcess second;
+  ASSERT_TRUE(second.start(session.asSessionUser({programPath()}), options));
+  EXPECT_EQ(second.waitForExit(std::chrono::seconds(20)), 0);
+  EXPECT_NE(second.readAllErrors().find("Pendulumware is already running in this session."),
+            std::string::npos);
+
+  e2e::ChildProcess toggle;
+  ASSERT_TRUE(toggle.start(session.asSessionUser({programPath(), "--toggle"}), options));
+  EXPECT_EQ(toggle.waitForExit(std::chrono::seconds(20)), 0) << toggle.readAllErrors();
+  EXPECT_TRUE(session.waitForWindowEvent("focus", a.conId));
+  // The shortcut is still the first copy's.
+  EXPECT_TRUE(switchesTo(kControlW, b));
+}
+
 // Without a tray host on the bus the program says so, and where the preferences are then.
 TEST(ProgramOnSwayWithoutTray, SaysThatThereIsNoTrayAndHowToReachThePreferences) {
   swaytest::SwaySession session;
