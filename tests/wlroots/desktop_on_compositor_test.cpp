@@ -173,15 +173,27 @@ TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
   wlroots_test::ToplevelProbe probe(compositor.display());
   ASSERT_TRUE(probe.connected()) << probe.failure();
 
-  // Once the compositor has put the alert in front, it is answered; the compositor then gives
-  // the focus back to A.
-  bool alertWasInFront = false;
+  // While the alert is up: once the compositor has put it in front, A is activated again (as
+  // the compositor does when an alert closes), then B's window opens; once B is reported, the
+  // alert is answered. It is answered long after it was last drawn: Qt 6.4's Wayland platform
+  // may destroy a window's frame callback twice when the window is hidden while one is due.
+  enum class Stage { AlertAwaited, AAwaited, BAwaited, Answered } stage = Stage::AlertAwaited;
   QSocketNotifier compositorSays(probe.fd(), QSocketNotifier::Read);
   QObject::connect(&compositorSays, &QSocketNotifier::activated, [&] {
     probe.readEvents();
-    if (alertWasInFront || probe.activatedTitle() != "Pendulumware")
+    if (stage == Stage::AlertAwaited && probe.activatedTitle() == "Pendulumware") {
+      stage = Stage::AAwaited;
+      EXPECT_TRUE(probe.activate("A"));
+    } else if (stage == Stage::AAwaited && probe.activatedTitle() == "A") {
+      stage = Stage::BAwaited;
+      EXPECT_TRUE(compositor.openWindow("B"));
+    }
+  });
+  platform::desktop().observeActivations([&](const platform::ActivatedApplication& application) {
+    reported.push_back(application.localizedName.value_or(""));
+    if (stage != Stage::BAwaited || reported.back() != "B")
       return;
-    alertWasInFront = true;
+    stage = Stage::Answered;
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (auto* box = qobject_cast<QMessageBox*>(window))
         box->reject();
@@ -189,12 +201,9 @@ TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
   });
   platform::desktop().runAlert({"Something to say", "At some length.", {"OK"}});
   compositorSays.setEnabled(false);
-  EXPECT_TRUE(alertWasInFront);
-  EXPECT_TRUE(probe.waitUntilActivated("A"));
-
-  // The compositor tells in order: once B's window is reported, so was all that came before.
-  ASSERT_TRUE(openReportedWindow("B"));
-  EXPECT_THAT(reported, testing::ElementsAre("A", "B"));
+  EXPECT_EQ(stage, Stage::Answered);
+  EXPECT_THAT(reported, testing::ElementsAre("A", "B"))
+      << "neither the alert nor the return to A from it is reported";
 }
 
 INSTANTIATE_TEST_SUITE_P(On, WlrootsDesktopAlerts,

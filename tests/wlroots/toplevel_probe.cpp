@@ -20,6 +20,15 @@ std::optional<std::string> ToplevelProbe::activatedTitle() const {
   return std::nullopt;
 }
 
+bool ToplevelProbe::activate(const std::string& title) {
+  for (const auto& listed : list_.windowList()) {
+    const auto facts = list_.facts(listed.window);
+    if (facts && facts->title == title)
+      return toplevels_->activate(listed.window);
+  }
+  return false;
+}
+
 bool ToplevelProbe::waitUntilActivated(const std::string& title) {
   return waitFor([&] { return activatedTitle() == title; });
 }

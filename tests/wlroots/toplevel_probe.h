@@ -23,6 +23,9 @@ class ToplevelProbe {
   std::optional<std::string> activatedTitle() const;
   // Waits for the compositor's events until the toplevel with this title is activated.
   bool waitUntilActivated(const std::string& title);
+  // Asks the compositor to activate the toplevel with this title, as a pager would; false when
+  // there is none.
+  bool activate(const std::string& title);
   // For a test that reads on an event loop: the connection's socket, and reading what it has.
   int fd() const { return toplevels_->fd(); }
   void readEvents() { toplevels_->readEvents(); }
