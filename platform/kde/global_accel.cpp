@@ -33,6 +33,12 @@ QStringList actionId(const QString& action) {
   return {kComponent, action, kComponentName, kActionName};
 }
 
+// The component's object, which carries the presses: KGlobalAccel makes its path from the
+// component's identifier.
+QString componentPath() {
+  return QStringLiteral("/component/") + kComponent;
+}
+
 QDBusMessage call(const QString& method, const QVariantList& arguments) {
   QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
   message.setArguments(arguments);
@@ -68,12 +74,13 @@ bool GlobalAccel::prepare() {
         call(QStringLiteral("unregister"), {kComponent, id.at(1)});
     }
   }
-  // The component's object carries the presses; KGlobalAccel makes its path from the
-  // component's identifier. Connecting before it exists is fine: the bus matches by path.
-  const QString componentPath = QStringLiteral("/component/") + kComponent;
-  prepared_ = bus.connect(kService, componentPath, kComponentInterface,
+  // Connecting before the component exists is fine: the bus matches by path.
+  prepared_ = bus.connect(kService, componentPath(), kComponentInterface,
                           QStringLiteral("globalShortcutPressed"), this,
-                          SLOT(shortcutPressed(QString, QString, qlonglong)));
+                          SLOT(shortcutPressed(QString, QString, qlonglong))) &&
+              bus.connect(kService, componentPath(), kComponentInterface,
+                          QStringLiteral("globalShortcutReleased"), this,
+                          SLOT(shortcutReleased(QString, QString, qlonglong)));
   return prepared_;
 }
 
@@ -85,8 +92,10 @@ std::string GlobalAccel::assign(const QString& action, int qtKey) {
   const QDBusReply<QList<int>> keys = call(
       QStringLiteral("setShortcut"),
       {actionId(action), QVariant::fromValue(QList<int>{qtKey}), kSetPresent | kNoAutoloading});
-  if (keys.isValid() && keys.value().contains(qtKey))
+  if (keys.isValid() && keys.value().contains(qtKey)) {
+    reportsReleases();
     return {};
+  }
   remove(action);
   if (!keys.isValid())
     return "the desktop's shortcut service did not answer";
@@ -94,13 +103,38 @@ std::string GlobalAccel::assign(const QString& action, int qtKey) {
 }
 
 void GlobalAccel::remove(const QString& action) {
+  held_.remove(action);
   call(QStringLiteral("unregister"), {kComponent, action});
+}
+
+bool GlobalAccel::reportsReleases() {
+  if (!reportsReleases_) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, componentPath(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect"));
+    const QDBusReply<QString> description =
+        QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
+    if (!description.isValid())
+      return false;
+    reportsReleases_ = description.value().contains(QStringLiteral("globalShortcutReleased"));
+  }
+  return *reportsReleases_;
 }
 
 void GlobalAccel::shortcutPressed(const QString& component, const QString& action,
                                   qlonglong /*timestamp*/) {
-  if (component == kComponent && pressed_)
+  if (component != kComponent || held_.contains(action))
+    return;
+  if (reportsReleases())
+    held_.insert(action);
+  if (pressed_)
     pressed_(action);
+}
+
+void GlobalAccel::shortcutReleased(const QString& component, const QString& action,
+                                   qlonglong /*timestamp*/) {
+  if (component == kComponent)
+    held_.remove(action);
 }
 
 }  // namespace kde

@@ -3,7 +3,7 @@
 #include <wayland-client.h>
 
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 #include "fake-input-client-protocol.h"
 
@@ -56,15 +56,35 @@ void FakeKeyboard::globalAnnounced(uint32_t name, const char* interface, uint32_
       wl_registry_bind(registry_, name, &org_kde_kwin_fake_input_interface, kKeyboardVersion));
 }
 
+void FakeKeyboard::send(const std::vector<uint32_t>& keys, uint32_t state) {
+  for (uint32_t key : keys)
+    org_kde_kwin_fake_input_keyboard_key(input_, key, state);
+}
+
+bool FakeKeyboard::handled() {
+  return wl_display_roundtrip(display_) >= 0;
+}
+
 bool FakeKeyboard::press(std::initializer_list<uint32_t> keys) {
   if (!input_)
     return false;
-  const std::vector<uint32_t> order(keys);
-  for (uint32_t key : order)
-    org_kde_kwin_fake_input_keyboard_key(input_, key, kPressed);
-  for (auto key = order.rbegin(); key != order.rend(); ++key)
-    org_kde_kwin_fake_input_keyboard_key(input_, *key, kReleased);
-  return wl_display_roundtrip(display_) >= 0;
+  send(keys, kPressed);
+  send({std::rbegin(keys), std::rend(keys)}, kReleased);
+  return handled();
+}
+
+bool FakeKeyboard::hold(std::initializer_list<uint32_t> keys) {
+  if (!input_)
+    return false;
+  send(keys, kPressed);
+  return handled();
+}
+
+bool FakeKeyboard::release(std::initializer_list<uint32_t> keys) {
+  if (!input_)
+    return false;
+  send({std::rbegin(keys), std::rend(keys)}, kReleased);
+  return handled();
 }
 
 }  // namespace kde_test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 struct wl_display;
 struct wl_registry;
@@ -26,11 +27,17 @@ class FakeKeyboard {
   // linux/input-event-codes.h), and waits until the compositor has handled them. False when the
   // connection failed.
   bool press(std::initializer_list<uint32_t> keys);
+  // Presses the keys in order and keeps them down; release() lets them go in reverse order.
+  bool hold(std::initializer_list<uint32_t> keys);
+  bool release(std::initializer_list<uint32_t> keys);
 
   // From the registry's listener.
   void globalAnnounced(uint32_t name, const char* interface, uint32_t version);
 
  private:
+  void send(const std::vector<uint32_t>& keys, uint32_t state);
+  bool handled();
+
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   org_kde_kwin_fake_input* input_ = nullptr;

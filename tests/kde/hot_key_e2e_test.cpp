@@ -12,6 +12,7 @@
 #include "platform/virtual_key_codes.h"
 #include "tests/kde/fake_keyboard.h"
 #include "tests/kde/kde_fixture.h"
+#include "tests/kde/shortcut_signals.h"
 
 namespace kde_test {
 namespace {
@@ -87,6 +88,23 @@ INSTANTIATE_TEST_SUITE_P(Combinations, KdeHotKeyPress, testing::ValuesIn(kPresse
                          [](const testing::TestParamInfo<PressRow>& info) {
                            return info.param.name;
                          });
+
+// KWin repeats the press while the keys are held; the callback sees one press until they are
+// released.
+TEST_F(KdeHotKeys, HeldKeysCallTheCallbackOnce) {
+  int presses = 0;
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; }).accepted());
+  ShortcutSignals reported;
+  ASSERT_TRUE(reported.listen());
+  ASSERT_TRUE(keyboard_.hold({KEY_LEFTCTRL, KEY_W}));
+  ASSERT_TRUE(waitUntil([&] { return reported.presses() >= 3; }));
+  ASSERT_TRUE(keyboard_.release({KEY_LEFTCTRL, KEY_W}));
+  ASSERT_TRUE(pressThenSentinel({}));
+  EXPECT_EQ(presses, 1);
+
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
+  EXPECT_EQ(presses, 2);
+}
 
 TEST_F(KdeHotKeys, RefusesACombinationKWinHolds) {
   // Ctrl+F1 is KWin's "Switch to Desktop 1".
