@@ -56,6 +56,10 @@ struct PressRow {
   std::initializer_list<uint32_t> keys;
 };
 
+void PrintTo(const PressRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class KdeHotKeyPress : public KdeHotKeys, public testing::WithParamInterface<PressRow> {};
 
 TEST_P(KdeHotKeyPress, CallsTheCallbackOnce) {
@@ -104,6 +108,24 @@ TEST_F(KdeHotKeys, HeldKeysCallTheCallbackOnce) {
 
   ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
   EXPECT_EQ(presses, 2);
+}
+
+// Another client on the bus can send the component's signal too; only KGlobalAccel's count.
+TEST_F(KdeHotKeys, APressSignalledByAnotherClientIsIgnored) {
+  int presses = 0;
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; }).accepted());
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+  ASSERT_TRUE(other.isConnected());
+  QDBusMessage forged = QDBusMessage::createSignal(
+      "/component/pendulumware", "org.kde.kglobalaccel.Component", "globalShortcutPressed");
+  for (const char* action : {"shortcut-1", "shortcut-2"}) {
+    forged.setArguments({QString("pendulumware"), QString(action), qlonglong(0)});
+    ASSERT_TRUE(other.send(forged));
+  }
+  ASSERT_TRUE(pressThenSentinel({}));
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(sentinelPresses_, 1);
+  QDBusConnection::disconnectFromBus("other");
 }
 
 TEST_F(KdeHotKeys, RefusesACombinationKWinHolds) {

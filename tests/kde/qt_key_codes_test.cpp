@@ -22,6 +22,10 @@ struct Row {
   std::optional<int> qtKey;
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class QtKeyCombination : public testing::TestWithParam<Row> {};
 
 TEST_P(QtKeyCombination, IsWhatKWinReportsForThePress) {

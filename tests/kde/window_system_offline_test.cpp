@@ -39,6 +39,10 @@ struct Refusal {
   const char* reason;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.name;
+}
+
 class HotKeyRefusal : public NoSession, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(HotKeyRefusal, SaysWhy) {
