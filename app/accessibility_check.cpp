@@ -1,35 +1,20 @@
-// The accessibility permission check of the launch sequence.
+// The permission check of the launch sequence.
 #include "app/app_delegate.h"
-#include "platform/accessibility.h"
-#include "platform/alert.h"
-#include "platform/workspace.h"
-
-namespace {
-
-// The privacy settings, opened at the list of applications allowed to use accessibility.
-constexpr const char* kAccessibilitySettingsURL =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
-
-}  // namespace
+#include "platform/desktop.h"
 
 void AppDelegate::checkAccessibility() {
-  Value::Map options;
-  options[kAXTrustedCheckOptionPrompt] = Value::boolean(true);
-  if (!AXIsProcessTrustedWithOptions(Value::map(std::move(options))))
+  if (!platform::desktop().isTrusted(true))
     showAccessibilityAlert();
 }
 
 void AppDelegate::showAccessibilityAlert() {
-  auto alert = std::make_shared<NSAlert>();
-  alert->setMessageText("Accessibility Permission Required");
-  // clang-format off
-  alert->setInformativeText("Pendulumware needs Accessibility access to track and switch windows.\n\nGo to System Settings > Privacy & Security > Accessibility and enable Pendulumware, then relaunch.");
-  // clang-format on
-  alert->addButtonWithTitle("Open System Settings");
-  alert->addButtonWithTitle("Later");
-  if (alert->runModal() != NSAlertFirstButtonReturn)
+  platform::Desktop& desktop = platform::desktop();
+  // The desktop says how the permission is granted there, in its own settings' words.
+  const platform::PermissionExplanation why = desktop.permissionExplanation();
+  const platform::AlertContent alert{
+      why.messageText, why.informativeText, {why.openSettingsButton, why.laterButton}};
+  if (desktop.runAlert(alert) != platform::kFirstButton || why.settingsURL.empty())
     return;
-  // The link is fixed and well formed; if the settings cannot open, there is nothing more to do.
-  if (auto url = NSURL::URLWithString(kAccessibilitySettingsURL))
-    NSWorkspace::sharedWorkspace().openURL(*url);
+  // If the settings cannot open, there is nothing more to do.
+  desktop.openURL(why.settingsURL);
 }

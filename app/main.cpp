@@ -1,12 +1,10 @@
 // The entry: a background program with no taskbar entry, brought up by its delegate.
 #include "app/app_delegate.h"
-#include "platform/application.h"
+#include "platform/desktop.h"
 
 int main() {
-  NSApplication& app = NSApplication::sharedApplication();
-  app.setActivationPolicy(NSApplicationActivationPolicyAccessory);
+  platform::Desktop& desktop = platform::desktop();
+  desktop.becomeAccessory();
   delegate = std::make_shared<AppDelegate>();
-  app.setDelegate(delegate);
-  app.run();
-  return 0;
+  return desktop.run([] { delegate->applicationDidFinishLaunching(); });
 }

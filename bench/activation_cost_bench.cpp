@@ -1,6 +1,8 @@
 // The program's own handling of one activation report: from the report's delivery to the tracker
 // until rotate is done, the window list query with it. The logic and the X11 desktop run here,
-// in this process, on a private desktop with 10, 100 and 300 windows on screen.
+// in this process, on a private desktop with 10, 100 and 300 windows on screen. The reports are
+// the benchmark's own, handed to the handler the tracker gave observeActivations(); the window
+// list is the X11 desktop's.
 
 #include <QApplication>
 #include <cstdio>
@@ -8,9 +10,8 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
-#include "platform/running_application.h"
-#include "platform/workspace.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/x11_desktop.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -19,19 +20,46 @@ using Clock = std::chrono::steady_clock;
 constexpr int kReports = 200;
 constexpr double kGoalMs = 10.0;
 
-std::shared_ptr<NSNotification> activationOf(pid_t pid, const std::string& name) {
-  Value::Map userInfo;
-  userInfo[NSWorkspaceApplicationKey] =
-      Value::object(std::make_shared<NSRunningApplication>(pid, name));
-  return std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification, nullptr,
-                                          Value::map(std::move(userInfo)));
+// The X11 desktop, except that it keeps the program's handler of activation reports instead of
+// following the window manager: the benchmark times the handler on reports of its own.
+class ReportedByHand : public x11::X11Desktop {
+ public:
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override {
+    handler = std::move(activated);
+  }
+  std::function<void(const platform::ActivatedApplication&)> handler;
+};
+
+ReportedByHand& benchDesktop() {
+  static ReportedByHand desktop;
+  return desktop;
 }
 
-bench::Figures measure(int windowsOnScreen) {
+}  // namespace
+
+namespace platform {
+Desktop& desktop() {
+  return benchDesktop();
+}
+}  // namespace platform
+
+namespace {
+
+// `bogusBehind` ids that name no window go beneath the stacking list, as a hostile client writes.
+bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
   const e2e::SampleClient b = bench.desktop().startXlogo();
   bench.fillWithWindows(windowsOnScreen - 2);
+  if (bogusBehind > 0) {
+    std::vector<xcb_window_t> stacking;
+    for (uint32_t i = 0; i < bogusBehind; ++i)
+      stacking.push_back(0x70000000u + i);
+    const std::vector<xcb_window_t> real = bench.desktop().probe().stackingBottomToTop();
+    stacking.insert(stacking.end(), real.begin(), real.end());
+    bench.desktop().probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
+  }
   setenv("DISPLAY", bench.desktop().display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   static int argc = 1;
@@ -43,12 +71,17 @@ bench::Figures measure(int windowsOnScreen) {
     std::exit(1);
   }
   const std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
-  const std::shared_ptr<NSNotification> reports[] = {activationOf(a.pid, "XLogo"),
-                                                     activationOf(b.pid, "XLogo")};
+  tracker->start();
+  const auto& report = benchDesktop().handler;
+  if (!report) {
+    std::fprintf(stderr, "benchmark: the tracker follows no activations\n");
+    std::exit(1);
+  }
+  const platform::ActivatedApplication reports[] = {{a.pid, "XLogo"}, {b.pid, "XLogo"}};
   std::vector<double> samples;
   for (int i = 0; i < kReports; ++i) {
     const auto delivered = Clock::now();
-    tracker->performSelector("appActivated:", reports[i % 2]);
+    report(reports[i % 2]);
     samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - delivered).count());
     const auto& current = WindowTrackerProbe::current(*tracker);
     if (!current || current->windowID != (i % 2 ? b.window : a.window)) {
@@ -69,5 +102,9 @@ int main() {
                     windows == 300 ? "median <= 10 ms" : "-",
                     windows != 300 || f.median <= kGoalMs);
   }
+  // Only the frontmost part of a list this long is read: the cost stays near that of 300 windows.
+  const bench::Figures hostile = measure(300, 65536);
+  bench::printRow("300 windows behind 65,536 ids naming no window", hostile, "median <= 10 ms",
+                  hostile.median <= kGoalMs);
   return 0;
 }

@@ -12,6 +12,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS pendulumware RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The helper that runs an update check, where the program looks for it (check_helper_location.h).
+install(TARGETS pendulumware-update-check
+        RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pendulumware)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pendulumware.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.pendulumware.Pendulumware.metainfo.xml

@@ -78,6 +78,9 @@ class Desktop {
   // as UTF-8 and as the layout gives it (not upper-cased); empty when there is no layout or the
   // key shows nothing.
   virtual std::string keyCharacter(uint32_t keyCode) = 0;
+  // The name this desktop's keyboards print on a key that shows no character and that the
+  // program's own key names do not cover (a PC keyboard's Print or Pause); empty for any other.
+  virtual std::string keyName(uint32_t keyCode) = 0;
   // How this desktop's keyboards name the modifiers.
   virtual ModifierNames modifierNames() = 0;
   // From now until stopKeyCapture(), each key press reaches `pressed` once, from the event loop.

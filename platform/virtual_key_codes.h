@@ -1,5 +1,5 @@
 #pragma once
-// The platform's virtual key codes: each names a physical key position of the ANSI keyboard, not
+// The platform's virtual key codes: each names a physical key position of the US keyboard, not
 // a character. Key events, hot keys and the layout translation all speak these codes.
 
 #include <cstdint>
@@ -105,6 +105,8 @@ enum : uint16_t {
   F16 = 0x6A,
   F14 = 0x6B,
   F10 = 0x6D,
+  // No key of a Mac keyboard has this code; a PC keyboard's Menu (context menu) key gets it.
+  Menu = 0x6E,
   F12 = 0x6F,
   F15 = 0x71,
   Help = 0x72,

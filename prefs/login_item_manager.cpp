@@ -2,25 +2,22 @@
 
 #include <iostream>
 
-#include "platform/service_management.h"
+#include "platform/desktop.h"
+
+namespace {
+// For a desktop that reports a failure without saying why.
+constexpr char kUnexplainedFailure[] = "The login item could not be changed.";
+}  // namespace
 
 bool LoginItemManager::apply(bool on) {
-  std::shared_ptr<NSError> error;
-  bool ok;
-  {
-    std::shared_ptr<SMAppService> service = SMAppService::mainAppService();
-    ok = on ? service->registerAndReturnError(&error) : service->unregisterAndReturnError(&error);
-  }
-  if (ok)
+  const platform::ChangeResult result = platform::desktop().setLoginItemEnabled(on);
+  if (result.ok)
     return true;
-  if (!error) {
-    error = std::make_shared<NSError>("LoginItemErrorDomain", 1,
-                                      "The login item could not be changed.");
-  }
-  std::cout << "Login item error: " << error->description() << std::endl;
+  std::cout << "Login item error: " << (result.error.empty() ? kUnexplainedFailure : result.error)
+            << std::endl;
   return false;
 }
 
 bool LoginItemManager::isEnabled() {
-  return SMAppService::mainAppService()->status() == SMAppServiceStatusEnabled;
+  return platform::desktop().loginItemStatus() == platform::LoginItemStatus::Enabled;
 }

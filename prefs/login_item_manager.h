@@ -1,5 +1,5 @@
 #pragma once
-// Starting the program at login, through the desktop's login-item service.
+// Starting the program at login, through the desktop's login item.
 
 class LoginItemManager {
  public:

@@ -1,31 +1,23 @@
 #include "prefs/prefs_window_controller.h"
 
-#include "platform/application.h"
-#include "platform/font.h"
-#include "platform/text_field.h"
+#include "platform/desktop.h"
 #include "prefs/login_item_manager.h"
 #include "shortcut/hotkey_manager.h"
 #include "shortcut/shortcut_settings.h"
 
-std::shared_ptr<PrefsWindowController>& PrefsWindowController::instance =
-    *new std::shared_ptr<PrefsWindowController>();
+std::unique_ptr<PrefsWindowController>& PrefsWindowController::instance =
+    *new std::unique_ptr<PrefsWindowController>();
 
 namespace {
 constexpr char kTitle[] = "Pendulumware Preferences";
 constexpr char kCaption[] = "Toggle Shortcut:";
-constexpr char kExplanation[] =
-    "Click the field and press your shortcut. Must include Cmd, Ctrl, or Opt. Press Esc to "
-    "cancel.";
 constexpr char kLoginTitle[] = "Start Pendulumware at login";
 constexpr char kDone[] = "Done";
 
-std::shared_ptr<NSWindow> makeWindow() {
-  auto window = std::make_shared<NSWindow>(NSMakeRect(0, 0, 400, 180),
-                                           NSWindowStyleMaskTitled | NSWindowStyleMaskClosable,
-                                           NSBackingStoreBuffered, false);
-  window->setTitle(kTitle);
-  window->center();
-  return window;
+// The desktop names the modifiers of which a shortcut needs one.
+std::string explanation() {
+  return "Click the field and press your shortcut. Must include " +
+         platform::desktop().modifierNames().required + ". Press Esc to cancel.";
 }
 
 // Stores the recorded shortcut and makes it the hot key at once.
@@ -35,103 +27,73 @@ void shortcutRecorded(uint32_t keyCode, uint32_t modifiers) {
 }
 }  // namespace
 
-PrefsWindowController::PrefsWindowController(Token) : NSWindowController(makeWindow()) {}
-
-std::shared_ptr<PrefsWindowController> PrefsWindowController::init() {
-  auto controller = std::make_shared<PrefsWindowController>(Token{});
-  controller->window()->setDelegate(controller);
-  controller->buildUI();
-  return controller;
-}
-
-std::shared_ptr<PrefsWindowController> PrefsWindowController::initWithCoder(NSCoder&) {
-  return nullptr;
+PrefsWindowController::PrefsWindowController() {
+  model.title = kTitle;
+  model.contentWidth = 400;
+  model.contentHeight = 180;
+  buildUI();
+  window = platform::desktop().openPrefsWindow(model, *this);
 }
 
 void PrefsWindowController::buildUI() {
-  if (!window() || !window()->contentView())
-    return;
-  NSView& content = *window()->contentView();
-  const std::weak_ptr<SelectorTarget> self =
-      std::static_pointer_cast<PrefsWindowController>(shared_from_this());
+  model.caption.text = kCaption;
+  model.caption.frame = {24, 124, 130, 22};
 
-  auto caption = NSTextField::labelWithString(kCaption);
-  caption->setFrame(NSMakeRect(24, 124, 130, 22));
-  content.addSubview(caption);
+  shortcutField = std::make_unique<ShortcutField>(platform::Frame{160, 120, 200, 30});
+  shortcutField->shortcutChanged = shortcutRecorded;
+  shortcutField->modelChanged = [this](const platform::RecorderModel& recorder) {
+    model.recorder = recorder;
+    if (window)
+      window->showRecorder(recorder);
+  };
+  model.recorder = shortcutField->model();
 
-  auto field = std::make_shared<ShortcutField>(NSMakeRect(160, 120, 200, 30));
-  field->shortcutChanged = shortcutRecorded;
-  content.addSubview(field);
-  shortcutField = field;
-
-  auto explanation = NSTextField::labelWithString(kExplanation);
-  explanation->setFrame(NSMakeRect(24, 80, 360, 36));
-  explanation->setFont(NSFont::systemFontOfSize(11));
-  explanation->setTextColor(NSColor::secondaryLabelColor());
-  explanation->setLineBreakMode(NSLineBreakByWordWrapping);
-  explanation->setMaximumNumberOfLines(2);
-  content.addSubview(explanation);
-
-  auto checkbox = NSButton::checkboxWithTitle(kLoginTitle, self, "toggleLogin:");
-  checkbox->setFrame(NSMakeRect(24, 48, 300, 22));
-  checkbox->setState(LoginItemManager::isEnabled() ? NSControlStateValueOn
-                                                   : NSControlStateValueOff);
-  content.addSubview(checkbox);
-  loginCheckbox = checkbox;
-
-  auto done = std::make_shared<NSButton>(NSMakeRect(300, 12, 80, 28));
-  done->setBezelStyle(NSBezelStyleRounded);
-  done->setTitle(kDone);
-  done->setKeyEquivalent("\r");
-  done->setTarget(self);
-  done->setAction("closeWindow");
-  content.addSubview(done);
+  model.explanation = {explanation(), {24, 80, 360, 36}, 11.0, true, true, 2};
+  // On exactly when the desktop says the program starts at login, as of the window's making.
+  model.loginCheckbox = {kLoginTitle, {24, 48, 300, 22}, LoginItemManager::isEnabled()};
+  model.done = {kDone, {300, 12, 80, 28}, true};
 }
 
-void PrefsWindowController::toggleLogin(const id& sender) {
-  auto button = std::dynamic_pointer_cast<NSButton>(sender);
-  if (!button)
+void PrefsWindowController::toggleLogin(bool checked) {
+  model.loginCheckbox.checked = checked;
+  if (LoginItemManager::apply(checked))
     return;
-  const bool on = button->state() == NSControlStateValueOn;
-  if (!LoginItemManager::apply(on)) {
-    // A refused change must not leave the box showing what the desktop does not have.
-    button->setState(LoginItemManager::isEnabled() ? NSControlStateValueOn
-                                                   : NSControlStateValueOff);
-  }
+  // A refused change must not leave the box showing what the desktop does not have.
+  model.loginCheckbox.checked = LoginItemManager::isEnabled();
+  if (window)
+    window->showLoginCheckbox(model.loginCheckbox.checked);
 }
 
 void PrefsWindowController::closeWindow() {
-  if (window())
-    window()->close();
+  // The close ends in windowWillClose(), which lets this controller go: nothing may follow.
+  if (window)
+    window->close();
 }
 
-void PrefsWindowController::windowWillClose(const NSNotification&) {
+void PrefsWindowController::windowWillClose() {
   if (shortcutField)
     shortcutField->stopRecording();
-  // The window's close() keeps this controller alive until the callback has returned.
+  // The view makes no call after this one, so it may go with the controller now.
   instance.reset();
 }
 
-bool PrefsWindowController::performSelector(const SEL& selector, const id& argument) {
-  if (selector == "toggleLogin:") {
-    toggleLogin(argument);
-  } else if (selector == "closeWindow") {
-    closeWindow();
-  } else if (selector == "windowWillClose:") {
-    if (auto note = std::dynamic_pointer_cast<NSNotification>(argument))
-      windowWillClose(*note);
-  } else {
-    return false;
-  }
-  return true;
+void PrefsWindowController::recorderClicked() {
+  if (shortcutField)
+    shortcutField->mouseDown();
+}
+
+void PrefsWindowController::loginCheckboxClicked(bool checked) {
+  toggleLogin(checked);
+}
+
+void PrefsWindowController::doneClicked() {
+  closeWindow();
 }
 
 void PrefsWindowController::show() {
   if (!instance)
-    instance = init();
-  if (instance)
-    instance->showWindow(nullptr);
-  if (instance && instance->window())
-    instance->window()->makeKeyAndOrderFront(nullptr);
-  NSApp().activateIgnoringOtherApps(true);
+    instance.reset(new PrefsWindowController());
+  if (instance->window)
+    instance->window->bringToFront();
+  platform::desktop().activateProgram();
 }

@@ -1,44 +1,39 @@
 #pragma once
 // The single preferences window: the shortcut recorder, its explanation, the login checkbox
-// and "Done".
+// and "Done". The controller owns the window's contents as a model; the desktop draws it and
+// reports the user's actions back.
 
 #include <memory>
 
-#include "platform/button.h"
-#include "platform/window.h"
-#include "platform/workspace.h"
+#include "platform/interface.h"
 #include "prefs/shortcut_field.h"
 
-class PrefsWindowController : public NSWindowController, public NSWindowDelegate {
+class PrefsWindowController final : private platform::PrefsWindowEvents {
  public:
   // Opens the preferences window, or brings the open one to the front, and activates the program.
   static void show();
 
-  // A controller with its window and contents. The only way to make one.
-  static std::shared_ptr<PrefsWindowController> init();
-  // Building the controller from an archived interface is not supported: no controller.
-  static std::shared_ptr<PrefsWindowController> initWithCoder(NSCoder& coder);
-
-  // The window is about to close, whichever way: ends a recording and lets the controller go.
-  void windowWillClose(const NSNotification& notification);
-
-  bool performSelector(const SEL& selector, const id& argument) override;
+  // The window is about to go, whichever way: ends a recording and lets the controller go, and
+  // with it the window.
+  void windowWillClose() override;
 
  private:
-  struct Token {};
+  PrefsWindowController();
 
- public:
-  explicit PrefsWindowController(Token);
-
- private:
   void buildUI();
-  void toggleLogin(const id& sender);
+  void toggleLogin(bool checked);
   void closeWindow();
 
-  std::shared_ptr<ShortcutField> shortcutField;
-  std::shared_ptr<NSButton> loginCheckbox;
+  void recorderClicked() override;
+  void loginCheckboxClicked(bool checked) override;
+  void doneClicked() override;
+
+  platform::PrefsWindowModel model;
+  std::unique_ptr<ShortcutField> shortcutField;
+  // Declared last, so it goes first: nothing draws the contents once they are gone.
+  std::unique_ptr<platform::PrefsWindowView> window;
 
   // The open window's controller. A slot that is never destroyed, so a window still open when
-  // the program quits is not torn down after the toolkit is gone.
-  static std::shared_ptr<PrefsWindowController>& instance;
+  // the program quits is not torn down after the desktop is gone.
+  static std::unique_ptr<PrefsWindowController>& instance;
 };

@@ -1,20 +1,7 @@
 #include "shortcut/hotkey_manager.h"
 
+#include "platform/desktop.h"
 #include "tracking/window_tracker.h"
-
-namespace {
-
-constexpr EventTypeSpec kHotKeyPressed = {kEventClassKeyboard, kEventHotKeyPressed};
-constexpr EventHotKeyID kHotKeyID = {FourCharCode("PEND"), 1};
-
-// Every press of the hot key makes one switch; returning noErr ends the event here.
-OSStatus hotKeyHandler(EventHandlerCallRef /*nextHandler*/, EventRef /*event*/,
-                       void* /*userData*/) {
-  WindowTracker::shared().toggleToPrevious();
-  return noErr;
-}
-
-}  // namespace
 
 HotkeyManager& HotkeyManager::shared() {
   // Never released: the hot key stays registered until the process ends.
@@ -23,25 +10,18 @@ HotkeyManager& HotkeyManager::shared() {
 }
 
 void HotkeyManager::register_(uint32_t keyCode, uint32_t modifiers) {
-  // The old hot key goes first, and its handler with it: one handler is enough for any hot key,
-  // and a second would make a press switch twice or more.
+  // The old hot key goes first: a refusal then leaves no key registered rather than a stale one,
+  // and one press never makes two switches.
   unregister();
-  const OSStatus installed = InstallEventHandler(GetApplicationEventTarget(), hotKeyHandler, 1,
-                                                 &kHotKeyPressed, nullptr, &eventHandler);
-  const OSStatus registered = RegisterEventHotKey(keyCode, modifiers, kHotKeyID,
-                                                  GetApplicationEventTarget(), 0, &eventHotKeyRef);
-  lastRegistrationAccepted_ =
-      installed == noErr && registered == noErr && eventHandler && eventHotKeyRef;
+  const platform::HotKeyRegistration result = platform::desktop().registerHotKey(
+      {keyCode, modifiers}, [] { WindowTracker::shared().toggleToPrevious(); });
+  registration = result.id;
+  refusal = result.accepted() ? "" : result.refusal;
 }
 
 void HotkeyManager::unregister() {
-  if (eventHotKeyRef) {
-    UnregisterEventHotKey(eventHotKeyRef);
-    eventHotKeyRef = nullptr;
-  }
-  if (eventHandler) {
-    RemoveEventHandler(eventHandler);
-    eventHandler = nullptr;
-  }
-  lastRegistrationAccepted_ = false;
+  if (registration != 0)
+    platform::desktop().unregisterHotKey(registration);
+  registration = 0;
+  refusal.clear();
 }

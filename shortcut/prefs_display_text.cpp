@@ -1,26 +1,44 @@
 #include "shortcut/prefs_display_text.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <limits>
 
-#include "platform/carbon_events.h"
+#include "platform/desktop.h"
 #include "shortcut/key_names.h"
-#include "shortcut/layout_character.h"
+
+namespace {
+
+// Upper-cases with the default Unicode mapping (the root locale, so no language's special
+// rules), which may lengthen the text: ß becomes SS. Bytes that are no UTF-8 become U+FFFD.
+std::string upperCased(const std::string& utf8) {
+  std::string upper;
+  icu::UnicodeString::fromUTF8(utf8).toUpper(icu::Locale::getRoot()).toUTF8String(upper);
+  return upper;
+}
+
+}  // namespace
 
 std::string Prefs::humanReadable(uint32_t keyCode, uint32_t modifiers) {
+  platform::Desktop& desktop = platform::desktop();
+  const platform::ModifierNames names = desktop.modifierNames();
   std::string text;
-  if (modifiers & controlKey)
-    text += "Ctrl+";
-  if (modifiers & optionKey)
-    text += "Opt+";
-  if (modifiers & cmdKey)
-    text += "Cmd+";
-  if (modifiers & shiftKey)
-    text += "Shift+";
+  if (modifiers & platform::kControlKey)
+    text += names.control + "+";
+  if (modifiers & platform::kOptionKey)
+    text += names.option + "+";
+  if (modifiers & platform::kCommandKey)
+    text += names.command + "+";
+  if (modifiers & platform::kShiftKey)
+    text += names.shift + "+";
   if (auto name = keyName(keyCode))
     return text += *name;
-  // The layout translates 16-bit key codes only; a larger one names no key on any keyboard.
+  if (std::string name = desktop.keyName(keyCode); !name.empty())
+    return text += name;
+  // Keys have 16-bit codes; a larger one names no key on any keyboard.
   if (keyCode <= std::numeric_limits<uint16_t>::max()) {
-    const std::string character = layoutCharacter(uint16_t(keyCode));
+    const std::string character = upperCased(desktop.keyCharacter(keyCode));
     if (!character.empty())
       return text += character;
   }

@@ -5,8 +5,9 @@
 #include <string>
 
 struct Prefs {
-  // Modifier names first (Ctrl+, Opt+, Cmd+, Shift+), then the key: its name for the keys that
-  // have one, else the upper-cased character it shows on the keyboard layout in use right now,
-  // else "Key" and the code. Reads the layout afresh on every call.
+  // Modifier names first, as the desktop names them (Ctrl+, Opt+, Cmd+, Shift+ in that order),
+  // then the key: its name for the keys that have one, else the upper-cased character it shows
+  // on the keyboard layout in use right now, else "Key" and the code. Reads the layout afresh on
+  // every call.
   static std::string humanReadable(uint32_t keyCode, uint32_t modifiers);
 };

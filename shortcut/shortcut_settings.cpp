@@ -1,10 +1,11 @@
 #include "shortcut/shortcut_settings.h"
 
+#include <iostream>
 #include <limits>
 #include <optional>
 
-#include "platform/carbon_events.h"
-#include "platform/user_defaults.h"
+#include "platform/desktop.h"
+#include "shortcut/prefs_display_text.h"
 
 const std::string kHotKeyCodeKey = "hotKeyCode";
 const std::string kHotKeyModifiersKey = "hotKeyModifiers";
@@ -14,20 +15,24 @@ namespace {
 // The integer stored under `key`, or nothing when none is stored or it lies outside 32 bits
 // unsigned (only an edit from outside the program writes such a value).
 std::optional<uint32_t> storedValue(const std::string& key) {
-  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-  const std::optional<Value> stored = defaults.objectForKey(key);
-  if (!stored || !stored->wholeNumber())
+  const std::optional<int64_t> value = platform::desktop().storedInteger(key);
+  if (!value || *value < 0 || *value > int64_t(std::numeric_limits<uint32_t>::max()))
     return std::nullopt;
-  const int64_t value = defaults.integerForKey(key);
-  if (value < 0 || value > int64_t(std::numeric_limits<uint32_t>::max()))
-    return std::nullopt;
-  return uint32_t(value);
+  return uint32_t(*value);
+}
+
+// Without the line the recorder would show a shortcut that is gone after a restart, and nobody
+// would know why.
+void reportUnsavedShortcut(uint32_t keyCode, uint32_t modifiers, const std::string& reason) {
+  std::cerr << "Pendulumware: the shortcut " << Prefs::humanReadable(keyCode, modifiers)
+            << " could not be saved (" << reason << "); it is lost when the program ends."
+            << std::endl;
 }
 
 }  // namespace
 
 Shortcut loadShortcut() {
-  // Key code 0 is a real key (A on the ANSI layout), so only a missing key code means "default".
+  // Key code 0 is a real key (A on a US keyboard), so only a missing key code means "default".
   const uint32_t keyCode = storedValue(kHotKeyCodeKey).value_or(kDefaultKeyCode);
   // No recording ever stores a mask of 0: it means "default" as well.
   uint32_t modifiers = storedValue(kHotKeyModifiersKey).value_or(0);
@@ -37,19 +42,29 @@ Shortcut loadShortcut() {
 }
 
 void saveShortcut(uint32_t keyCode, uint32_t modifiers) {
-  NSUserDefaults::standardUserDefaults().setInteger(int64_t(keyCode), kHotKeyCodeKey);
-  NSUserDefaults::standardUserDefaults().setInteger(int64_t(modifiers), kHotKeyModifiersKey);
+  platform::Desktop& desktop = platform::desktop();
+  const std::optional<int64_t> previousKeyCode = desktop.storedInteger(kHotKeyCodeKey);
+  platform::ChangeResult saved = desktop.storeInteger(kHotKeyCodeKey, int64_t(keyCode));
+  if (saved.ok) {
+    saved = desktop.storeInteger(kHotKeyModifiersKey, int64_t(modifiers));
+    // Half a shortcut would start as a key nobody recorded: the old key code goes back where it
+    // can (one never stored cannot be taken away again).
+    if (!saved.ok && previousKeyCode)
+      desktop.storeInteger(kHotKeyCodeKey, *previousKeyCode);
+  }
+  if (!saved.ok)
+    reportUnsavedShortcut(keyCode, modifiers, saved.error);
 }
 
-uint32_t modifierMask(NSEventModifierFlags fromEventFlags) {
+uint32_t modifierMask(platform::EventFlags fromEventFlags) {
   uint32_t mask = 0;
-  if (fromEventFlags & NSEventModifierFlagCommand)
-    mask |= cmdKey;
-  if (fromEventFlags & NSEventModifierFlagOption)
-    mask |= optionKey;
-  if (fromEventFlags & NSEventModifierFlagControl)
-    mask |= controlKey;
-  if (fromEventFlags & NSEventModifierFlagShift)
-    mask |= shiftKey;
+  if (fromEventFlags & platform::kEventFlagCommand)
+    mask |= platform::kCommandKey;
+  if (fromEventFlags & platform::kEventFlagOption)
+    mask |= platform::kOptionKey;
+  if (fromEventFlags & platform::kEventFlagControl)
+    mask |= platform::kControlKey;
+  if (fromEventFlags & platform::kEventFlagShift)
+    mask |= platform::kShiftKey;
   return mask;
 }

@@ -1,10 +1,8 @@
-// The accessibility check at launch: the trust query, and the alert with its two ways out.
+// The permission check at launch: the trust query, and the alert with its two ways out.
 // Each test runs in a process of its own, as the program does.
 #include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
-#include "platform/accessibility.h"
-#include "platform/application.h"
 #include "platform/sim/desktop.h"
 
 int pendulumwareMain();
@@ -44,12 +42,7 @@ class AccessibilityCheck : public ::testing::Test {
 
 TEST_F(AccessibilityCheck, AsksOnceLettingTheDesktopPrompt) {
   ASSERT_EQ(pendulumwareMain(), 0);
-  ASSERT_EQ(desktop.trustQueries().size(), 1u);
-  const Value& options = desktop.trustQueries()[0];
-  ASSERT_TRUE(options.asMap());
-  EXPECT_EQ(options.asMap()->size(), 1u);
-  ASSERT_TRUE(options.find(kAXTrustedCheckOptionPrompt));
-  EXPECT_EQ(options.find(kAXTrustedCheckOptionPrompt)->asBoolean(), true);
+  EXPECT_EQ(desktop.trustQueries(), std::vector<bool>{true});
   EXPECT_TRUE(desktop.shownAlerts().empty());
   EXPECT_TRUE(desktop.openedURLs().empty());
 }
@@ -60,7 +53,7 @@ TEST_F(AccessibilityCheck, UntrustedShowsTheAlertBeforeAnythingElse) {
   const sim::ShownAlert& alert = desktop.shownAlerts()[0];
   EXPECT_EQ(alert.messageText, "Accessibility Permission Required");
   EXPECT_EQ(alert.informativeText, kInformative);
-  EXPECT_EQ(alert.buttonTitles, (std::vector<std::string>{"Open System Settings", "Later"}));
+  EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Open System Settings", "Later"}));
   EXPECT_EQ(seen.hotKeys, 0u);
   EXPECT_EQ(seen.updaters, 0u);
   EXPECT_EQ(seen.statusItems, 0u) << "the icon comes only after the alert";
@@ -69,7 +62,7 @@ TEST_F(AccessibilityCheck, UntrustedShowsTheAlertBeforeAnythingElse) {
 
 TEST_F(AccessibilityCheck, LaterOpensNothingAndTheLaunchGoesOn) {
   launchUntrusted("Later");
-  EXPECT_EQ(desktop.shownAlerts()[0].response, NSAlertFirstButtonReturn + 1);
+  EXPECT_EQ(desktop.shownAlerts()[0].response, platform::kFirstButton + 1);
   EXPECT_TRUE(desktop.openedURLs().empty());
   EXPECT_EQ(desktop.updaters().size(), 1u);
   EXPECT_EQ(desktop.registeredHotKeys().size(), 1u);
@@ -92,6 +85,17 @@ TEST_F(AccessibilityCheck, SettingsThatCannotOpenChangeNothing) {
   launchUntrusted("Open System Settings");
   EXPECT_TRUE(desktop.openedURLs().empty());
   EXPECT_EQ(desktop.registeredHotKeys().size(), 1u);
+}
+
+TEST_F(AccessibilityCheck, ExplainsInTheDesktopsOwnWords) {
+  desktop.setPermissionExplanation(
+      {"Window control needed", "Allow it in the settings.", "Show me", "Not now", ""});
+  launchUntrusted("Show me");
+  ASSERT_EQ(desktop.shownAlerts().size(), 1u);
+  EXPECT_EQ(desktop.shownAlerts()[0].messageText, "Window control needed");
+  EXPECT_EQ(desktop.shownAlerts()[0].informativeText, "Allow it in the settings.");
+  EXPECT_EQ(desktop.shownAlerts()[0].buttons, (std::vector<std::string>{"Show me", "Not now"}));
+  EXPECT_TRUE(desktop.openedURLs().empty()) << "a desktop without a settings page opens nothing";
 }
 
 TEST(AccessibilityAlert, NoAnswerIsRemembered) {

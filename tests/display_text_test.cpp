@@ -1,14 +1,18 @@
 // The display text of a shortcut on the keyboard layouts of the desktop.
 #include <gtest/gtest.h>
 
-#include "platform/carbon_events.h"
 #include "platform/sim/desktop.h"
 #include "platform/virtual_key_codes.h"
 #include "shortcut/prefs_display_text.h"
 
 namespace {
 
-enum class Source { Us, German, French, None, NoLayoutData };
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::kOptionKey;
+using platform::kShiftKey;
+
+enum class Source { Us, German, French, None };
 
 struct Row {
   Source source;
@@ -17,42 +21,49 @@ struct Row {
   const char* text;
 };
 
-constexpr uint32_t kAll = controlKey | optionKey | cmdKey | shiftKey;
+constexpr uint32_t kAll = kControlKey | kOptionKey | kCommandKey | kShiftKey;
 
 const Row kRows[] = {
-    {Source::Us, vk::W, controlKey, "Ctrl+W"},
-    {Source::Us, vk::Space, cmdKey, "Cmd+Space"},
+    {Source::Us, vk::W, kControlKey, "Ctrl+W"},
+    {Source::Us, vk::Space, kCommandKey, "Cmd+Space"},
     {Source::Us, vk::Return, kAll, "Ctrl+Opt+Cmd+Shift+Return"},
-    {Source::Us, vk::F5, cmdKey | shiftKey, "Cmd+Shift+F5"},
+    {Source::Us, vk::F5, kCommandKey | kShiftKey, "Cmd+Shift+F5"},
     {Source::Us, vk::Tab, 0, "Tab"},
-    {Source::Us, vk::A, optionKey, "Opt+A"},
+    {Source::Us, vk::A, kOptionKey, "Opt+A"},
     {Source::Us, vk::Escape, 0, "Esc"},
-    {Source::Us, vk::F12, controlKey, "Ctrl+F12"},
-    {Source::Us, vk::UpArrow, optionKey, "Opt+Up"},
-    {Source::Us, vk::Digit1, controlKey, "Ctrl+1"},
-    {Source::Us, vk::Slash, cmdKey, "Cmd+/"},
-    {Source::Us, vk::W, controlKey | 0x10000 | 0x1, "Ctrl+W"},
-    // Keypad Enter shows a control character; it is used as it is.
-    {Source::Us, vk::KeypadEnter, controlKey, "Ctrl+\x03"},
+    {Source::Us, vk::F12, kControlKey, "Ctrl+F12"},
+    {Source::Us, vk::UpArrow, kOptionKey, "Opt+Up"},
+    {Source::Us, vk::Digit1, kControlKey, "Ctrl+1"},
+    {Source::Us, vk::Slash, kCommandKey, "Cmd+/"},
+    {Source::Us, vk::W, kControlKey | 0x10000 | 0x1, "Ctrl+W"},
+    // Keys whose character says nothing are named.
+    {Source::Us, vk::Home, kControlKey, "Ctrl+Home"},
+    {Source::Us, vk::End, kControlKey, "Ctrl+End"},
+    {Source::Us, vk::PageUp, kControlKey, "Ctrl+Page Up"},
+    {Source::Us, vk::PageDown, kControlKey, "Ctrl+Page Down"},
+    {Source::Us, vk::ForwardDelete, kControlKey, "Ctrl+Forward Delete"},
+    {Source::Us, vk::KeypadEnter, kControlKey, "Ctrl+Enter"},
+    {Source::Us, vk::Help, kControlKey, "Ctrl+Help"},
+    // F13 shows a control character no name covers; it is used as it is.
+    {Source::Us, vk::F13, kControlKey, "Ctrl+\x10"},
     // The Command key itself shows nothing.
-    {Source::Us, vk::Command, controlKey, "Ctrl+Key55"},
-    {Source::German, vk::Z, controlKey, "Ctrl+Y"},
-    {Source::German, vk::Y, cmdKey, "Cmd+Z"},
-    {Source::German, vk::Semicolon, optionKey, "Opt+\u00d6"},
-    {Source::German, vk::Minus, controlKey, "Ctrl+SS"},
-    {Source::German, vk::Equal, controlKey, "Ctrl+\u00b4"},
-    {Source::German, vk::Space, cmdKey, "Cmd+Space"},
-    {Source::French, vk::W, controlKey, "Ctrl+Z"},
-    {Source::French, vk::A, cmdKey, "Cmd+Q"},
-    {Source::French, vk::Digit2, controlKey, "Ctrl+\u00c9"},
-    {Source::None, vk::Grave, controlKey, "Ctrl+Key50"},
-    {Source::NoLayoutData, vk::Grave, controlKey, "Ctrl+Key50"},
-    {Source::None, vk::Tab, cmdKey, "Cmd+Tab"},
-    {Source::Us, 65535, controlKey, "Ctrl+Key65535"},
-    {Source::Us, 65536, controlKey, "Ctrl+Key65536"},
+    {Source::Us, vk::Command, kControlKey, "Ctrl+Key55"},
+    {Source::German, vk::Z, kControlKey, "Ctrl+Y"},
+    {Source::German, vk::Y, kCommandKey, "Cmd+Z"},
+    {Source::German, vk::Semicolon, kOptionKey, "Opt+\u00d6"},
+    {Source::German, vk::Minus, kControlKey, "Ctrl+SS"},
+    {Source::German, vk::Equal, kControlKey, "Ctrl+\u00b4"},
+    {Source::German, vk::Space, kCommandKey, "Cmd+Space"},
+    {Source::French, vk::W, kControlKey, "Ctrl+Z"},
+    {Source::French, vk::A, kCommandKey, "Cmd+Q"},
+    {Source::French, vk::Digit2, kControlKey, "Ctrl+\u00c9"},
+    {Source::None, vk::Grave, kControlKey, "Ctrl+Key50"},
+    {Source::None, vk::Tab, kCommandKey, "Cmd+Tab"},
+    {Source::Us, 65535, kControlKey, "Ctrl+Key65535"},
+    {Source::Us, 65536, kControlKey, "Ctrl+Key65536"},
     // 65536 + 13 would be W if the code were cut to 16 bits.
     {Source::Us, 65549, 0, "Key65549"},
-    {Source::Us, 0xFFFFFFFF, cmdKey, "Cmd+Key4294967295"},
+    {Source::Us, 0xFFFFFFFF, kCommandKey, "Cmd+Key4294967295"},
 };
 
 void use(sim::Desktop& desktop, Source source) {
@@ -64,9 +75,7 @@ void use(sim::Desktop& desktop, Source source) {
     case Source::French:
       return desktop.selectLayout(sim::Layout::French);
     case Source::None:
-      return desktop.removeInputSource();
-    case Source::NoLayoutData:
-      return desktop.selectInputSourceWithoutLayoutData();
+      return desktop.removeKeyboardLayout();
   }
 }
 
@@ -81,10 +90,25 @@ TEST(DisplayText, EachShortcutOnEachLayout) {
 
 TEST(DisplayText, FollowsALayoutSwitchAtTheNextCall) {
   sim::Desktop desktop;
-  const std::string before = Prefs::humanReadable(vk::Z, controlKey);
+  const std::string before = Prefs::humanReadable(vk::Z, kControlKey);
   desktop.selectLayout(sim::Layout::German);
   EXPECT_EQ(before, "Ctrl+Z");
-  EXPECT_EQ(Prefs::humanReadable(vk::Z, controlKey), "Ctrl+Y");
+  EXPECT_EQ(Prefs::humanReadable(vk::Z, kControlKey), "Ctrl+Y");
+}
+
+TEST(DisplayText, NamesTheModifiersAsTheDesktopDoes) {
+  sim::Desktop desktop;
+  desktop.setModifierNames({"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"});
+  EXPECT_EQ(Prefs::humanReadable(vk::Return, kAll), "Ctrl+Alt+Super+Shift+Return");
+  EXPECT_EQ(Prefs::humanReadable(vk::K, kCommandKey), "Super+K");
+}
+
+TEST(DisplayText, ADesktopsKeyNameNamesKeysTheProgramsOwnNamesDoNotCover) {
+  sim::Desktop desktop;
+  desktop.nameKey(vk::F13, "Print");
+  desktop.nameKey(vk::Home, "Pos1");
+  EXPECT_EQ(Prefs::humanReadable(vk::F13, kControlKey), "Ctrl+Print");
+  EXPECT_EQ(Prefs::humanReadable(vk::Home, kControlKey), "Ctrl+Home");
 }
 
 }  // namespace

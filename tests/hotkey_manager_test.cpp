@@ -1,15 +1,20 @@
 // The shortcut as the hot key: registration, replacement, refusal, and what a press does.
 #include <gtest/gtest.h>
 
-#include "platform/carbon_event_target.h"
 #include "platform/sim/desktop.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/test_support.h"
 
 namespace {
 
-constexpr pid_t kAlpha = 100;
-constexpr pid_t kBeta = 200;
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::kOptionKey;
+using platform::kShiftKey;
+using Keys = std::vector<platform::KeyCombination>;
+
+constexpr platform::ProcessId kAlpha = 100;
+constexpr platform::ProcessId kBeta = 200;
 
 class HotKeys : public ::testing::Test {
  protected:
@@ -38,74 +43,77 @@ class HotKeys : public ::testing::Test {
   std::unique_ptr<HotkeyManager> manager = HotkeyManagerProbe::make();
 };
 
-TEST_F(HotKeys, RegistersTheCombinationUncheckedWithTheProgramsIdentifier) {
-  const std::pair<uint32_t, uint32_t> combinations[] = {{13, 0x1000}, {49, 0}, {0, 0x11900}};
-  for (const auto& [keyCode, modifiers] : combinations) {
-    manager->register_(keyCode, modifiers);
-    ASSERT_EQ(desktop.registeredHotKeys().size(), 1u);
-    const sim::HotKey& key = desktop.registeredHotKeys().front();
-    EXPECT_EQ(key.keyCode, keyCode);
-    EXPECT_EQ(key.modifiers, modifiers);
-    EXPECT_EQ(key.hotKeyID.signature, 0x50454E44u);  // "PEND"
-    EXPECT_EQ(key.hotKeyID.id, 1u);
-    EXPECT_EQ(key.target, GetApplicationEventTarget());
-    EXPECT_EQ(desktop.hotKeyAttempts().back().options, 0u);
-    EXPECT_TRUE(manager->lastRegistrationAccepted());
+TEST_F(HotKeys, HandsTheCombinationToTheDesktopUnchecked) {
+  struct Row {
+    platform::KeyCombination combination;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {{13, 0x1000}, true},
+      {{0, 0x11900}, true},  // a bit no modifier has is the desktop's business
+      {{49, 0}, false},      // a plain key is the desktop's to refuse
+  };
+  for (const Row& row : rows) {
+    manager->register_(row.combination.keyCode, row.combination.modifiers);
+    EXPECT_EQ(desktop.hotKeyAttempts().back().combination, row.combination);
+    EXPECT_EQ(manager->lastRegistrationAccepted(), row.accepted);
+    EXPECT_EQ(desktop.registeredHotKeys(), row.accepted ? Keys{row.combination} : Keys{});
   }
+  EXPECT_EQ(manager->lastRefusal(), "a shortcut needs Cmd, Ctrl, or Opt");
 }
 
 TEST_F(HotKeys, APressSwitchesToThePreviousWindowAndTheNextGoesBack) {
-  manager->register_(vk::W, controlKey);
-  EXPECT_EQ(press(vk::W, controlKey), 1u);
+  manager->register_(vk::W, kControlKey);
+  EXPECT_EQ(press(vk::W, kControlKey), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
-  EXPECT_EQ(press(vk::W, controlKey), 1u);
+  EXPECT_EQ(press(vk::W, kControlKey), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), kBeta);
-  EXPECT_EQ(press(vk::W, controlKey | shiftKey), 0u) << "other modifiers are another combination";
+  EXPECT_EQ(press(vk::W, kControlKey | kShiftKey), 0u) << "other modifiers are another combination";
 }
 
 TEST_F(HotKeys, AfterSeveralRegistrationsOnlyTheLatestSwitchesOnce) {
-  manager->register_(vk::W, controlKey);
-  manager->register_(vk::S, cmdKey | optionKey);
-  manager->register_(vk::Digit1, controlKey);
-  manager->register_(vk::Digit1, controlKey);  // the same again
+  manager->register_(vk::W, kControlKey);
+  manager->register_(vk::S, kCommandKey | kOptionKey);
+  manager->register_(vk::Digit1, kControlKey);
+  manager->register_(vk::Digit1, kControlKey);  // the same again
   EXPECT_EQ(desktop.registeredHotKeys().size(), 1u);
-  EXPECT_EQ(press(vk::W, controlKey), 0u);
-  EXPECT_EQ(press(vk::S, cmdKey | optionKey), 0u);
-  EXPECT_EQ(press(vk::Digit1, controlKey), 1u);
+  EXPECT_EQ(press(vk::W, kControlKey), 0u);
+  EXPECT_EQ(press(vk::S, kCommandKey | kOptionKey), 0u);
+  EXPECT_EQ(press(vk::Digit1, kControlKey), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
 }
 
-TEST_F(HotKeys, HandlersDoNotPileUp) {
+TEST_F(HotKeys, UnregisteringLeavesNothingThatAPressReaches) {
   for (int i = 0; i < 3; ++i)
-    manager->register_(vk::W, controlKey);
+    manager->register_(vk::W, kControlKey);
   manager->unregister();
-  EXPECT_FALSE(HotkeyManagerProbe::holdsHandler(*manager));
-  const OSStatus status = SendHotKeyEventToEventTarget(GetApplicationEventTarget(),
-                                                       kEventHotKeyPressed, {0x50454E44u, 1});
-  EXPECT_EQ(status, eventNotHandledErr) << "a handler from an earlier registration is left";
-  EXPECT_TRUE(desktop.raisedWindows().empty());
+  EXPECT_FALSE(manager->lastRegistrationAccepted());
+  EXPECT_TRUE(desktop.registeredHotKeys().empty());
+  EXPECT_EQ(press(vk::W, kControlKey), 0u);
+  EXPECT_EQ(desktop.hotKeyEventsSent(), 0);
 }
 
 TEST_F(HotKeys, ARefusedRegistrationIsKeptAndTheOldKeyIsGone) {
-  manager->register_(vk::W, controlKey);
-  desktop.holdCombinationElsewhere(vk::S, cmdKey);
-  manager->register_(vk::S, cmdKey);
+  manager->register_(vk::W, kControlKey);
+  desktop.holdCombinationElsewhere(vk::S, kCommandKey);
+  manager->register_(vk::S, kCommandKey);
   EXPECT_FALSE(manager->lastRegistrationAccepted());
-  EXPECT_EQ(desktop.hotKeyAttempts().back().status, eventHotKeyExistsErr);
+  EXPECT_EQ(manager->lastRefusal(), "another program holds it");
   EXPECT_FALSE(HotkeyManagerProbe::holdsHotKey(*manager));
   EXPECT_TRUE(desktop.registeredHotKeys().empty());
-  EXPECT_EQ(press(vk::W, controlKey), 0u);
-  EXPECT_EQ(press(vk::S, cmdKey), 0u);
+  EXPECT_EQ(press(vk::W, kControlKey), 0u);
+  EXPECT_EQ(press(vk::S, kCommandKey), 0u);
 
-  manager->register_(vk::Digit2, controlKey);
+  manager->register_(vk::Digit2, kControlKey);
   EXPECT_TRUE(manager->lastRegistrationAccepted());
-  EXPECT_EQ(press(vk::Digit2, controlKey), 1u);
+  EXPECT_EQ(manager->lastRefusal(), "");
+  EXPECT_EQ(press(vk::Digit2, kControlKey), 1u);
 }
 
 TEST_F(HotKeys, AKeyTheKeyboardLacksIsRefused) {
-  manager->register_(65536 + vk::W, controlKey);
+  manager->register_(65536 + vk::W, kControlKey);
   EXPECT_FALSE(manager->lastRegistrationAccepted());
-  EXPECT_EQ(desktop.hotKeyAttempts().back().status, eventHotKeyInvalidErr);
+  EXPECT_EQ(manager->lastRefusal(), "the keyboard has no such key");
 }
 
 TEST_F(HotKeys, NothingIsAcceptedBeforeTheFirstRegistration) {
@@ -113,13 +121,13 @@ TEST_F(HotKeys, NothingIsAcceptedBeforeTheFirstRegistration) {
   EXPECT_TRUE(desktop.hotKeyAttempts().empty());
 }
 
-TEST(HotKeyPress, WithoutAPreviousWindowTheHandlerEndsAfterTheAlert) {
+TEST(HotKeyPress, WithoutAPreviousWindowThePressEndsAfterTheAlert) {
   sim::Desktop desktop;
   auto manager = HotkeyManagerProbe::make();
-  manager->register_(vk::W, controlKey);
-  const OSStatus status = SendHotKeyEventToEventTarget(GetApplicationEventTarget(),
-                                                       kEventHotKeyPressed, {0x50454E44u, 1});
-  EXPECT_EQ(status, noErr);
+  manager->register_(vk::W, kControlKey);
+  desktop.pressKey(vk::W, kControlKey);
+  desktop.pump();
+  EXPECT_EQ(desktop.hotKeyEventsSent(), 1);
   ASSERT_EQ(desktop.shownAlerts().size(), 1u);
   EXPECT_EQ(desktop.shownAlerts()[0].messageText, "Pendulumware");
   manager->unregister();

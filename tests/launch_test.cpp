@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
-#include "platform/application.h"
 #include "platform/sim/desktop.h"
 #include "platform/virtual_key_codes.h"
 
@@ -12,8 +11,10 @@ int pendulumwareMain();
 
 namespace {
 
-constexpr pid_t kAlpha = 100;
-constexpr pid_t kBeta = 200;
+using Keys = std::vector<platform::KeyCombination>;
+
+constexpr platform::ProcessId kAlpha = 100;
+constexpr platform::ProcessId kBeta = 200;
 
 class Launch : public ::testing::Test {
  protected:
@@ -29,29 +30,24 @@ class Launch : public ::testing::Test {
   }
 
   sim::Desktop desktop;
-  CGWindowID alphaWindow = 0, betaWindow = 0;
+  platform::WindowNumber alphaWindow = 0, betaWindow = 0;
 };
 
 TEST_F(Launch, BringsTheProgramUpInTheBackground) {
   ASSERT_EQ(pendulumwareMain(), 0) << "the simulated loop returns once it has nothing to do";
-  EXPECT_EQ(NSApp().activationPolicy(), NSApplicationActivationPolicyAccessory);
+  EXPECT_TRUE(desktop.isAccessory());
   ASSERT_TRUE(delegate);
-  EXPECT_EQ(NSApp().delegate().lock(), delegate);
   EXPECT_TRUE(desktop.launched());
   EXPECT_TRUE(desktop.shownAlerts().empty()) << "trusted: no alert";
 
   ASSERT_EQ(desktop.updaters().size(), 1u);
   const sim::UpdaterRecord& updater = *desktop.updaters()[0];
   EXPECT_TRUE(updater.startedUpdater);
-  EXPECT_FALSE(updater.hasUpdaterDelegate);
-  EXPECT_FALSE(updater.hasUserDriverDelegate);
   EXPECT_EQ(updater.userInitiatedChecks, 0);
   EXPECT_TRUE(delegate->updaterController);
   EXPECT_TRUE(delegate->statusItem);
 
-  ASSERT_EQ(desktop.registeredHotKeys().size(), 1u);
-  EXPECT_EQ(desktop.registeredHotKeys()[0].keyCode, 13u);
-  EXPECT_EQ(desktop.registeredHotKeys()[0].modifiers, 0x1000u);
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{13, 0x1000}}));
 }
 
 TEST_F(Launch, OnePressSwitchesToThePreviousWindowAndTheNextGoesBack) {
@@ -63,12 +59,13 @@ TEST_F(Launch, OnePressSwitchesToThePreviousWindowAndTheNextGoesBack) {
   ASSERT_EQ(desktop.windowOrder().front(), betaWindow);
 
   press();
-  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{alphaWindow});
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{alphaWindow});
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
   EXPECT_EQ(desktop.windowOrder().front(), alphaWindow);
 
   press();
-  EXPECT_EQ(desktop.raisedWindows(), (std::vector<CGWindowID>{alphaWindow, betaWindow}));
+  EXPECT_EQ(desktop.raisedWindows(),
+            (std::vector<platform::WindowNumber>{alphaWindow, betaWindow}));
   EXPECT_EQ(desktop.frontmostApplication(), kBeta);
   EXPECT_EQ(desktop.windowOrder().front(), betaWindow);
   EXPECT_TRUE(desktop.shownAlerts().empty());
@@ -77,12 +74,10 @@ TEST_F(Launch, OnePressSwitchesToThePreviousWindowAndTheNextGoesBack) {
 
 TEST_F(Launch, ThePressOfARecordedShortcutWorksAfterARestart) {
   // Recorded on the A key with Command and Option, then the program starts.
-  desktop.setStoredValue("hotKeyCode", Value::integer(vk::A));
-  desktop.setStoredValue("hotKeyModifiers", Value::integer(0x900));
+  desktop.setStoredInteger("hotKeyCode", vk::A);
+  desktop.setStoredInteger("hotKeyModifiers", 0x900);
   ASSERT_EQ(pendulumwareMain(), 0);
-  ASSERT_EQ(desktop.registeredHotKeys().size(), 1u);
-  EXPECT_EQ(desktop.registeredHotKeys()[0].keyCode, uint32_t(vk::A));
-  EXPECT_EQ(desktop.registeredHotKeys()[0].modifiers, 0x900u);
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::A, 0x900}}));
 }
 
 TEST_F(Launch, ActivationsBeforeLaunchAreNotTracked) {
@@ -120,12 +115,12 @@ TEST_F(Launch, ARefusedShortcutStillEndsTheLaunch) {
   EXPECT_EQ(desktop.frontmostApplication(), kBeta);
 }
 
-TEST_F(Launch, ARefusedShortcutIsExplainedOnStandardError) {
+TEST_F(Launch, ARefusedShortcutIsExplainedOnStandardErrorWithTheReason) {
   desktop.holdCombinationElsewhere(13, 0x1000);
   testing::internal::CaptureStderr();
   ASSERT_EQ(pendulumwareMain(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Pendulumware: the shortcut Ctrl+W could not be registered (another program may hold "
+            "Pendulumware: the shortcut Ctrl+W could not be registered (another program holds "
             "it); choose another in Preferences.\n");
 }
 
@@ -139,7 +134,7 @@ TEST_F(Launch, AnAcceptedShortcutWritesNothing) {
 
 TEST_F(Launch, TerminateEndsTheLoop) {
   ASSERT_EQ(pendulumwareMain(), 0);
-  NSApp().terminate(nullptr);
+  delegate->quitApp();
   desktop.activate(kAlpha);
   desktop.pump();
   EXPECT_TRUE(desktop.terminated());

@@ -1,13 +1,13 @@
 // The "Start Pendulumware at login" checkbox of the preferences window and the requests it
-// makes of the login-item service.
+// makes of the desktop's login item.
 #include <gtest/gtest.h>
 
-#include "platform/service_management.h"
 #include "tests/program_on_desktop.h"
 
 namespace {
 
 using Request = sim::LoginItemRequest;
+using Status = platform::LoginItemStatus;
 
 class LoginCheckbox : public ProgramOnDesktop {
  protected:
@@ -16,27 +16,23 @@ class LoginCheckbox : public ProgramOnDesktop {
     start();
   }
   void reopen() {
-    click(done());
+    clickDone();
     openPrefs();
-  }
-  static std::shared_ptr<NSError> refusal() {
-    return std::make_shared<NSError>("SMAppServiceErrorDomain", 1, "Operation not permitted");
   }
 };
 
 TEST_F(LoginCheckbox, IsOnExactlyWhenTheLoginItemIsEnabled) {
-  const std::pair<SMAppServiceStatus, NSControlStateValue> cases[] = {
-      {SMAppServiceStatusNotRegistered, NSControlStateValueOff},
-      {SMAppServiceStatusEnabled, NSControlStateValueOn},
-      {SMAppServiceStatusRequiresApproval, NSControlStateValueOff},
-      {SMAppServiceStatusNotFound, NSControlStateValueOff},
-      {7, NSControlStateValueOff},
+  const std::pair<Status, bool> cases[] = {
+      {Status::NotRegistered, false},
+      {Status::Enabled, true},
+      {Status::RequiresApproval, false},
+      {Status::NotFound, false},
   };
   openPrefs();
-  for (const auto& [status, state] : cases) {
+  for (const auto& [status, checked] : cases) {
     desktop.setLoginItemStatus(status);
     reopen();
-    EXPECT_EQ(checkbox().state(), state) << "status " << status;
+    EXPECT_EQ(checkboxChecked(), checked) << "status " << int(status);
   }
   EXPECT_TRUE(desktop.loginItemRequests().empty()) << "reading the status requests nothing";
 }
@@ -44,54 +40,61 @@ TEST_F(LoginCheckbox, IsOnExactlyWhenTheLoginItemIsEnabled) {
 TEST_F(LoginCheckbox, ThreeClicksMakeThreeRequests) {
   openPrefs();
   testing::internal::CaptureStdout();
-  click(checkbox());
-  EXPECT_EQ(desktop.loginItemStatus(), SMAppServiceStatusEnabled);
-  click(checkbox());
-  click(checkbox());
+  clickCheckbox();
+  EXPECT_EQ(desktop.loginItemStatus(), Status::Enabled);
+  clickCheckbox();
+  clickCheckbox();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "successes print nothing";
   EXPECT_EQ(desktop.loginItemRequests(),
             (std::vector<Request>{Request::Register, Request::Unregister, Request::Register}));
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOn);
-  EXPECT_EQ(desktop.loginItemStatus(), SMAppServiceStatusEnabled);
+  EXPECT_TRUE(checkboxChecked());
+  EXPECT_EQ(desktop.loginItemStatus(), Status::Enabled);
 }
 
 TEST_F(LoginCheckbox, AFailedRequestIsPrintedAndTheBoxShowsTheRealStatus) {
   openPrefs();
-  desktop.failNextLoginItemChange(refusal());
+  desktop.failNextLoginItemChange("Operation not permitted");
   testing::internal::CaptureStdout();
-  click(checkbox());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Login item error: Error Domain=SMAppServiceErrorDomain Code=1 \"Operation not "
-            "permitted\"\n");
+  clickCheckbox();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Login item error: Operation not permitted\n");
   EXPECT_EQ(desktop.loginItemRequests(), std::vector<Request>{Request::Register});
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOff) << "not registered: the box is off";
+  EXPECT_FALSE(checkboxChecked()) << "not registered: the box is off";
 
   // Turning it off fails too while it is on: it stays on, as the desktop has it.
-  click(checkbox());
-  ASSERT_EQ(desktop.loginItemStatus(), SMAppServiceStatusEnabled);
-  desktop.failNextLoginItemChange(refusal());
+  clickCheckbox();
+  ASSERT_EQ(desktop.loginItemStatus(), Status::Enabled);
+  desktop.failNextLoginItemChange("Operation not permitted");
   testing::internal::CaptureStdout();
-  click(checkbox());
+  clickCheckbox();
   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Login item error: ", 0), 0u);
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOn);
+  EXPECT_TRUE(checkboxChecked());
+}
+
+TEST_F(LoginCheckbox, AFailureWithoutAReasonIsPrintedWithAGenericOne) {
+  openPrefs();
+  desktop.failNextLoginItemChange("");
+  testing::internal::CaptureStdout();
+  clickCheckbox();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Login item error: The login item could not be changed.\n");
 }
 
 TEST_F(LoginCheckbox, ARegistrationAwaitingApprovalShowsOffInTheNextWindow) {
   desktop.requireLoginItemApproval(true);
   openPrefs();
-  click(checkbox());
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOn) << "the request succeeded";
+  clickCheckbox();
+  EXPECT_TRUE(checkboxChecked()) << "the request succeeded";
   reopen();
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOff);
+  EXPECT_FALSE(checkboxChecked());
 }
 
 TEST_F(LoginCheckbox, AChangeMadeElsewhereShowsOnlyInTheNextWindow) {
   openPrefs();
-  desktop.setLoginItemStatus(SMAppServiceStatusEnabled);
+  desktop.setLoginItemStatus(Status::Enabled);
   openPrefs();
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOff) << "the open window is not rebuilt";
+  EXPECT_FALSE(checkboxChecked()) << "the open window is not rebuilt";
   reopen();
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOn);
+  EXPECT_TRUE(checkboxChecked());
 }
 
 }  // namespace

@@ -1,129 +1,115 @@
-// The preferences window, opened from the status-bar menu of the running program: its contents,
-// its single instance, the ways it closes, and what a recording in it changes.
+// The preferences window, opened from the tray menu of the running program: its contents, its
+// single instance, the ways it closes, and what a recording in it changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/carbon_events.h"
-#include "platform/text_field.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/program_on_desktop.h"
 
 namespace {
 
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::kShiftKey;
+using Keys = std::vector<platform::KeyCombination>;
+
 class PrefsWindow : public ProgramOnDesktop {
  protected:
   // Clicks the recorder and presses the combination.
   void record(uint16_t keyCode, uint32_t modifiers) {
-    click(recorder());
+    clickRecorder();
     press(keyCode, modifiers);
   }
-  std::vector<std::pair<uint32_t, uint32_t>> hotKeys() const {
-    std::vector<std::pair<uint32_t, uint32_t>> keys;
-    for (const sim::HotKey& key : desktop.registeredHotKeys())
-      keys.emplace_back(key.keyCode, key.modifiers);
-    return keys;
-  }
-  std::optional<int64_t> stored(const char* key) const {
-    auto value = desktop.storedValue(key);
-    return value ? value->asInteger() : std::nullopt;
-  }
 };
-
-using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 TEST_F(PrefsWindow, HoldsTheRecorderItsExplanationTheCheckboxAndDone) {
   start();
   openPrefs();
-  auto window = prefsWindow();
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->contentRect().size, (NSSize{400, 180}));
-  EXPECT_EQ(window->styleMask(), NSWindowStyleMaskTitled | NSWindowStyleMaskClosable);
-  EXPECT_EQ(window->backingType(), NSBackingStoreBuffered);
-  EXPECT_TRUE(window->isKeyWindow());
+  ASSERT_TRUE(prefsWindow());
+  const platform::PrefsWindowModel& model = prefsWindow()->model;
+  EXPECT_EQ(model.title, "Pendulumware Preferences");
+  EXPECT_EQ(model.contentWidth, 400);
+  EXPECT_EQ(model.contentHeight, 180);
+  EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid) << "it has the keyboard";
 
-  const auto& views = content().subviews();
-  ASSERT_EQ(views.size(), 5u);
-  auto* caption = dynamic_cast<NSTextField*>(views[0].get());
-  auto* field = dynamic_cast<ShortcutField*>(views[1].get());
-  auto* explanation = dynamic_cast<NSTextField*>(views[2].get());
-  auto* box = dynamic_cast<NSButton*>(views[3].get());
-  auto* done = dynamic_cast<NSButton*>(views[4].get());
-  ASSERT_TRUE(caption && field && explanation && box && done);
+  EXPECT_EQ(model.caption.text, "Toggle Shortcut:");
+  EXPECT_EQ(model.caption.frame, (platform::Frame{24, 124, 130, 22}));
+  EXPECT_FALSE(model.caption.fontSize) << "the default label font";
+  EXPECT_FALSE(model.caption.secondary);
 
-  EXPECT_EQ(caption->stringValue(), "Toggle Shortcut:");
-  EXPECT_EQ(caption->frame(), NSMakeRect(24, 124, 130, 22));
-  EXPECT_FALSE(caption->font()) << "the default label font";
-  EXPECT_EQ(caption->textColor(), NSColor::labelColor());
+  EXPECT_EQ(model.recorder.frame, (platform::Frame{160, 120, 200, 30}));
+  EXPECT_EQ(model.recorder.text, "Ctrl+W");
+  EXPECT_FALSE(model.recorder.recording);
 
-  EXPECT_EQ(field->frame(), NSMakeRect(160, 120, 200, 30));
-  EXPECT_EQ(field->label->stringValue(), "Ctrl+W");
-
-  EXPECT_EQ(explanation->stringValue(),
+  EXPECT_EQ(model.explanation.text,
             "Click the field and press your shortcut. Must include Cmd, Ctrl, or Opt. Press Esc "
             "to cancel.");
-  EXPECT_EQ(explanation->frame(), NSMakeRect(24, 80, 360, 36));
-  EXPECT_EQ(explanation->font(), NSFont::systemFontOfSize(11));
-  EXPECT_EQ(explanation->textColor(), NSColor::secondaryLabelColor());
-  EXPECT_EQ(explanation->lineBreakMode(), NSLineBreakByWordWrapping);
-  EXPECT_EQ(explanation->maximumNumberOfLines(), 2);
+  EXPECT_EQ(model.explanation.frame, (platform::Frame{24, 80, 360, 36}));
+  EXPECT_EQ(model.explanation.fontSize, 11);
+  EXPECT_TRUE(model.explanation.secondary);
+  EXPECT_TRUE(model.explanation.wraps);
+  EXPECT_EQ(model.explanation.maximumLines, 2);
 
-  EXPECT_EQ(box->kind(), NSButton::Kind::Checkbox);
-  EXPECT_EQ(box->title(), "Start Pendulumware at login");
-  EXPECT_EQ(box->frame(), NSMakeRect(24, 48, 300, 22));
-  EXPECT_EQ(box->action(), "toggleLogin:");
-  EXPECT_EQ(box->state(), NSControlStateValueOff);
+  EXPECT_EQ(model.loginCheckbox.title, "Start Pendulumware at login");
+  EXPECT_EQ(model.loginCheckbox.frame, (platform::Frame{24, 48, 300, 22}));
+  EXPECT_FALSE(model.loginCheckbox.checked);
 
-  EXPECT_EQ(done->kind(), NSButton::Kind::Push);
-  EXPECT_EQ(done->frame(), NSMakeRect(300, 12, 80, 28));
-  EXPECT_EQ(done->bezelStyle(), NSBezelStyleRounded);
-  EXPECT_EQ(done->keyEquivalent(), "\r");
-  EXPECT_EQ(done->action(), "closeWindow");
-  EXPECT_EQ(done->target().lock(), box->target().lock()) << "both report to the controller";
-  EXPECT_TRUE(done->target().lock());
+  EXPECT_EQ(model.done.title, "Done");
+  EXPECT_EQ(model.done.frame, (platform::Frame{300, 12, 80, 28}));
+  EXPECT_TRUE(model.done.isDefault);
+}
+
+TEST_F(PrefsWindow, ExplainsWithTheModifiersTheDesktopNames) {
+  desktop.setModifierNames({"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"});
+  start();
+  openPrefs();
+  EXPECT_EQ(prefsWindow()->model.explanation.text,
+            "Click the field and press your shortcut. Must include Ctrl, Alt, or Super. Press Esc "
+            "to cancel.");
 }
 
 TEST_F(PrefsWindow, TwoChoicesGiveOneWindowBroughtToTheFront) {
   start();
   openPrefs();
-  const auto first = prefsWindow();
+  const sim::PrefsWindow* first = prefsWindow();
   ASSERT_TRUE(first);
   EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid);
   desktop.activate(kAlpha);
   desktop.pump();
 
   openPrefs();
-  EXPECT_EQ(desktop.programWindows(), std::vector<std::shared_ptr<NSWindow>>{first});
+  EXPECT_EQ(prefsWindow(), first);
+  EXPECT_EQ(desktop.prefsWindowViews(), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid);
-  const auto number = desktop.windowNumberOf(*first);
-  ASSERT_TRUE(number) << "the window is in the desktop's window list";
-  EXPECT_EQ(desktop.windowOrder().front(), *number);
+  ASSERT_TRUE(first->number) << "the window is in the desktop's window list";
+  EXPECT_EQ(desktop.windowOrder().front(), *first->number);
 }
 
 TEST_F(PrefsWindow, ARecordingGoesOnWhenTheWindowIsOpenedAgain) {
   start();
   openPrefs();
-  click(recorder());
+  clickRecorder();
   openPrefs();
-  EXPECT_TRUE(recorder().isRecording);
-  press(vk::K, controlKey);
-  EXPECT_EQ(stored("hotKeyCode"), vk::K);
+  EXPECT_TRUE(recorder().recording);
+  press(vk::K, kControlKey);
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), vk::K);
 }
 
 TEST_F(PrefsWindow, IsSwitchedToLikeAnyOtherWindow) {
   start();
   openPrefs();
-  const CGWindowID prefs = *desktop.windowNumberOf(*prefsWindow());
+  const platform::WindowNumber prefs = *prefsWindow()->number;
   desktop.activate(kAlpha);
   desktop.pump();
-  press(vk::W, controlKey);
-  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{prefs});
+  press(vk::W, kControlKey);
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{prefs});
   EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid);
 }
 
-// The three ways to close the window, which all end the same way.
-enum class Closer { CloseButton, Done, Return };
-const char* const kCloserNames[] = {"CloseButton", "Done", "Return"};
+// The ways the window goes, which all end the same way.
+enum class Closer { CloseButton, Done, Return, DestroyedFromOutside };
+const char* const kCloserNames[] = {"CloseButton", "Done", "Return", "DestroyedFromOutside"};
 void PrintTo(Closer closer, std::ostream* os) {
   *os << kCloserNames[int(closer)];
 }
@@ -133,14 +119,18 @@ class PrefsWindowClosing : public PrefsWindow, public ::testing::WithParamInterf
   void close() {
     switch (GetParam()) {
       case Closer::CloseButton:
-        desktop.pressCloseButton(prefsWindow());
+        desktop.pressCloseButton();
         desktop.pump();
         break;
       case Closer::Done:
-        click(done());
+        clickDone();
         break;
       case Closer::Return:
         press(vk::Return, 0);
+        break;
+      case Closer::DestroyedFromOutside:
+        desktop.destroyPrefsWindowFromOutside();
+        desktop.pump();
         break;
     }
   }
@@ -149,27 +139,26 @@ class PrefsWindowClosing : public PrefsWindow, public ::testing::WithParamInterf
 TEST_P(PrefsWindowClosing, ReleasesEverythingAndTheNextChoiceBuildsAnew) {
   start();
   openPrefs();
-  std::weak_ptr<NSWindow> first = prefsWindow();
-  const NSRect placed = first.lock()->contentRect();
-  const CGWindowID number = *desktop.windowNumberOf(*first.lock());
+  const platform::Frame placed = prefsWindow()->placed;
+  const platform::WindowNumber number = *prefsWindow()->number;
 
   close();
-  EXPECT_TRUE(first.expired()) << "the controller, its window and controls are released";
-  EXPECT_TRUE(desktop.programWindows().empty());
-  const std::vector<CGWindowID> order = desktop.windowOrder();
+  EXPECT_EQ(desktop.prefsWindowViews(), 0u) << "the controller and its window are released";
+  EXPECT_FALSE(prefsWindow());
+  const std::vector<platform::WindowNumber> order = desktop.windowOrder();
   EXPECT_EQ(std::count(order.begin(), order.end(), number), 0) << "it left the window list";
-  EXPECT_FALSE(desktop.terminated()) << "the program stays in the menu bar";
+  EXPECT_FALSE(desktop.terminated()) << "the program stays in the tray";
   EXPECT_EQ(desktop.statusItems().size(), 1u);
 
   // What the new window shows is read when it is built.
-  desktop.setLoginItemStatus(SMAppServiceStatusEnabled);
-  desktop.setStoredValue("hotKeyCode", Value::integer(vk::K));
+  desktop.setLoginItemStatus(platform::LoginItemStatus::Enabled);
+  desktop.setStoredInteger("hotKeyCode", vk::K);
   openPrefs();
   ASSERT_TRUE(prefsWindow());
-  EXPECT_EQ(prefsWindow()->contentRect(), placed) << "centred again";
-  EXPECT_EQ(placed.origin, (NSPoint{520, (875.0 - 180) * 2 / 3}));
-  EXPECT_EQ(checkbox().state(), NSControlStateValueOn);
-  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+K");
+  EXPECT_EQ(prefsWindow()->placed, placed) << "centred again";
+  EXPECT_EQ(placed, (platform::Frame{520, 347.5, 400, 180}));
+  EXPECT_TRUE(checkboxChecked());
+  EXPECT_EQ(recorder().text, "Ctrl+K");
 }
 
 std::string closerName(const ::testing::TestParamInfo<Closer>& info) {
@@ -177,93 +166,114 @@ std::string closerName(const ::testing::TestParamInfo<Closer>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, PrefsWindowClosing,
-                         ::testing::Values(Closer::CloseButton, Closer::Done, Closer::Return),
+                         ::testing::Values(Closer::CloseButton, Closer::Done, Closer::Return,
+                                           Closer::DestroyedFromOutside),
                          closerName);
 
 TEST_F(PrefsWindow, ReturnClosesOnlyWhileNotRecording) {
   start();
   openPrefs();
-  click(recorder());
+  clickRecorder();
   press(vk::Return, 0);
   ASSERT_TRUE(prefsWindow()) << "the recorder takes Return";
-  EXPECT_EQ(recorder().label->stringValue(), "Need Cmd, Ctrl, or Opt");
+  EXPECT_EQ(recorder().text, "Need Cmd, Ctrl, or Opt");
   press(vk::Escape, 0);
-  EXPECT_FALSE(recorder().isRecording);
+  EXPECT_FALSE(recorder().recording);
   press(vk::Return, 0);
   EXPECT_FALSE(prefsWindow());
 }
 
 TEST_F(PrefsWindow, ClosingWhileRecordingKeepsTheShortcut) {
   start();
-  openPrefs();
-  click(recorder());
-  ASSERT_TRUE(desktop.globalMonitoringActive());
-  const size_t attempts = desktop.hotKeyAttempts().size();
+  const std::pair<const char*, void (sim::Desktop::*)()> closers[] = {
+      {"the close button", &sim::Desktop::pressCloseButton},
+      {"destroyed from outside", &sim::Desktop::destroyPrefsWindowFromOutside},
+  };
+  for (const auto& [what, closeIt] : closers) {
+    SCOPED_TRACE(what);
+    openPrefs();
+    clickRecorder();
+    ASSERT_TRUE(desktop.keyCaptureActive());
+    const size_t attempts = desktop.hotKeyAttempts().size();
 
-  desktop.pressCloseButton(prefsWindow());
-  desktop.pump();
-  EXPECT_FALSE(prefsWindow());
-  EXPECT_FALSE(desktop.globalMonitoringActive()) << "the recording ended with the window";
-  press(vk::K, controlKey);  // would have been recorded
-  EXPECT_FALSE(stored("hotKeyCode"));
-  EXPECT_FALSE(stored("hotKeyModifiers"));
-  EXPECT_EQ(hotKeys(), (Pairs{{vk::W, 0x1000}}));
-  EXPECT_EQ(desktop.hotKeyAttempts().size(), attempts);
+    (desktop.*closeIt)();
+    desktop.pump();
+    EXPECT_FALSE(prefsWindow());
+    EXPECT_FALSE(desktop.keyCaptureActive()) << "the recording ended with the window";
+    press(vk::K, kControlKey);  // would have been recorded
+    EXPECT_FALSE(desktop.storedInteger("hotKeyCode"));
+    EXPECT_FALSE(desktop.storedInteger("hotKeyModifiers"));
+    EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::W, 0x1000}}));
+    EXPECT_EQ(desktop.hotKeyAttempts().size(), attempts);
+  }
 }
 
 TEST_F(PrefsWindow, ARecordedShortcutIsStoredAndRegisteredAtOnce) {
   start();
   openPrefs();
-  record(vk::K, controlKey | shiftKey);
-  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+Shift+K");
-  EXPECT_EQ(stored("hotKeyCode"), 40);
-  EXPECT_EQ(stored("hotKeyModifiers"), 0x1200);
-  EXPECT_EQ(hotKeys(), (Pairs{{40, 0x1200}})) << "the new hot key replaced the old one";
-  click(done());
-  EXPECT_EQ(stored("hotKeyCode"), 40) << "closing undoes nothing";
-  EXPECT_EQ(hotKeys(), (Pairs{{40, 0x1200}}));
+  record(vk::K, kControlKey | kShiftKey);
+  EXPECT_EQ(recorder().text, "Ctrl+Shift+K");
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40);
+  EXPECT_EQ(desktop.storedInteger("hotKeyModifiers"), 0x1200);
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, 0x1200}}))
+      << "the new hot key replaced the old one";
+  clickDone();
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40) << "closing undoes nothing";
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, 0x1200}}));
+}
+
+TEST_F(PrefsWindow, AShortcutThatCannotBeSavedIsToldAndStillWorksForNow) {
+  desktop.refuseStoring("hotKeyCode", "the disk is full");
+  start();
+  openPrefs();
+  testing::internal::CaptureStderr();
+  record(vk::K, kControlKey | kShiftKey);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Pendulumware: the shortcut Ctrl+Shift+K could not be saved (the disk is full); it is "
+            "lost when the program ends.\n");
+  EXPECT_FALSE(desktop.storedInteger("hotKeyCode"));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, 0x1200}}));
 }
 
 TEST_F(PrefsWindow, ARefusedShortcutIsShownUnavailableUntilOneIsAccepted) {
-  desktop.holdCombinationElsewhere(vk::K, controlKey | shiftKey);
+  desktop.holdCombinationElsewhere(vk::K, kControlKey | kShiftKey);
   start();
   openPrefs();
-  record(vk::K, controlKey | shiftKey);
-  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+Shift+K (unavailable)");
-  EXPECT_EQ(stored("hotKeyCode"), 40) << "stored all the same";
-  EXPECT_TRUE(hotKeys().empty());
+  record(vk::K, kControlKey | kShiftKey);
+  EXPECT_EQ(recorder().text, "Ctrl+Shift+K (unavailable)");
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40) << "stored all the same";
+  EXPECT_TRUE(desktop.registeredHotKeys().empty());
 
-  click(done());
+  clickDone();
   openPrefs();
-  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+Shift+K (unavailable)");
+  EXPECT_EQ(recorder().text, "Ctrl+Shift+K (unavailable)");
 
-  record(vk::J, cmdKey);
-  EXPECT_EQ(recorder().label->stringValue(), "Cmd+J");
-  EXPECT_EQ(hotKeys(), (Pairs{{vk::J, 0x100}}));
+  record(vk::J, kCommandKey);
+  EXPECT_EQ(recorder().text, "Cmd+J");
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::J, 0x100}}));
 }
 
 TEST_F(PrefsWindow, AShortcutRefusedAtLaunchIsShownUnavailable) {
-  desktop.holdCombinationElsewhere(vk::W, controlKey);
+  desktop.holdCombinationElsewhere(vk::W, kControlKey);
   start();
   openPrefs();
-  EXPECT_EQ(recorder().label->stringValue(), "Ctrl+W (unavailable)");
+  EXPECT_EQ(recorder().text, "Ctrl+W (unavailable)");
 }
 
 TEST_F(PrefsWindow, ClosingReleasesTheControllerOnlyAfterItsCallback) {
   // A recording ended by the close: the window's close, the controller's callback and the
-  // recorder's monitors all unwind while the last owner lets go; the sanitizer run checks it.
+  // recorder's capture all unwind while the last owner lets go; the sanitizer run checks it.
   start();
   openPrefs();
-  click(recorder());
-  std::weak_ptr<NSObject> field = recorder().shared_from_this();
+  clickRecorder();
   press(vk::Return, 0);
-  click(done());
-  EXPECT_TRUE(field.expired());
+  clickDone();
+  EXPECT_EQ(desktop.prefsWindowViews(), 0u);
   openPrefs();
-  record(vk::J, cmdKey);
+  record(vk::J, kCommandKey);
   press(vk::Return, 0);
   EXPECT_FALSE(prefsWindow());
-  EXPECT_EQ(hotKeys(), (Pairs{{vk::J, 0x100}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::J, 0x100}}));
 }
 
 }  // namespace

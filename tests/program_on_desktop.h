@@ -1,18 +1,13 @@
 #pragma once
 // The whole program on a simulated desktop with two other applications, driven the way a user
-// drives it: the status-bar menu, clicks and key presses. Each test runs in a process of its own,
-// as the program does.
+// drives it: the tray menu, clicks and key presses. Each test runs in a process of its own, as
+// the program does.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/button.h"
 #include "platform/sim/desktop.h"
-#include "platform/window.h"
-#include "prefs/shortcut_field.h"
 #include "tests/test_support.h"
 
 // The program's entry, built into the test under another name.
@@ -20,9 +15,8 @@ int pendulumwareMain();
 
 class ProgramOnDesktop : public ::testing::Test {
  protected:
-  static constexpr pid_t kAlpha = 100;
-  static constexpr pid_t kBeta = 200;
-  static constexpr const char* kPrefsTitle = "Pendulumware Preferences";
+  static constexpr platform::ProcessId kAlpha = 100;
+  static constexpr platform::ProcessId kBeta = 200;
 
   void SetUp() override {
     desktop.launchApplication(kAlpha, "Alpha");
@@ -34,7 +28,7 @@ class ProgramOnDesktop : public ::testing::Test {
   // Runs the entry; the simulated loop returns once it has nothing left to deliver.
   void start() { ASSERT_EQ(pendulumwareMain(), 0); }
 
-  // Opens the status item's menu and chooses the row of that title.
+  // Opens the tray icon's menu and chooses the row of that title.
   void choose(const std::string& title) {
     desktop.clickStatusItem();
     desktop.chooseMenuRow(title);
@@ -42,21 +36,21 @@ class ProgramOnDesktop : public ::testing::Test {
   }
   void openPrefs() { choose("Preferences..."); }
 
-  // The preferences window on screen, or null.
-  std::shared_ptr<NSWindow> prefsWindow() const {
-    for (const auto& window : desktop.programWindows()) {
-      if (window->title() == kPrefsTitle)
-        return window;
-    }
-    return nullptr;
-  }
-  NSView& content() const { return *prefsWindow()->contentView(); }
-  ShortcutField& recorder() const { return *findView<ShortcutField>(content()); }
-  NSButton& checkbox() const { return *findButton(content(), "Start Pendulumware at login"); }
-  NSButton& done() const { return *findButton(content(), "Done"); }
+  // The preferences window on screen, or null, and what it shows.
+  const sim::PrefsWindow* prefsWindow() const { return desktop.prefsWindow(); }
+  const platform::RecorderModel& recorder() const { return prefsWindow()->model.recorder; }
+  bool checkboxChecked() const { return prefsWindow()->model.loginCheckbox.checked; }
 
-  void click(const NSView& view) {
-    desktop.click(view);
+  void clickRecorder() {
+    desktop.clickRecorder();
+    desktop.pump();
+  }
+  void clickCheckbox() {
+    desktop.clickLoginCheckbox();
+    desktop.pump();
+  }
+  void clickDone() {
+    desktop.clickDone();
     desktop.pump();
   }
   void press(uint16_t keyCode, uint32_t modifiers) {
@@ -72,6 +66,6 @@ class ProgramOnDesktop : public ::testing::Test {
   }
 
   sim::Desktop desktop;
-  CGWindowID alphaWindow = 0;
-  CGWindowID betaWindow = 0;
+  platform::WindowNumber alphaWindow = 0;
+  platform::WindowNumber betaWindow = 0;
 };

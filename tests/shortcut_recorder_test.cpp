@@ -1,20 +1,22 @@
-// The shortcut recorder in a window of its own on the simulated desktop: clicks and key presses
-// reach it as they would on screen, through the application's routing and the key monitors.
+// The shortcut recorder on the simulated desktop: clicks reach it directly, key presses through
+// the desktop's key capture, from the program's own windows or from another application.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/carbon_events.h"
 #include "platform/sim/desktop.h"
 #include "platform/virtual_key_codes.h"
-#include "platform/window.h"
 #include "prefs/shortcut_field.h"
 #include "shortcut/hotkey_manager.h"
 
 namespace {
 
-constexpr pid_t kOther = 100;
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::kOptionKey;
+using platform::kShiftKey;
+
+constexpr platform::ProcessId kOther = 100;
 
 struct Reported {
   uint32_t keyCode;
@@ -64,24 +66,21 @@ class ShortcutRecorder : public ::testing::Test {
     desktop.launchApplication(kOther, "Other");
     desktop.openWindow(kOther);
     // At launch the stored shortcut, Control+W, becomes the hot key.
-    HotkeyManager::shared().register_(vk::W, controlKey);
-    window = std::make_shared<NSWindow>(NSMakeRect(0, 0, 400, 180), 3, 2, false);
-    field = std::make_shared<ShortcutField>(NSMakeRect(160, 120, 200, 30));
+    HotkeyManager::shared().register_(vk::W, kControlKey);
+    field = std::make_unique<ShortcutField>(platform::Frame{160, 120, 200, 30});
     field->shortcutChanged = [this](uint32_t k, uint32_t m) { reports.push_back({k, m}); };
-    window->contentView()->addSubview(field);
-    window->makeKeyAndOrderFront(nullptr);
-    NSApp().activateIgnoringOtherApps(true);
+    field->modelChanged = [this](const platform::RecorderModel& m) { drawn = m; };
+    drawn = field->model();
+    desktop.activateProgram();
     desktop.pump();
-  }
-  void TearDown() override {
-    field->stopRecording();
-    window->close();
   }
 
   void perform(const Step& step) {
     switch (step.kind) {
       case Step::Click:
-        desktop.click(*field);
+        // A click in the program's window brings the program to the front.
+        desktop.activate(sim::Desktop::kOwnPid);
+        field->mouseDown();
         break;
       case Step::Press:
         desktop.pressKey(step.keyCode, step.modifiers);
@@ -94,20 +93,10 @@ class ShortcutRecorder : public ::testing::Test {
     desktop.pump();
   }
 
-  bool showsRecordingLook() const {
-    const NSColor selected = NSColor::selectedControlColor();
-    return field->background->fillColor() == selected.colorWithAlphaComponent(0.15) &&
-           field->background->borderColor() == selected;
-  }
-  bool showsIdleLook() const {
-    return field->background->fillColor() == NSColor::controlBackgroundColor() &&
-           field->background->borderColor() == NSColor::separatorColor();
-  }
-
   sim::Desktop desktop;
-  std::shared_ptr<NSWindow> window;
-  std::shared_ptr<ShortcutField> field;
+  std::unique_ptr<ShortcutField> field;
   std::vector<Reported> reports;
+  platform::RecorderModel drawn;  // what the owner was last told to draw
 };
 
 class ShortcutRecorderStates : public ShortcutRecorder,
@@ -118,15 +107,17 @@ TEST_P(ShortcutRecorderStates, AnswerTheUsersSteps) {
   desktop.setCapsLock(row.capsLock);
   for (const Step& step : row.steps)
     perform(step);
-  EXPECT_EQ(field->label->stringValue(), row.label);
+  EXPECT_EQ(field->model().text, row.label);
   EXPECT_EQ(field->isRecording, row.recording);
+  EXPECT_EQ(field->model().recording, row.recording) << "the recording look";
+  EXPECT_EQ(drawn.text, row.label) << "the owner was told of every change";
+  EXPECT_EQ(drawn.recording, row.recording);
   EXPECT_EQ(reports, row.reports);
-  EXPECT_TRUE(row.recording ? showsRecordingLook() : showsIdleLook());
-  EXPECT_EQ(desktop.globalMonitoringActive(), row.recording) << "monitors only while recording";
-  EXPECT_FALSE(desktop.storedValue("hotKeyCode")) << "the recorder itself stores nothing";
+  EXPECT_EQ(desktop.keyCaptureActive(), row.recording) << "key capture only while recording";
+  EXPECT_FALSE(desktop.storedInteger("hotKeyCode")) << "the recorder itself stores nothing";
 }
 
-const uint32_t kCtrlShift = controlKey | shiftKey;
+const uint32_t kCtrlShift = kControlKey | kShiftKey;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortcutRecorderStates,
@@ -140,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
             {}},
         Row{"EscapeCancels", {click(), press(vk::Escape)}, false, "Ctrl+W", false, {}},
         Row{"EscapeWithCommandCancels",
-            {click(), press(vk::Escape, cmdKey)},
+            {click(), press(vk::Escape, kCommandKey)},
             false,
             "Ctrl+W",
             false,
             {}},
         Row{"ASecondClickCancels", {click(), click()}, false, "Ctrl+W", false, {}},
         Row{"ShiftAAsksForAModifier",
-            {click(), press(vk::A, shiftKey)},
+            {click(), press(vk::A, kShiftKey)},
             false,
             "Need Cmd, Ctrl, or Opt",
             true,
@@ -171,13 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             {{40, 0x1200}}},
         Row{"CommandF5IgnoresTheFunctionAndCapsLockFlags",
-            {click(), press(vk::F5, cmdKey)},
+            {click(), press(vk::F5, kCommandKey)},
             true,
             "Cmd+F5",
             false,
             {{96, 0x100}}},
         Row{"APressInAnotherApplicationIsRecorded",
-            {click(), pressElsewhere(vk::J, cmdKey | optionKey)},
+            {click(), pressElsewhere(vk::J, kCommandKey | kOptionKey)},
             false,
             "Opt+Cmd+J",
             false,
@@ -189,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             {}},
         Row{"ARecordingTakesOnePressOnly",
-            {click(), press(vk::K, kCtrlShift), press(vk::J, cmdKey)},
+            {click(), press(vk::K, kCtrlShift), press(vk::J, kCommandKey)},
             false,
             "Ctrl+Shift+K",
             false,
@@ -198,67 +189,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShortcutRecorder, IsIdleAndShowsTheStoredShortcutWhenMade) {
   EXPECT_FALSE(field->isRecording);
-  EXPECT_EQ(field->label->stringValue(), "Ctrl+W");
-  EXPECT_TRUE(showsIdleLook());
-  EXPECT_TRUE(field->wantsLayer());
-  const NSBox& box = *field->background;
-  EXPECT_EQ(box.frame(), NSMakeRect(0, 0, 200, 30));
-  EXPECT_EQ(box.autoresizingMask(), 18u);
-  EXPECT_EQ(box.boxType(), NSBoxCustom);
-  EXPECT_EQ(box.borderWidth(), 1.0);
-  EXPECT_EQ(box.cornerRadius(), 6.0);
-  const NSTextField& label = *field->label;
-  EXPECT_EQ(label.frame(), NSMakeRect(8, 6, 184, 18));
-  EXPECT_EQ(label.autoresizingMask(), 18u);
-  EXPECT_EQ(label.alignment(), NSTextAlignmentCenter);
-  EXPECT_EQ(label.font(), NSFont::systemFontOfSize(13));
-  ASSERT_EQ(field->subviews().size(), 2u);
-  EXPECT_EQ(field->subviews()[1].get(), &label) << "the label lies above the box";
-  EXPECT_TRUE(field->acceptsFirstResponder());
+  EXPECT_EQ(field->model().text, "Ctrl+W");
+  EXPECT_FALSE(field->model().recording);
+  EXPECT_EQ(field->model().frame, (platform::Frame{160, 120, 200, 30}));
 }
 
-TEST_F(ShortcutRecorder, AClickTakesTheKeyboardFocus) {
+TEST_F(ShortcutRecorder, AsksForTheModifiersTheDesktopRequires) {
+  desktop.setModifierNames({"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"});
   perform(click());
-  EXPECT_EQ(window->firstResponder(), field.get());
+  perform(press(vk::A));
+  EXPECT_EQ(field->model().text, "Need Ctrl, Alt, or Super");
 }
 
 TEST_F(ShortcutRecorder, ShowsTheRecordedShortcutAlsoWithoutACallback) {
   field->shortcutChanged = nullptr;
   perform(click());
-  perform(press(vk::K, controlKey));
-  EXPECT_EQ(field->label->stringValue(), "Ctrl+K");
+  perform(press(vk::K, kControlKey));
+  EXPECT_EQ(field->model().text, "Ctrl+K");
   field->stopRecording();
-  EXPECT_EQ(field->label->stringValue(), "Ctrl+W") << "idle, it shows the stored one again";
+  EXPECT_EQ(field->model().text, "Ctrl+W") << "idle, it shows the stored one again";
 }
 
-TEST_F(ShortcutRecorder, RecordsWithTheMonitorThatExistsWhenTheOtherIsRefused) {
-  desktop.refuseGlobalMonitoring(true);
+TEST_F(ShortcutRecorder, RecordsWithTheCaptureThatExistsWhenTheOtherIsRefused) {
+  desktop.refuseCapturingOtherApplications(true);
   perform(click());
-  perform(pressElsewhere(vk::K, controlKey));
+  perform(pressElsewhere(vk::K, kControlKey));
   EXPECT_TRUE(field->isRecording) << "other applications' presses are not seen";
   perform(click());  // back in this program: the click cancels
   perform(click());
-  perform(press(vk::K, controlKey));
+  perform(press(vk::K, kControlKey));
   EXPECT_EQ(reports, (std::vector<Reported>{{40, 0x1000}}));
 
-  desktop.refuseGlobalMonitoring(false);
-  desktop.refuseLocalMonitors(true);
+  desktop.refuseCapturingOtherApplications(false);
+  desktop.refuseCapturingOwnWindows(true);
   perform(click());
-  perform(pressElsewhere(vk::J, controlKey));
+  perform(press(vk::J, kControlKey));
+  EXPECT_TRUE(field->isRecording) << "the program's own presses are not seen";
+  perform(pressElsewhere(vk::J, kControlKey));
   EXPECT_EQ(reports, (std::vector<Reported>{{40, 0x1000}, {uint32_t(vk::J), 0x1000}}));
 }
 
 TEST_F(ShortcutRecorder, StoppingAnIdleRecorderOnlyShowsTheStoredShortcut) {
-  desktop.setStoredValue("hotKeyCode", Value::integer(vk::K));
+  desktop.setStoredInteger("hotKeyCode", vk::K);
   field->stopRecording();
-  EXPECT_EQ(field->label->stringValue(), "Ctrl+K");
-  EXPECT_TRUE(showsIdleLook());
+  EXPECT_EQ(field->model().text, "Ctrl+K");
+  EXPECT_FALSE(field->model().recording);
   EXPECT_TRUE(reports.empty());
 }
 
-TEST(RecorderFromArchive, IsNotSupported) {
-  NSCoder coder;
-  EXPECT_FALSE(ShortcutField::initWithCoder(coder));
+TEST_F(ShortcutRecorder, ARecorderLetGoWhileRecordingEndsTheCapture) {
+  perform(click());
+  field.reset();
+  EXPECT_FALSE(desktop.keyCaptureActive());
+  perform(press(vk::K, kControlKey));  // the sanitizer run checks nothing reaches the old one
+  EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

@@ -1,299 +1,284 @@
-// The simulated desktop behaves as the platform does where the program relies on it.
+// The simulated desktop keeps the port's contracts where the program relies on them: it is
+// driven here through platform::Desktop, as the program drives it.
 #include <gtest/gtest.h>
 
-#include "platform/accessibility.h"
-#include "platform/application.h"
-#include "platform/button.h"
-#include "platform/carbon_events.h"
-#include "platform/event.h"
-#include "platform/menu.h"
-#include "platform/running_application.h"
-#include "platform/service_management.h"
 #include "platform/sim/desktop.h"
-#include "platform/status_bar.h"
-#include "platform/text_input_sources.h"
 #include "platform/virtual_key_codes.h"
-#include "platform/window.h"
 
 namespace {
 
-// Counts the actions it is sent.
-struct ActionCounter : NSObject {
-  int actions = 0;
-  bool performSelector(const SEL&, const id&) override { return ++actions, true; }
-};
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::kShiftKey;
 
-// A view that notes the presses it gets.
-struct PressedView : NSView {
-  using NSView::NSView;
-  int presses = 0;
-  void mouseDown(const NSEvent&) override { ++presses; }
-};
-
-// This program's window, key and in front, with a button that Return presses.
-struct ProgramWindow {
-  explicit ProgramWindow(sim::Desktop& desktop) {
-    window = std::make_shared<NSWindow>(NSMakeRect(0, 0, 400, 180), 3, 2, false);
-    button = std::make_shared<NSButton>(NSMakeRect(300, 12, 80, 28));
-    button->setKeyEquivalent("\r");
-    button->setTarget(counter);
-    button->setAction("closeWindow");
-    window->contentView()->addSubview(button);
-    window->makeKeyAndOrderFront(nullptr);
-    NSApp().activateIgnoringOtherApps(true);
-    desktop.pump();
+// Records what the preferences window reports.
+struct Events : platform::PrefsWindowEvents {
+  std::vector<std::string> calls;
+  std::function<void()> onClose;
+  void recorderClicked() override { calls.push_back("recorder"); }
+  void loginCheckboxClicked(bool checked) override {
+    calls.push_back(checked ? "checked" : "unchecked");
   }
-  ~ProgramWindow() { window->close(); }
-  std::shared_ptr<ActionCounter> counter = std::make_shared<ActionCounter>();
-  std::shared_ptr<NSWindow> window;
-  std::shared_ptr<NSButton> button;
+  void doneClicked() override { calls.push_back("done"); }
+  void windowWillClose() override {
+    calls.push_back("close");
+    if (onClose)
+      onClose();
+  }
 };
+
+platform::PrefsWindowModel prefsModel() {
+  platform::PrefsWindowModel model;
+  model.contentWidth = 400;
+  model.contentHeight = 180;
+  model.done.isDefault = true;
+  return model;
+}
 
 TEST(SimulatedDesktop, ReportsAnActivationOnlyWhenTheFrontmostApplicationChanges) {
   sim::Desktop desktop;
+  platform::Desktop& port = desktop;
+  std::vector<platform::ProcessId> reports;
+  port.observeActivations(
+      [&](const platform::ActivatedApplication& a) { reports.push_back(a.pid); });
   desktop.launchApplication(100, "Alpha");
   desktop.launchApplication(200, "Beta");
   EXPECT_TRUE(desktop.activate(100));
-  EXPECT_TRUE(desktop.activate(100));
+  EXPECT_TRUE(port.activateApplication(100));
+  EXPECT_FALSE(port.activateApplication(300)) << "no such application";
+  port.runAlert({"Pendulumware", "text", {}});  // the program's own alert is not reported
+  EXPECT_TRUE(port.activateApplication(200));
   desktop.pump();
-  EXPECT_FALSE(desktop.activate(300)) << "no such application";
-  EXPECT_FALSE(desktop.hasQueuedEvents());
-  auto beta = NSRunningApplication::runningApplicationWithProcessIdentifier(200);
-  ASSERT_TRUE(beta);
-  EXPECT_TRUE(beta->activateWithOptions(NSApplicationActivateIgnoringOtherApps));
-  EXPECT_TRUE(desktop.hasQueuedEvents());
-  EXPECT_EQ(desktop.frontmostApplication(), 200);
+  EXPECT_EQ(reports, (std::vector<platform::ProcessId>{100, 200}));
 }
 
 TEST(SimulatedDesktop, QuittingTheFrontmostApplicationActivatesTheNextOne) {
   sim::Desktop desktop;
+  platform::Desktop& port = desktop;
   desktop.launchApplication(100, "Alpha");
   desktop.openWindow(100);
   desktop.launchApplication(200, "Beta");
   desktop.openWindow(200);
   desktop.activate(200);
-  auto beta = desktop.runningApplication(200);
   desktop.quitApplication(200);
   EXPECT_EQ(desktop.frontmostApplication(), 100);
-  EXPECT_FALSE(NSRunningApplication::runningApplicationWithProcessIdentifier(200));
-  EXPECT_FALSE(beta->activateWithOptions(NSApplicationActivateIgnoringOtherApps));
-  std::optional<Value> windows;
-  EXPECT_EQ(AXUIElementCopyAttributeValue(AXUIElementCreateApplication(200), kAXWindowsAttribute,
-                                          &windows),
-            kAXErrorInvalidUIElement);
+  EXPECT_FALSE(port.activateApplication(200));
+  EXPECT_TRUE(port.processWindows(200).empty());
+}
+
+TEST(SimulatedDesktop, ListsWindowsFrontToBackWithoutTheDesktopsOwn) {
+  sim::Desktop desktop;
+  platform::Desktop& port = desktop;
+  desktop.launchApplication(100, "Alpha");
+  const auto back = desktop.openWindow(100);
+  const auto hidden = desktop.openWindow(100);
+  desktop.setWindowOnScreen(hidden, false);
+  const auto panel = desktop.openWindow(100, 25);
+  desktop.openWindow(100, -1);
+  EXPECT_EQ(port.windowList(), (std::vector<platform::ListedWindow>{
+                                   {100, panel, 25, true},
+                                   {100, hidden, 0, false},
+                                   {100, back, 0, true},
+                               }));
+  EXPECT_EQ(port.processWindows(100), (std::vector<platform::WindowNumber>{hidden, back}));
 }
 
 TEST(SimulatedDesktop, RaisingPutsAWindowInFrontOfItsApplicationsOthersOnly) {
   sim::Desktop desktop;
+  platform::Desktop& port = desktop;
   desktop.launchApplication(100, "Alpha");
-  const CGWindowID back = desktop.openWindow(100);
-  const CGWindowID front = desktop.openWindow(100);
+  const auto back = desktop.openWindow(100);
+  const auto front = desktop.openWindow(100);
   desktop.launchApplication(200, "Beta");
-  const CGWindowID beta = desktop.openWindow(200);
-  std::optional<Value> windows;
-  ASSERT_EQ(AXUIElementCopyAttributeValue(AXUIElementCreateApplication(100), kAXWindowsAttribute,
-                                          &windows),
-            kAXErrorSuccess);
-  ASSERT_EQ(windows->asList()->size(), 2u);
-  const auto backElement = windows->asList()->back().objectAs<AXUIElement>();
-  EXPECT_EQ(AXUIElementPerformAction(backElement, kAXRaiseAction), kAXErrorSuccess);
-  EXPECT_EQ(desktop.windowOrder(), (std::vector<CGWindowID>{beta, back, front}));
+  const auto beta = desktop.openWindow(200);
+  EXPECT_TRUE(port.raiseWindow(back));
+  EXPECT_EQ(desktop.windowOrder(), (std::vector<platform::WindowNumber>{beta, back, front}));
+  EXPECT_FALSE(port.raiseWindow(9999)) << "no such window";
   desktop.setTrusted(false);
-  EXPECT_EQ(AXUIElementPerformAction(backElement, kAXRaiseAction), kAXErrorAPIDisabled);
+  EXPECT_FALSE(port.raiseWindow(front));
+  EXPECT_TRUE(port.processWindows(100).empty()) << "without the permission";
 }
 
-TEST(SimulatedDesktop, AHotKeyPressSendsExactlyOneEvent) {
+TEST(SimulatedDesktop, AHotKeyPressCallsOnceAndRefusalsSayWhy) {
   sim::Desktop desktop;
-  static int calls;
-  calls = 0;
-  EventHandlerRef handler = nullptr;
-  const EventTypeSpec pressed{kEventClassKeyboard, kEventHotKeyPressed};
-  InstallEventHandler(
-      GetApplicationEventTarget(),
-      [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return ++calls, noErr; }, 1, &pressed,
-      nullptr, &handler);
-  EventHotKeyRef hotKey = nullptr;
-  ASSERT_EQ(RegisterEventHotKey(vk::W, controlKey, {1, 1}, GetApplicationEventTarget(), 0, &hotKey),
-            noErr);
-  EXPECT_EQ(RegisterEventHotKey(vk::W, controlKey, {1, 2}, GetApplicationEventTarget(), 0, nullptr),
-            eventHotKeyExistsErr);
-  desktop.pressKey(vk::W, controlKey);
+  platform::Desktop& port = desktop;
+  int calls = 0;
+  const auto accepted = port.registerHotKey({vk::W, kControlKey}, [&] { ++calls; });
+  ASSERT_TRUE(accepted.accepted());
+  desktop.holdCombinationElsewhere(vk::S, kCommandKey);
+  const std::pair<platform::KeyCombination, const char*> refused[] = {
+      {{vk::W, kControlKey}, "the program holds it already"},
+      {{vk::S, kCommandKey}, "another program holds it"},
+      {{0x80, kControlKey}, "the keyboard has no such key"},
+      {{vk::K, kShiftKey}, "a shortcut needs Cmd, Ctrl, or Opt"},
+  };
+  for (const auto& [combination, why] : refused) {
+    const auto result = port.registerHotKey(combination, [&] { ++calls; });
+    EXPECT_FALSE(result.accepted());
+    EXPECT_EQ(result.refusal, why);
+  }
+  desktop.pressKey(vk::W, kControlKey);
   desktop.pressKey(vk::W, 0);
   desktop.pump();
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(UnregisterEventHotKey(hotKey), noErr);
-  EXPECT_EQ(UnregisterEventHotKey(hotKey), paramErr);
-  desktop.pressKey(vk::W, controlKey);
+  port.unregisterHotKey(accepted.id);
+  port.unregisterHotKey(accepted.id);  // ignored
+  desktop.pressKey(vk::W, kControlKey);
   desktop.pump();
   EXPECT_EQ(calls, 1);
-  RemoveEventHandler(handler);
 }
 
-TEST(SimulatedDesktop, TranslatesDeadKeysOnlyWhenTyping) {
+TEST(SimulatedDesktop, ShowsKeysAsTheLayoutInUseDoes) {
   sim::Desktop desktop;
+  platform::Desktop& port = desktop;
+  EXPECT_EQ(port.keyCharacter(vk::Z), "z");
   desktop.selectLayout(sim::Layout::German);
-  auto data = std::dynamic_pointer_cast<const CFData>(TISGetInputSourceProperty(
-      TISCopyCurrentKeyboardInputSource(), kTISPropertyUnicodeKeyLayoutData));
-  const auto* layout = reinterpret_cast<const UCKeyboardLayout*>(CFDataGetBytePtr(data));
-  uint32_t dead = 0;
-  UniChar text[4] = {};
-  UniCharCount length = 9;
-  UCKeyTranslate(layout, vk::Equal, kUCKeyActionDisplay, 0, LMGetKbdType(), 0, &dead, 4, &length,
-                 text);
-  EXPECT_EQ(std::u16string(text, length), u"\u00b4");
-  UCKeyTranslate(layout, vk::Equal, kUCKeyActionDown, 0, LMGetKbdType(), 0, &dead, 4, &length,
-                 text);
-  EXPECT_EQ(length, 0u);
-  EXPECT_NE(dead, 0u);
-  UCKeyTranslate(layout, vk::Z, kUCKeyActionDown, shiftKey >> 8, LMGetKbdType(), 0, &dead, 4,
-                 &length, text);
-  EXPECT_EQ(std::u16string(text, length), u"\u00b4Y");
-  EXPECT_EQ(dead, 0u);
+  EXPECT_EQ(port.keyCharacter(vk::Z), "y");
+  EXPECT_EQ(port.keyCharacter(vk::Equal), "\u00b4") << "a dead key shows its accent";
+  EXPECT_EQ(port.keyCharacter(vk::Command), "");
+  EXPECT_EQ(port.keyCharacter(65536 + vk::Z), "");
+  desktop.removeKeyboardLayout();
+  EXPECT_EQ(port.keyCharacter(vk::Z), "");
 }
 
-TEST(SimulatedDesktop, RoutesKeyPressesAsThePlatformDoes) {
+TEST(SimulatedDesktop, RoutesKeyPressesAsADesktopDoes) {
   sim::Desktop desktop;
+  platform::Desktop& port = desktop;
   desktop.launchApplication(100, "Alpha");
-  ProgramWindow program(desktop);
+  Events events;
+  auto view = port.openPrefsWindow(prefsModel(), events);
+  view->bringToFront();
+  port.activateProgram();
   desktop.pressKey(vk::Return, 0);
   desktop.pump();
-  EXPECT_EQ(program.counter->actions, 1) << "Return presses the default button";
+  EXPECT_EQ(events.calls, std::vector<std::string>{"done"}) << "Return presses the default button";
 
-  std::vector<std::string> local, global;
-  id localMonitor = NSEvent::addLocalMonitorForEventsMatchingMask(
-      NSEventMaskKeyDown, [&](const std::shared_ptr<NSEvent>& e) {
-        local.push_back(e->charactersIgnoringModifiers());
-        return std::shared_ptr<NSEvent>();
-      });
-  id globalMonitor = NSEvent::addGlobalMonitorForEventsMatchingMask(
-      NSEventMaskKeyDown,
-      [&](const NSEvent& e) { global.push_back(e.charactersIgnoringModifiers()); });
+  std::vector<platform::KeyEvent> captured;
+  const auto scope =
+      port.startKeyCapture([&](const platform::KeyEvent& e) { captured.push_back(e); });
+  EXPECT_TRUE(scope.ownWindows && scope.otherApplications);
   desktop.pressKey(vk::Return, 0);
+  desktop.pressKey(vk::F5, kCommandKey);
   desktop.pump();
-  EXPECT_EQ(local, std::vector<std::string>{"\r"});
-  EXPECT_EQ(program.counter->actions, 1) << "the local monitor kept it from the window";
-
+  EXPECT_EQ(events.calls.size(), 1u) << "the capture kept Return from the window";
   desktop.activate(100);
-  desktop.pressKey(vk::A, shiftKey);
-  desktop.pump();
-  EXPECT_EQ(global, std::vector<std::string>{"A"}) << "another application's press";
-  EXPECT_EQ(local.size(), 1u);
-
-  NSEvent::removeMonitor(localMonitor);
-  NSEvent::removeMonitor(globalMonitor);
-  EXPECT_FALSE(desktop.globalMonitoringActive());
-}
-
-TEST(SimulatedDesktop, AddsTheFlagsTheKeyboardSendsWithAKey) {
-  sim::Desktop desktop;
-  ProgramWindow program(desktop);
-  std::vector<NSEventModifierFlags> flags;
-  id monitor = NSEvent::addLocalMonitorForEventsMatchingMask(
-      NSEventMaskKeyDown, [&](const std::shared_ptr<NSEvent>& e) {
-        flags.push_back(e->modifierFlags());
-        return e;
-      });
-  desktop.pressKey(vk::F5, cmdKey);
-  desktop.pressKey(vk::UpArrow, 0);
-  desktop.pump();
   desktop.setCapsLock(true);
-  desktop.pressKey(vk::K, controlKey | shiftKey);
+  desktop.pressKey(vk::K, kControlKey | kShiftKey);
   desktop.pump();
-  EXPECT_EQ(flags, (std::vector<NSEventModifierFlags>{
-                       NSEventModifierFlagCommand | NSEventModifierFlagFunction,
-                       NSEventModifierFlagFunction | NSEventModifierFlagNumericPad,
-                       NSEventModifierFlagCapsLock | NSEventModifierFlagControl |
-                           NSEventModifierFlagShift}));
-  NSEvent::removeMonitor(monitor);
+  ASSERT_EQ(captured.size(), 3u) << "another application's press is seen too";
+  EXPECT_EQ(captured[1].modifierFlags, platform::kEventFlagCommand | platform::kEventFlagFunction);
+  EXPECT_EQ(captured[2].keyCode, vk::K);
+  EXPECT_EQ(captured[2].modifierFlags,
+            platform::kEventFlagCapsLock | platform::kEventFlagControl | platform::kEventFlagShift);
+  port.stopKeyCapture();
+  desktop.pressKey(vk::K, kControlKey);
+  desktop.pump();
+  EXPECT_EQ(captured.size(), 3u);
+
+  desktop.refuseCapturingOwnWindows(true);
+  desktop.refuseCapturingOtherApplications(true);
+  const auto none = port.startKeyCapture([](const platform::KeyEvent&) {});
+  EXPECT_FALSE(none.ownWindows || none.otherApplications);
 }
 
-TEST(SimulatedDesktop, AClickReachesTheViewUnderItAndBringsTheProgramForward) {
+TEST(SimulatedDesktop, ThePreferencesWindowIsAWindowLikeAnyOther) {
   sim::Desktop desktop;
-  desktop.launchApplication(100, "Alpha");
-  const CGWindowID alpha = desktop.openWindow(100);
-  ProgramWindow program(desktop);
-  auto left = std::make_shared<PressedView>(NSMakeRect(10, 10, 50, 50));
-  auto right = std::make_shared<PressedView>(NSMakeRect(100, 10, 50, 50));
-  program.window->contentView()->addSubview(left);
-  program.window->contentView()->addSubview(right);
-  desktop.activate(100);
-  desktop.pump();
-  ASSERT_EQ(desktop.windowOrder().front(), alpha);
+  platform::Desktop& port = desktop;
+  Events events;
+  auto view = port.openPrefsWindow(prefsModel(), events);
+  EXPECT_FALSE(desktop.prefsWindow()) << "not shown before bringToFront()";
+  view->bringToFront();
+  ASSERT_TRUE(desktop.prefsWindow());
+  const auto number = *desktop.prefsWindow()->number;
+  EXPECT_EQ(port.processWindows(sim::Desktop::kOwnPid),
+            std::vector<platform::WindowNumber>{number});
+  EXPECT_EQ(port.windowList().front().window, number);
 
-  desktop.click(program.window, NSPoint{120, 30});
+  desktop.clickLoginCheckbox();
+  desktop.clickRecorder();
   desktop.pump();
-  EXPECT_EQ(right->presses, 1);
-  EXPECT_EQ(left->presses, 0);
-  EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid);
-  EXPECT_EQ(desktop.windowOrder().front(), desktop.windowNumberOf(*program.window));
-  desktop.click(*program.button);
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"checked", "recorder"}));
+  EXPECT_TRUE(desktop.prefsWindow()->model.loginCheckbox.checked) << "a click toggles the box";
+  view->showLoginCheckbox(false);
+  EXPECT_FALSE(desktop.prefsWindow()->model.loginCheckbox.checked);
+  EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid) << "a click activates";
+
+  view->close();
+  EXPECT_EQ(events.calls.back(), "close");
+  EXPECT_FALSE(desktop.prefsWindow());
+  EXPECT_TRUE(port.processWindows(sim::Desktop::kOwnPid).empty());
+  desktop.pressCloseButton();
   desktop.pump();
-  EXPECT_EQ(program.counter->actions, 1);
+  EXPECT_EQ(events.calls.size(), 3u) << "windowWillClose is the last call";
 }
 
-TEST(SimulatedDesktop, ListsTheProgramsWindowsWhileTheyAreOnScreen) {
+TEST(SimulatedDesktop, AWindowDestroyedFromOutsideSaysSoOnce) {
   sim::Desktop desktop;
-  std::optional<CGWindowID> number;
-  {
-    ProgramWindow program(desktop);
-    EXPECT_EQ(desktop.programWindows(), std::vector<std::shared_ptr<NSWindow>>{program.window});
-    number = desktop.windowNumberOf(*program.window);
-    ASSERT_TRUE(number);
-    EXPECT_EQ(desktop.windowsOf(sim::Desktop::kOwnPid), std::vector<CGWindowID>{*number});
-    desktop.pressCloseButton(program.window);
-    desktop.pump();
-    EXPECT_FALSE(program.window->isVisible());
-    EXPECT_TRUE(desktop.windowsOf(sim::Desktop::kOwnPid).empty());
-    program.window->makeKeyAndOrderFront(nullptr);
-    EXPECT_EQ(desktop.windowsOf(sim::Desktop::kOwnPid).size(), 1u);
-  }
-  EXPECT_TRUE(desktop.windowsOf(sim::Desktop::kOwnPid).empty()) << "gone with the window";
-  EXPECT_TRUE(desktop.programWindows().empty());
+  platform::Desktop& port = desktop;
+  Events events;
+  std::unique_ptr<platform::PrefsWindowView> view = port.openPrefsWindow(prefsModel(), events);
+  events.onClose = [&] { view.reset(); };  // the program may let the view go from within
+  view->bringToFront();
+  desktop.destroyPrefsWindowFromOutside();
+  desktop.clickDone();
+  desktop.pump();
+  EXPECT_EQ(events.calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(desktop.prefsWindowViews(), 0u);
+
+  // A view let go takes its window away without a word.
+  Events quiet;
+  auto other = port.openPrefsWindow(prefsModel(), quiet);
+  other->bringToFront();
+  other.reset();
+  EXPECT_FALSE(desktop.prefsWindow());
+  EXPECT_TRUE(quiet.calls.empty());
 }
 
 TEST(SimulatedDesktop, ChoosesMenuRowsOnlyWhileTheMenuIsOpen) {
   sim::Desktop desktop;
-  auto counter = std::make_shared<ActionCounter>();
-  auto item = NSStatusBar::systemStatusBar().statusItemWithLength(NSSquareStatusItemLength);
-  auto menu = std::make_shared<NSMenu>();
-  auto disabled = std::make_shared<NSMenuItem>("Off", "act", "");
-  disabled->setEnabled(false);
-  disabled->setTarget(counter);
-  menu->addItem(disabled);
-  auto enabled = std::make_shared<NSMenuItem>("On", "act", "");
-  enabled->setTarget(counter);
-  menu->addItem(enabled);
-  item->setMenu(menu);
+  platform::Desktop& port = desktop;
+  int actions = 0;
+  platform::TrayMenu menu;
+  menu.rows = {{platform::MenuRow::Kind::Action, "Off", false, "", [&] { ++actions; }},
+               {platform::MenuRow::Kind::Action, "On", true, "o", [&] { ++actions; }}};
+  auto item = port.addStatusItem(std::move(menu));
 
   desktop.chooseMenuRow(1);
   desktop.clickStatusItem();
   desktop.chooseMenuRow("Off");
-  desktop.clickStatusItem();
-  desktop.click(nullptr, NSPoint{});  // a click elsewhere closes it
-  desktop.chooseMenuRow("On");
   desktop.pump();
-  EXPECT_EQ(counter->actions, 0);
+  EXPECT_EQ(actions, 0);
   desktop.clickStatusItem();
   desktop.chooseMenuRow("On");
   desktop.pump();
-  EXPECT_EQ(counter->actions, 1);
-  EXPECT_FALSE(desktop.openMenu());
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(desktop.menuOpen());
+  desktop.clickStatusItem();
+  desktop.pressKey(vk::O, kCommandKey);
+  desktop.pump();
+  EXPECT_EQ(actions, 2) << "a row's key chooses it while the menu is open";
+
+  item.reset();
+  EXPECT_TRUE(desktop.statusItems().empty()) << "the icon goes with its item";
 }
 
-TEST(SimulatedDesktop, LoginItemRequestsCanBeMadeToFail) {
+TEST(SimulatedDesktop, StoredIntegersAndLoginItemChangesCanFail) {
   sim::Desktop desktop;
-  auto service = SMAppService::mainAppService();
-  desktop.failNextLoginItemChange(std::make_shared<NSError>("D", 5, "No"));
-  std::shared_ptr<NSError> error;
-  EXPECT_FALSE(service->registerAndReturnError(&error));
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->description(), "Error Domain=D Code=5 \"No\"");
-  EXPECT_EQ(service->status(), SMAppServiceStatusNotRegistered);
-  error = nullptr;
-  EXPECT_TRUE(service->registerAndReturnError(&error));
-  EXPECT_FALSE(error);
-  EXPECT_EQ(service->status(), SMAppServiceStatusEnabled);
-  EXPECT_TRUE(service->unregisterAndReturnError(nullptr));
+  platform::Desktop& port = desktop;
+  EXPECT_TRUE(port.storeInteger("k", 0).ok);
+  EXPECT_EQ(port.storedInteger("k"), 0) << "a stored 0 is there";
+  desktop.refuseStoring("k", "read-only");
+  const auto refused = port.storeInteger("k", 5);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, "read-only");
+  EXPECT_EQ(port.storedInteger("k"), 0);
+
+  desktop.failNextLoginItemChange("No");
+  EXPECT_EQ(port.setLoginItemEnabled(true).error, "No");
+  EXPECT_EQ(port.loginItemStatus(), platform::LoginItemStatus::NotRegistered);
+  EXPECT_TRUE(port.setLoginItemEnabled(true).ok);
+  EXPECT_EQ(port.loginItemStatus(), platform::LoginItemStatus::Enabled);
+  EXPECT_TRUE(port.setLoginItemEnabled(false).ok);
   EXPECT_EQ(desktop.loginItemRequests(),
             (std::vector<sim::LoginItemRequest>{sim::LoginItemRequest::Register,
                                                 sim::LoginItemRequest::Register,

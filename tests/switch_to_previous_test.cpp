@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/desktop.h"
-#include "platform/workspace.h"
 #include "tests/test_support.h"
 
 namespace {
 
-constexpr pid_t kAlpha = 100;
-constexpr pid_t kBeta = 200;
+constexpr platform::ProcessId kAlpha = 100;
+constexpr platform::ProcessId kBeta = 200;
 
 class SwitchToPrevious : public ::testing::Test {
  protected:
@@ -34,7 +33,7 @@ class SwitchToPrevious : public ::testing::Test {
 
   sim::Desktop desktop;
   std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
-  CGWindowID alphaBack = 0, alphaFront = 0, betaWindow = 0;
+  platform::WindowNumber alphaBack = 0, alphaFront = 0, betaWindow = 0;
 };
 
 TEST_F(SwitchToPrevious, WithoutAPreviousWindowExplainsInAnAlert) {
@@ -47,7 +46,7 @@ TEST_F(SwitchToPrevious, WithoutAPreviousWindowExplainsInAnAlert) {
     EXPECT_EQ(alert.messageText, "Pendulumware");
     EXPECT_EQ(alert.informativeText,
               "No previous window tracked yet. Switch to another app first.");
-    EXPECT_TRUE(alert.buttonTitles.empty());
+    EXPECT_TRUE(alert.buttons.empty());
   }
   EXPECT_TRUE(desktop.raisedWindows().empty());
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
@@ -66,7 +65,7 @@ TEST_F(SwitchToPrevious, APressWhileTheAlertIsOpenDoesNotStackASecondOne) {
 TEST_F(SwitchToPrevious, RaisesTheFirstWindowThenActivatesAndTheReportRotates) {
   activateAlphaThenBeta();
   tracker->toggleToPrevious();
-  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{alphaFront});
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{alphaFront});
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
   EXPECT_EQ(previous()->pid, kAlpha) << "nothing changes until the activation is reported";
 
@@ -85,12 +84,12 @@ TEST_F(SwitchToPrevious, RaisesTheFirstListedWindowNotTheRecordedOne) {
   desktop.activate(kAlpha);
   desktop.pump();
   // Alpha opens another window after its activation was recorded.
-  const CGWindowID newest = desktop.openWindow(kAlpha);
+  const platform::WindowNumber newest = desktop.openWindow(kAlpha);
   desktop.activate(kBeta);
   desktop.pump();
   ASSERT_EQ(previous(), (WindowInfo{kAlpha, alphaFront, "Alpha"}));
   tracker->toggleToPrevious();
-  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{newest});
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{newest});
   EXPECT_EQ(desktop.windowOrder().front(), newest);
 }
 
@@ -112,18 +111,17 @@ TEST_F(SwitchToPrevious, WithoutThePermissionNothingIsRaisedButTheApplicationAct
 }
 
 TEST_F(SwitchToPrevious, UnusableWindowListsSkipTheRaiseOnly) {
-  const std::pair<AXError, std::optional<Value>> answers[] = {
-      {kAXErrorCannotComplete, std::nullopt},
-      {kAXErrorSuccess, std::nullopt},
-      {kAXErrorSuccess, Value::text("AXWindow")},
-      {kAXErrorSuccess, Value::list({})},
-      {kAXErrorSuccess, Value::list({Value::integer(1)})},
+  const std::pair<const char*, std::vector<platform::WindowNumber>> answers[] = {
+      {"no windows listed, as when the desktop cannot answer", {}},
+      {"the first listed window is gone before the raise", {9999, alphaFront}},
   };
-  for (const auto& [error, value] : answers) {
+  for (const auto& [what, windows] : answers) {
+    SCOPED_TRACE(what);
     activateAlphaThenBeta();
-    desktop.scriptAccessibilityWindows(kAlpha, error, value);
+    desktop.scriptProcessWindows(kAlpha, windows);
+    const auto raisedBefore = desktop.raisedWindows().size();
     tracker->toggleToPrevious();
-    EXPECT_TRUE(desktop.raisedWindows().empty());
+    EXPECT_EQ(desktop.raisedWindows().size(), raisedBefore);
     EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
     desktop.activate(kBeta);
     desktop.pump();
@@ -146,13 +144,12 @@ TEST_F(SwitchToPrevious, AnotherWindowOfTheActiveApplicationIsRaised) {
   desktop.pump();
   // Alpha's other window comes forward; a report for Alpha's new front window follows.
   desktop.setWindowOnScreen(alphaFront, false);
-  desktop.postActivationReport(
-      Value::map({{NSWorkspaceApplicationKey, Value::object(desktop.runningApplication(kAlpha))}}));
+  desktop.postActivationReport({kAlpha, "Alpha"});
   desktop.pump();
   desktop.setWindowOnScreen(alphaFront, true);
   ASSERT_EQ(previous(), (WindowInfo{kAlpha, alphaFront, "Alpha"}));
   tracker->toggleToPrevious();
-  EXPECT_EQ(desktop.raisedWindows(), std::vector<CGWindowID>{alphaFront});
+  EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{alphaFront});
   EXPECT_FALSE(desktop.hasQueuedEvents()) << "already frontmost: no activation is reported";
 }
 

@@ -2,15 +2,10 @@
 // What the behaviour tests share: reach into the single-instance classes the way only tests may,
 // and a few ways of writing values briefly.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <string>
 
-#include "platform/button.h"
-#include "platform/value.h"
-#include "platform/view.h"
 #include "shortcut/hotkey_manager.h"
 #include "tracking/window_tracker.h"
 
@@ -26,7 +21,7 @@ struct WindowTrackerProbe {
     return t.previousWindow;
   }
   static void rotate(WindowTracker& t, const WindowInfo& w) { t.rotate(w); }
-  static CGWindowID frontmostWindowID(const WindowTracker& t, pid_t pid) {
+  static platform::WindowNumber frontmostWindowID(const WindowTracker& t, platform::ProcessId pid) {
     return t.frontmostWindowID(pid);
   }
 };
@@ -36,8 +31,7 @@ struct HotkeyManagerProbe {
   static std::unique_ptr<HotkeyManager> make() {
     return std::unique_ptr<HotkeyManager>(new HotkeyManager());
   }
-  static bool holdsHotKey(const HotkeyManager& m) { return m.eventHotKeyRef != nullptr; }
-  static bool holdsHandler(const HotkeyManager& m) { return m.eventHandler != nullptr; }
+  static bool holdsHotKey(const HotkeyManager& m) { return m.registration != 0; }
 };
 
 inline bool operator==(const WindowInfo& a, const WindowInfo& b) {
@@ -46,21 +40,4 @@ inline bool operator==(const WindowInfo& a, const WindowInfo& b) {
 
 inline std::ostream& operator<<(std::ostream& os, const WindowInfo& w) {
   return os << "(" << w.pid << ", " << w.windowID << ", " << w.appName << ")";
-}
-
-// The first view of type T in the tree under `root` (depth first, in the order added) that
-// `match` accepts, or null.
-template <class T>
-T* findView(NSView& root, const std::function<bool(const T&)>& match = {}) {
-  if (auto* view = dynamic_cast<T*>(&root); view && (!match || match(*view)))
-    return view;
-  for (const auto& sub : root.subviews()) {
-    if (T* found = findView<T>(*sub, match))
-      return found;
-  }
-  return nullptr;
-}
-
-inline NSButton* findButton(NSView& root, const std::string& title) {
-  return findView<NSButton>(root, [&](const NSButton& b) { return b.title() == title; });
 }

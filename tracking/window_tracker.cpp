@@ -1,6 +1,6 @@
 #include "tracking/window_tracker.h"
 
-#include "platform/workspace.h"
+#include "platform/desktop.h"
 
 WindowTracker& WindowTracker::shared() {
   // Never released: activation reports and hot-key presses may come until the process ends.
@@ -9,15 +9,12 @@ WindowTracker& WindowTracker::shared() {
 }
 
 void WindowTracker::start() {
-  NSWorkspace::sharedWorkspace().notificationCenter().addObserver(
-      weak_from_this(), "appActivated:", NSWorkspaceDidActivateApplicationNotification, nullptr);
-}
-
-bool WindowTracker::performSelector(const SEL& selector, const id& argument) {
-  if (selector != "appActivated:")
-    return false;
-  appActivated(std::dynamic_pointer_cast<NSNotification>(argument));
-  return true;
+  // The desktop keeps the callback for the whole run; a tracker of a test's own may go first.
+  platform::desktop().observeActivations(
+      [self = weak_from_this()](const platform::ActivatedApplication& application) {
+        if (auto tracker = self.lock())
+          tracker->appActivated(application);
+      });
 }
 
 void WindowTracker::rotate(const WindowInfo& window) {

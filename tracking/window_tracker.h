@@ -2,18 +2,13 @@
 // Follows application activations and remembers the window in front before the current one, so
 // the shortcut can switch back to it.
 
-#include <sys/types.h>
 #include <memory>
 #include <optional>
 
-#include "platform/object.h"
-#include "platform/window_list.h"
+#include "platform/windows.h"
 #include "tracking/window_info.h"
 
-class NSNotification;
-
-class WindowTracker final : public SelectorTarget,
-                            public std::enable_shared_from_this<WindowTracker> {
+class WindowTracker final : public std::enable_shared_from_this<WindowTracker> {
  public:
   // The single tracker, made empty at its first use and kept for the whole run.
   static WindowTracker& shared();
@@ -26,15 +21,12 @@ class WindowTracker final : public SelectorTarget,
   // activation it causes is reported like any other.
   void toggleToPrevious();
 
-  // Activation reports arrive as "appActivated:".
-  bool performSelector(const SEL& selector, const id& argument) override;
-
  private:
   WindowTracker() = default;
   friend struct WindowTrackerProbe;  // tests make their own trackers and read the state
 
-  void appActivated(const std::shared_ptr<NSNotification>& notification);
-  CGWindowID frontmostWindowID(pid_t pid) const;
+  void appActivated(const platform::ActivatedApplication& application);
+  platform::WindowNumber frontmostWindowID(platform::ProcessId pid) const;
   void rotate(const WindowInfo& window);
 
   std::optional<WindowInfo> currentWindow;

@@ -1,14 +1,14 @@
 #pragma once
 // The simulated desktop: running applications, their windows front to back, activation, hot
-// keys, keyboard layouts, the defaults database, alerts and the rest, all in memory. A test
-// creates one; it becomes the desktop every platform operation talks to until it is destroyed.
+// keys, keyboard layouts, the stored settings, alerts, the tray and the preferences window, all
+// in memory. A test creates one; it is platform::desktop() until it is destroyed.
 //
-// It simulates rather than stubs: actions have the platform's consequences. Activating another
-// application queues the activation report, pressing a registered combination queues one hot-key
-// event, raising a window reorders the window list. Queued events are delivered one at a time by
-// NSApplication::run() or pump(), as the event loop would.
+// It simulates rather than stubs: actions have a real desktop's consequences. Activating another
+// application queues the activation report, pressing a registered combination queues one press,
+// raising a window reorders the window list, the preferences window has an entry in the window
+// list while it is on screen. Queued input is delivered one event at a time by run() or pump(),
+// as the event loop would.
 
-#include <sys/types.h>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,19 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/accessibility.h"
-#include "platform/alert.h"
-#include "platform/carbon_events.h"
-#include "platform/geometry.h"
-#include "platform/running_application.h"
-#include "platform/service_management.h"
-#include "platform/value.h"
-#include "platform/window_list.h"
-
-class NSMenu;
-class NSStatusItem;
-class NSView;
-class NSWindow;
+#include "platform/desktop.h"
 
 namespace sim {
 
@@ -42,263 +30,332 @@ enum class Layout { UsEnglish, German, French };
 struct ShownAlert {
   std::string messageText;
   std::string informativeText;
-  std::vector<std::string> buttonTitles;  // as added; none means the single closing button
-  NSModalResponse response = NSAlertFirstButtonReturn;
+  std::vector<std::string> buttons;  // as given; none means the single closing button "OK"
+  size_t response = platform::kFirstButton;
 };
 
-// One call of RegisterEventHotKey and what the desktop answered.
+// One registration the program asked for and what the desktop answered.
 struct HotKeyAttempt {
-  uint32_t keyCode;
-  uint32_t modifiers;
-  EventHotKeyID hotKeyID;
-  uint32_t options;
-  OSStatus status;
+  platform::KeyCombination combination;
+  platform::HotKeyRegistration result;
 };
 
-// A hot key registered now.
-struct HotKey {
-  uint32_t keyCode;
-  uint32_t modifiers;
-  EventHotKeyID hotKeyID;
-  EventTargetRef target;
-};
-
-// One request the program made of the login-item service.
+// One request the program made of the login item.
 enum class LoginItemRequest { Register, Unregister };
 
 // What became of one update component.
 struct UpdaterRecord {
   bool startedUpdater = false;
-  bool hasUpdaterDelegate = false;
-  bool hasUserDriverDelegate = false;
   int userInitiatedChecks = 0;
 };
 
-class Desktop {
+// The program's icon in the tray.
+struct TrayIcon {
+  platform::TrayMenu menu;  // as the program handed it
+  std::string shownSymbol;  // the symbol drawn; empty when the desktop has none of that name
+};
+
+// The preferences window as the desktop shows it.
+struct PrefsWindow {
+  // As the program handed it, with the latest recorder and checkbox it was told to show (a click
+  // on the checkbox toggles it, as a checkbox does).
+  platform::PrefsWindowModel model;
+  // Its entry in the window list while it is on screen.
+  std::optional<platform::WindowNumber> number;
+  // Where it was put: centred on the screen.
+  platform::Frame placed;
+};
+
+class Desktop final : public platform::Desktop {
  public:
-  // The process identifier of the program under test, which the desktop runs as an application.
-  static constexpr pid_t kOwnPid = 9000;
+  // The program under test, which the desktop runs as an application.
+  static constexpr platform::ProcessId kOwnPid = 9000;
   static constexpr const char* kOwnName = "Pendulumware";
+  // The screen's visible area, in points.
+  static constexpr double kScreenWidth = 1440, kScreenHeight = 875;
 
   Desktop();
-  ~Desktop();
+  ~Desktop() override;
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  // The installed desktop; without one, platform calls reach an empty desktop of their own.
+  // The installed desktop; without one, an empty desktop of its own.
   static Desktop& current();
 
-  // --- The event loop -------------------------------------------------------------------------
+  // ---- The port (platform/desktop.h) ----------------------------------------------------------
+  int run(std::function<void()> didFinishLaunching) override;
+  void terminate() override;
+  void becomeAccessory() override { accessory_ = true; }
+  void activateProgram() override { activate(kOwnPid); }
+  std::vector<platform::ListedWindow> windowList() override;
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
+  bool raiseWindow(platform::WindowNumber window) override;
+  bool activateApplication(platform::ProcessId pid) override { return activate(pid); }
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override;
+  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                              std::function<void()> pressed) override;
+  void unregisterHotKey(uint64_t id) override;
+  std::string keyCharacter(uint32_t keyCode) override;
+  // A Mac keyboard names every key the program's table lacks by its character; tests can give
+  // the desktop names of its own with nameKey().
+  std::string keyName(uint32_t keyCode) override;
+  platform::ModifierNames modifierNames() override { return modifierNames_; }
+  platform::KeyCaptureScope startKeyCapture(
+      std::function<void(const platform::KeyEvent&)> pressed) override;
+  void stopKeyCapture() override;
+  std::optional<int64_t> storedInteger(const std::string& key) override;
+  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
+  platform::LoginItemStatus loginItemStatus() override { return loginItemStatus_; }
+  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
+  bool isTrusted(bool mayPrompt) override;
+  platform::PermissionExplanation permissionExplanation() override { return permission_; }
+  size_t runAlert(const platform::AlertContent& alert) override;
+  bool openURL(const std::string& url) override;
+  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
+      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
+  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+
+  // ---- The event loop -------------------------------------------------------------------------
   // Queues an event; it runs when the loop gets to it.
   void post(std::function<void()> event);
   // Delivers queued events one at a time, each to completion, until none is left or the program
   // terminated. Events queued meanwhile are delivered too.
   void pump();
   bool hasQueuedEvents() const { return !queue_.empty(); }
-  // Whether terminate: was called.
   bool terminated() const { return terminated_; }
-  // Whether applicationDidFinishLaunching: has been delivered.
+  // Whether run() has called its launch callback.
   bool launched() const { return launched_; }
+  bool isAccessory() const { return accessory_; }
 
-  // --- Applications and windows ---------------------------------------------------------------
-  // Starts an application; `name` absent for one without a localized name. It is not activated.
-  void launchApplication(pid_t pid, std::optional<std::string> name);
+  // ---- Applications and windows ---------------------------------------------------------------
+  // Starts an application; `name` absent for one without a display name. It is not activated.
+  void launchApplication(platform::ProcessId pid, std::optional<std::string> name);
   // Ends an application: its windows go, and when it was frontmost the application owning the
   // front window left becomes active.
-  void quitApplication(pid_t pid);
-  bool isRunning(pid_t pid) const;
-  std::shared_ptr<NSRunningApplication> runningApplication(pid_t pid) const;
-
+  void quitApplication(platform::ProcessId pid);
+  bool isRunning(platform::ProcessId pid) const { return applications_.count(pid) != 0; }
   // Opens a window in front of all others at `layer`; returns its number. `number` picks one.
-  CGWindowID openWindow(pid_t owner, int64_t layer = 0, std::optional<CGWindowID> number = {});
-  void closeWindow(CGWindowID number);
+  // Layers below 0 are the desktop's own (its background and icons).
+  platform::WindowNumber openWindow(platform::ProcessId owner, int64_t layer = 0,
+                                    std::optional<platform::WindowNumber> number = {});
+  void closeWindow(platform::WindowNumber number);
   // A window that is minimised or hidden stays its application's but leaves the screen.
-  void setWindowOnScreen(CGWindowID number, bool onScreen);
+  void setWindowOnScreen(platform::WindowNumber number, bool onScreen);
   // Every window, front to back (higher layers first), on screen or not.
-  std::vector<CGWindowID> windowOrder() const;
-  // An application's ordinary windows, front to back: what its "AXWindows" lists.
-  std::vector<CGWindowID> windowsOf(pid_t pid) const;
-
+  std::vector<platform::WindowNumber> windowOrder() const;
+  // An application's ordinary windows, front to back: what processWindows() lists.
+  std::vector<platform::WindowNumber> windowsOf(platform::ProcessId pid) const;
   // The user brings an application to the front (a click in it, the app switcher). Its front
   // window comes to the front; when the frontmost application changes, the activation report is
-  // queued. Returns false when no such application runs.
-  bool activate(pid_t pid);
+  // queued. False when no such application runs.
+  bool activate(platform::ProcessId pid);
   // The frontmost application, 0 when none.
-  pid_t frontmostApplication() const { return frontmost_; }
-  // Queues a report without a real activation: a malformed or foreign notification.
-  void postActivationReport(std::optional<Value> userInfo);
+  platform::ProcessId frontmostApplication() const { return frontmost_; }
+  // Queues a report as if the application had become frontmost, whatever is frontmost now.
+  void postActivationReport(platform::ActivatedApplication application);
 
-  // --- Keyboard -------------------------------------------------------------------------------
-  // The user presses a key with the modifiers (hot-key mask bits: cmdKey, shiftKey, ...). Queued:
-  // a registered combination sends one hot-key event; any other press goes to the frontmost
-  // application (this program's key window, or the global monitors for another one).
+  // Every windowList() answers `windows` until cleared; an empty list is what a desktop that
+  // cannot answer gives.
+  void scriptWindowList(std::vector<platform::ListedWindow> windows);
+  void clearScriptedWindowList() { scriptedWindowList_.reset(); }
+  int windowListQueries() const { return windowListQueries_; }
+  // processWindows() for this application answers `windows` instead.
+  void scriptProcessWindows(platform::ProcessId pid, std::vector<platform::WindowNumber> windows);
+  // Windows raised through raiseWindow(), in order.
+  const std::vector<platform::WindowNumber>& raisedWindows() const { return raised_; }
+
+  // ---- Keyboard -------------------------------------------------------------------------------
+  // The user presses a key with the modifiers (the platform::kControlKey... bits). Queued: a
+  // registered combination makes one press; an open menu takes any other; then the key capture,
+  // when it may see presses of the frontmost application; else the program's front window.
   void pressKey(uint16_t keyCode, uint32_t modifiers);
-  void selectLayout(Layout layout);
-  // No keyboard input source at all, or one that has no layout data.
-  void removeInputSource();
-  void selectInputSourceWithoutLayoutData();
-  void setKeyboardType(uint8_t type) { keyboardType_ = type; }
+  void selectLayout(Layout layout) { layout_ = layout; }
+  // No keyboard layout at all: no key shows a character.
+  void removeKeyboardLayout() { layout_.reset(); }
   // Caps lock stays on for every later press, as its light shows.
   void setCapsLock(bool on) { capsLock_ = on; }
+  // The key capture sees no presses of the program's own windows, or of other applications.
+  void refuseCapturingOwnWindows(bool refuse) { refuseCaptureOwn_ = refuse; }
+  void refuseCapturingOtherApplications(bool refuse) { refuseCaptureOther_ = refuse; }
+  bool keyCaptureActive() const { return static_cast<bool>(capture_); }
+  // The keyboards name the modifiers so, as a PC desktop's do; "Ctrl", "Opt", "Cmd", "Shift" and
+  // "Cmd, Ctrl, or Opt" until then.
+  void setModifierNames(platform::ModifierNames names) { modifierNames_ = std::move(names); }
+  void nameKey(uint32_t keyCode, std::string name) { keyNames_[keyCode] = std::move(name); }
 
-  // --- This program's windows -------------------------------------------------------------------
-  // This program's windows on screen, front to back, with their view trees.
-  std::vector<std::shared_ptr<NSWindow>> programWindows() const;
-  // The number this program's window has in the window list, while it is on screen.
-  std::optional<CGWindowID> windowNumberOf(const NSWindow& window) const;
-  // The user clicks at a point in the window's content coordinates. Queued: this program comes
-  // to the front, the window becomes key, and the press goes to the view under the point. An
-  // open menu only closes.
-  void click(const std::shared_ptr<NSWindow>& window, NSPoint point);
-  // A click in the middle of a view of one of this program's windows.
-  void click(const NSView& view);
-  // The user clicks the window's close button (queued); a window without one stays.
-  void pressCloseButton(const std::shared_ptr<NSWindow>& window);
-
-  // --- Status items and their menus -------------------------------------------------------------
-  // The status items alive now, oldest first.
-  std::vector<std::shared_ptr<NSStatusItem>> statusItems() const;
-  // The user clicks a status item (queued): its menu opens, if it has one.
-  void clickStatusItem(size_t index = 0);
-  // The menu open now, or null.
-  const std::shared_ptr<NSMenu>& openMenu() const { return openMenu_; }
-  // The user chooses a row of the open menu (queued): the menu closes, then an enabled row sends
-  // its action. Without an open menu, or on a disabled row or separator, nothing happens.
-  void chooseMenuRow(size_t row);
-  void chooseMenuRow(std::string title);
-
-  // --- Hot keys -------------------------------------------------------------------------------
-  const std::vector<HotKey>& registeredHotKeys() const;
+  // ---- Hot keys -------------------------------------------------------------------------------
+  std::vector<platform::KeyCombination> registeredHotKeys() const;
   const std::vector<HotKeyAttempt>& hotKeyAttempts() const { return hotKeyAttempts_; }
   // Another program holds the combination: registering it is refused.
   void holdCombinationElsewhere(uint32_t keyCode, uint32_t modifiers);
-  // How many hot-key events were sent, and how many of them a handler took.
+  // How many presses reached a registered hot key's callback.
   int hotKeyEventsSent() const { return hotKeyEventsSent_; }
 
-  // --- Accessibility --------------------------------------------------------------------------
+  // ---- The permission, alerts and URLs --------------------------------------------------------
   void setTrusted(bool trusted) { trusted_ = trusted; }
-  bool trusted() const { return trusted_; }
-  // The options of each trust query, in order.
-  const std::vector<Value>& trustQueries() const { return trustQueries_; }
-  // Makes reading an application's "AXWindows" answer `error` with `value` instead.
-  void scriptAccessibilityWindows(pid_t pid, AXError error, std::optional<Value> value);
-  // Windows raised through "AXRaise", in order.
-  const std::vector<CGWindowID>& raisedWindows() const { return raised_; }
-
-  // --- Window list service ----------------------------------------------------------------------
-  // Every query answers `answer` (nothing: the service cannot answer) until cleared.
-  void scriptWindowList(std::optional<Value> answer);
-  void clearScriptedWindowList();
-  const std::vector<CGWindowListOption>& windowListQueries() const { return windowListQueries_; }
-
-  // --- Alerts ---------------------------------------------------------------------------------
+  // The `mayPrompt` of each isTrusted() call, in order.
+  const std::vector<bool>& trustQueries() const { return trustQueries_; }
+  void setPermissionExplanation(platform::PermissionExplanation why) {
+    permission_ = std::move(why);
+  }
   // The next alert is answered with the button of this title (the default one when the alert
   // has none of that title). Without a scripted answer the default button is pressed.
   void answerNextAlert(std::string buttonTitle);
   const std::vector<ShownAlert>& shownAlerts() const { return alerts_; }
   // Called while each alert is on screen, with the answer it is about to get.
   void onAlertShown(std::function<void(const ShownAlert&)> observer);
-
-  // --- Workspace ------------------------------------------------------------------------------
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
   void refuseOpeningURLs(bool refuse) { refuseURLs_ = refuse; }
 
-  // --- Defaults database ----------------------------------------------------------------------
-  void setStoredValue(const std::string& key, Value value);
-  void removeStoredValue(const std::string& key);
-  std::optional<Value> storedValue(const std::string& key) const;
+  // ---- Stored settings ------------------------------------------------------------------------
+  void setStoredInteger(const std::string& key, int64_t value) { stored_[key] = value; }
+  void removeStoredValue(const std::string& key) { stored_.erase(key); }
+  // Every storeInteger() under `key` fails with `reason` from now on; an empty reason lifts it.
+  void refuseStoring(const std::string& key, std::string reason);
 
-  // --- Update component -----------------------------------------------------------------------
-  const std::vector<std::shared_ptr<UpdaterRecord>>& updaters() const { return updaters_; }
-
-  // --- User interface services ----------------------------------------------------------------
-  void setStatusBarProvidesButtons(bool provides) { statusBarButtons_ = provides; }
-  void refuseGlobalMonitoring(bool refuse) { refuseGlobalMonitoring_ = refuse; }
-  void refuseLocalMonitors(bool refuse) { refuseLocalMonitors_ = refuse; }
-  bool globalMonitoringActive() const { return globalMonitoring_; }
-  void removeSymbolImage(const std::string& name) { missingSymbols_.insert(name); }
-  SMAppServiceStatus loginItemStatus() const { return loginItemStatus_; }
-  void setLoginItemStatus(SMAppServiceStatus status) { loginItemStatus_ = status; }
-  // The next login-item change fails with this error.
-  void failNextLoginItemChange(std::shared_ptr<NSError> error);
+  // ---- The login item -------------------------------------------------------------------------
+  void setLoginItemStatus(platform::LoginItemStatus status) { loginItemStatus_ = status; }
+  // The next change fails with this error (empty: a failure that says nothing).
+  void failNextLoginItemChange(std::string error);
   // A registration that succeeds leaves the item waiting for the user's approval.
   void requireLoginItemApproval(bool require) { loginItemNeedsApproval_ = require; }
   // Every register and unregister request, in order, failed ones included.
   const std::vector<LoginItemRequest>& loginItemRequests() const { return loginItemRequests_; }
 
-  // The inner state, for the platform operations of this desktop (desktop_state.h).
-  struct Application;
-  struct Window;
-  struct KeyboardState;
+  // ---- Update components ----------------------------------------------------------------------
+  const std::vector<std::shared_ptr<UpdaterRecord>>& updaters() const { return updaters_; }
+
+  // ---- The tray -------------------------------------------------------------------------------
+  // The icons in the tray now, oldest first.
+  std::vector<const TrayIcon*> statusItems() const;
+  // The desktop has no symbol of this name.
+  void removeSymbol(const std::string& name) { missingSymbols_.insert(name); }
+  // The user clicks a tray icon (queued): its menu opens.
+  void clickStatusItem(size_t index = 0);
+  bool menuOpen() const { return !openMenu_.expired(); }
+  // The user chooses a row of the open menu (queued): the menu closes, then an enabled row runs
+  // its action. Without an open menu, or on a disabled row or separator, nothing happens.
+  void chooseMenuRow(size_t row);
+  void chooseMenuRow(std::string title);
+
+  // ---- The preferences window -----------------------------------------------------------------
+  // The preferences window on screen, or null.
+  const PrefsWindow* prefsWindow() const;
+  // How many preferences windows the program holds, on screen or not.
+  size_t prefsWindowViews() const;
+  // The user clicks in the window (queued): the program comes to the front, the window first;
+  // an open menu only closes.
+  void clickRecorder();
+  void clickLoginCheckbox();
+  void clickDone();
+  // The user clicks the window's close button (queued).
+  void pressCloseButton();
+  // Something outside the program destroys the window (queued), as a window manager may.
+  void destroyPrefsWindowFromOutside();
 
  private:
   struct Idle {};
   explicit Desktop(Idle);
 
-  // For the platform operations of this desktop (platform/sim/*.cpp).
-  friend class DesktopAccess;
+  struct Application {
+    std::optional<std::string> name;
+  };
+  struct Window {
+    platform::WindowNumber number;
+    platform::ProcessId owner;
+    int64_t layer;
+    bool onScreen = true;
+  };
+  struct HotKey {
+    platform::KeyCombination combination;
+    std::function<void()> pressed;
+  };
+  struct PrefsWindowSlot {
+    PrefsWindow shown;
+    // Where the user's actions go; null once windowWillClose() has been reported or the view is
+    // gone.
+    platform::PrefsWindowEvents* events = nullptr;
+    bool viewAlive = true;
+  };
+  class StatusItem;
+  class PrefsWindowView;
+  class UpdateComponent;
 
-  Window* findWindow(CGWindowID number);
-  const Window* frontWindowOf(pid_t pid) const;
-  void bringToFront(CGWindowID number);
-  void queueActivationReport(pid_t pid);
+  Window* findWindow(platform::WindowNumber number);
+  const Window* frontWindowOf(platform::ProcessId pid) const;
+  void bringToFront(platform::WindowNumber number);
+  void queueActivationReport(platform::ActivatedApplication application);
   void deliverKeyPress(uint16_t keyCode, uint32_t modifiers);
-  void deliverClick(const std::shared_ptr<NSWindow>& window, NSPoint point);
+  bool deliverToCapture(const platform::KeyEvent& event);
   void deliverMenuKey(uint16_t keyCode, uint32_t modifiers);
   void chooseOpenMenuRow(size_t row);
+  std::shared_ptr<PrefsWindowSlot> shownPrefsWindow() const;
+  void clickPrefsWindow(std::function<void(PrefsWindowSlot&)> click);
+  void showPrefsWindow(PrefsWindowSlot& slot);
+  void hidePrefsWindow(PrefsWindowSlot& slot);
+  static void reportWindowWillClose(PrefsWindowSlot& slot);
 
+  // Objects the program holds reach the desktop through this, and find it gone after the test.
+  std::shared_ptr<Desktop*> handle_;
   Desktop* previous_ = nullptr;
   bool installed_ = false;
 
   std::deque<std::function<void()>> queue_;
   bool terminated_ = false;
   bool launched_ = false;
+  bool accessory_ = false;
 
-  std::map<pid_t, std::unique_ptr<Application>> applications_;
-  std::vector<std::unique_ptr<Window>> windows_;  // front to back within each layer
-  CGWindowID nextWindowNumber_ = 100;
-  pid_t frontmost_ = 0;
+  std::map<platform::ProcessId, Application> applications_;
+  std::vector<Window> windows_;  // front to back within each layer
+  platform::WindowNumber nextWindowNumber_ = 100;
+  platform::ProcessId frontmost_ = 0;
+  std::vector<std::function<void(const platform::ActivatedApplication&)>> activationObservers_;
+  std::optional<std::vector<platform::ListedWindow>> scriptedWindowList_;
+  int windowListQueries_ = 0;
+  std::map<platform::ProcessId, std::vector<platform::WindowNumber>> scriptedProcessWindows_;
+  std::vector<platform::WindowNumber> raised_;
 
-  std::unique_ptr<KeyboardState> keyboard_;
-  uint8_t keyboardType_ = 40;
+  std::optional<Layout> layout_ = Layout::UsEnglish;
   bool capsLock_ = false;
+  std::function<void(const platform::KeyEvent&)> capture_;
+  platform::KeyCaptureScope captureScope_;
+  bool refuseCaptureOwn_ = false;
+  bool refuseCaptureOther_ = false;
+  std::map<uint32_t, std::string> keyNames_;
+  platform::ModifierNames modifierNames_{"Ctrl", "Opt", "Cmd", "Shift", "Cmd, Ctrl, or Opt"};
 
-  std::shared_ptr<NSMenu> openMenu_;
-
-  std::vector<std::unique_ptr<OpaqueEventHotKeyRef>> hotKeys_;
-  mutable std::vector<HotKey> hotKeyView_;
+  std::map<uint64_t, HotKey> hotKeys_;
+  uint64_t nextHotKeyId_ = 1;
   std::vector<HotKeyAttempt> hotKeyAttempts_;
   std::set<std::pair<uint32_t, uint32_t>> heldElsewhere_;
   int hotKeyEventsSent_ = 0;
 
   bool trusted_ = true;
-  std::vector<Value> trustQueries_;
-  std::map<pid_t, std::pair<AXError, std::optional<Value>>> scriptedAXWindows_;
-  std::vector<CGWindowID> raised_;
-
-  std::optional<std::optional<Value>> scriptedWindowList_;
-  std::vector<CGWindowListOption> windowListQueries_;
-
+  std::vector<bool> trustQueries_;
+  platform::PermissionExplanation permission_;
   std::deque<std::string> alertAnswers_;
   std::vector<ShownAlert> alerts_;
   std::function<void(const ShownAlert&)> alertObserver_;
-
   std::vector<std::string> openedURLs_;
   bool refuseURLs_ = false;
 
-  std::map<std::string, Value, std::less<>> defaults_;
+  std::map<std::string, int64_t> stored_;
+  std::map<std::string, std::string> refusedStores_;
+
+  platform::LoginItemStatus loginItemStatus_ = platform::LoginItemStatus::NotRegistered;
+  std::optional<std::string> loginItemFailure_;
+  bool loginItemNeedsApproval_ = false;
+  std::vector<LoginItemRequest> loginItemRequests_;
 
   std::vector<std::shared_ptr<UpdaterRecord>> updaters_;
 
-  bool statusBarButtons_ = true;
-  bool refuseGlobalMonitoring_ = false;
-  bool refuseLocalMonitors_ = false;
-  bool globalMonitoring_ = false;
+  std::vector<std::weak_ptr<TrayIcon>> trayIcons_;
   std::set<std::string> missingSymbols_;
-  SMAppServiceStatus loginItemStatus_ = SMAppServiceStatusNotRegistered;
-  std::shared_ptr<NSError> loginItemFailure_;
-  bool loginItemNeedsApproval_ = false;
-  std::vector<LoginItemRequest> loginItemRequests_;
+  std::weak_ptr<TrayIcon> openMenu_;
+
+  std::vector<std::weak_ptr<PrefsWindowSlot>> prefsWindows_;
 };
 
 }  // namespace sim

@@ -1,29 +1,19 @@
 #pragma once
-// The simulated desktop's keyboard layouts and the data format UCKeyTranslate reads.
-//
-// Layout data: the magic "PKL1", a little-endian 16-bit entry count, then per entry a 16-bit key
-// code, a flags byte (1: dead key), and the key's plain and shifted texts, each as a length byte
-// followed by that many little-endian UTF-16 units.
+// The simulated desktop's keyboard layouts: what each key shows with no modifier held.
 
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <vector>
+#include <string>
 
 #include "platform/sim/desktop.h"
-#include "platform/text_input_sources.h"
 
 namespace sim {
 
-std::vector<uint8_t> layoutData(Layout layout);
-
-// An input source of the simulated desktop; `layoutData` is null for one without layout data.
-class SimInputSource : public TISInputSource {
- public:
-  explicit SimInputSource(std::shared_ptr<const CFData> data) : layoutData(std::move(data)) {}
-  const std::shared_ptr<const CFData> layoutData;
+struct LayoutKey {
+  std::string text;   // UTF-8, as the layout gives it (lower case for letters)
+  bool dead = false;  // an accent that waits for the next key when typing
 };
 
-std::shared_ptr<SimInputSource> makeInputSource(std::optional<Layout> layout);
+// The key on the layout; null for a key that shows nothing there.
+const LayoutKey* layoutKey(Layout layout, uint16_t keyCode);
 
 }  // namespace sim

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "platform/running_application.h"
-#include "platform/workspace.h"
 #include "platform/x11/own_windows.h"
 #include "platform/x11/server_writes.h"
 #include "platform/x11/window_queries.h"
@@ -16,15 +14,6 @@ namespace {
 // An activation report carries the process and its name, nothing else about the window.
 constexpr unsigned kOwnerFacts = kPidProperty | kServerPid | kClassName;
 
-void postActivation(pid_t pid, std::optional<std::string> name) {
-  auto app = std::make_shared<NSRunningApplication>(pid, std::move(name));
-  Value::Map userInfo;
-  userInfo[NSWorkspaceApplicationKey] = Value::object(app);
-  NSWorkspace::sharedWorkspace().notificationCenter().postNotification(
-      std::make_shared<NSNotification>(NSWorkspaceDidActivateApplicationNotification, nullptr,
-                                       Value::map(std::move(userInfo))));
-}
-
 }  // namespace
 
 ActivationMonitor& activationMonitor() {
@@ -32,17 +21,19 @@ ActivationMonitor& activationMonitor() {
   return monitor;
 }
 
-void ActivationMonitor::start() {
+bool ActivationMonitor::start(Report report) {
+  report_ = std::move(report);
   if (started_)
-    return;
+    return true;
   started_ = addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
   if (!started_)
-    return;
+    return false;
   if (std::optional<xcb_window_t> active = activeWindow(); active && *active != XCB_WINDOW_NONE) {
     lastWindow_ = *active;
     if (auto facts = readWindowFacts(*active, kOwnerFacts))
       lastPid_ = facts->pid;
   }
+  return true;
 }
 
 void ActivationMonitor::activeWindowChanged() {
@@ -70,7 +61,11 @@ void ActivationMonitor::readAndReport() {
   if (!facts || !facts->pid || facts->pid == lastPid_)
     return;
   lastPid_ = facts->pid;
-  postActivation(*facts->pid, facts->className);
+  if (!report_)
+    return;
+  // A copy: the program may start following again from inside its handler.
+  const Report report = report_;
+  report(platform::ActivatedApplication{*facts->pid, facts->className});
 }
 
 }  // namespace x11

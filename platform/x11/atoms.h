@@ -27,6 +27,20 @@ struct Atoms {
   xcb_atom_t netSupported;
   xcb_atom_t utf8String;
   xcb_atom_t manager;
+  // The client messages Qt acts on.
+  xcb_atom_t wmProtocols;
+  xcb_atom_t wmDeleteWindow;
+  xcb_atom_t wmTakeFocus;
+  xcb_atom_t netWmPing;
+  xcb_atom_t netWmSyncRequest;
+  xcb_atom_t netWmContextHelp;
+  xcb_atom_t xembed;
+  xcb_atom_t xdndEnter;
+  xcb_atom_t xdndPosition;
+  xcb_atom_t xdndLeave;
+  xcb_atom_t xdndDrop;
+  xcb_atom_t xdndStatus;
+  xcb_atom_t xdndFinished;
   xcb_atom_t pendulumwarePing;
   xcb_atom_t pendulumwarePong;
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/x11/activation_monitor.h"
 #include "platform/x11/native_event_filter.h"
 #include "platform/x11/program_identity.h"
 #include "platform/x11/x_connection.h"
@@ -56,11 +55,6 @@ bool ensureDesktopBackend() {
     filterInstalled = true;
   }
   return connectionUsable();
-}
-
-void startFollowingActivations() {
-  if (ensureDesktopBackend())
-    activationMonitor().start();
 }
 
 }  // namespace x11

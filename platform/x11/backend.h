@@ -9,8 +9,4 @@ namespace x11 {
 // program ends with one line on standard error.
 bool ensureDesktopBackend();
 
-// From now on the program follows the active window and posts an activation notification each
-// time the active application changes. The application active now is taken as reported.
-void startFollowingActivations();
-
 }  // namespace x11

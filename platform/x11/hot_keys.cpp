@@ -5,40 +5,41 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/carbon_event_target.h"
-#include "platform/carbon_events.h"
-#include "platform/x11/backend.h"
 #include "platform/x11/hot_key_registry.h"
 #include "platform/x11/key_code_table.h"
 #include "platform/x11/modifier_masks.h"
 #include "platform/x11/server_writes.h"
 #include "platform/x11/x_connection.h"
 
-struct OpaqueEventHotKeyRef {
+namespace x11 {
+
+namespace {
+
+struct HotKeyGrab {
   xcb_keycode_t keycode;
   uint16_t modifiers;              // X modifier mask, without lock modifiers
   uint16_t lockMasks;              // lock modifiers found when the key was grabbed
   std::vector<uint16_t> variants;  // every mask grabbed
-  EventHotKeyID id;
-  EventTargetRef target;
+  uint64_t id;
+  std::function<void()> pressed;
   bool held = false;
   xcb_timestamp_t releasedAt = XCB_CURRENT_TIME;
 };
-
-namespace {
 
 // A combination needs one of these: without them it would take a typing key, or Shift and one,
 // from every application.
 constexpr uint16_t kShortcutModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-std::vector<std::unique_ptr<OpaqueEventHotKeyRef>>& registrations() {
-  static std::vector<std::unique_ptr<OpaqueEventHotKeyRef>> list;
+std::vector<std::unique_ptr<HotKeyGrab>>& registrations() {
+  static std::vector<std::unique_ptr<HotKeyGrab>> list;
   return list;
 }
 
-OpaqueEventHotKeyRef* findRegistration(xcb_keycode_t keycode, uint16_t modifiers) {
+HotKeyGrab* findRegistration(xcb_keycode_t keycode, uint16_t modifiers) {
   for (const auto& r : registrations()) {
     if (r->keycode == keycode && r->modifiers == modifiers)
       return r.get();
@@ -47,20 +48,21 @@ OpaqueEventHotKeyRef* findRegistration(xcb_keycode_t keycode, uint16_t modifiers
 }
 
 bool keycodeOnKeyboard(xcb_keycode_t keycode) {
-  const xcb_setup_t* setup = xcb_get_setup(x11::connection());
+  const xcb_setup_t* setup = xcb_get_setup(connection());
   return keycode >= setup->min_keycode && keycode <= setup->max_keycode;
 }
 
-OSStatus statusFor(x11::GrabResult result) {
+// The refusal the user reads for a grab the server did not grant.
+std::string refusalFor(GrabResult result) {
   switch (result) {
-    case x11::GrabResult::Granted:
-      return noErr;
-    case x11::GrabResult::HeldByOther:
-      return eventHotKeyExistsErr;
-    case x11::GrabResult::Failed:
+    case GrabResult::Granted:
+      return {};
+    case GrabResult::HeldByOther:
+      return kHeldByAnotherProgram;
+    case GrabResult::Failed:
       break;
   }
-  return eventInternalErr;
+  return kServerRefused;
 }
 
 // The masks of `from` that `other` lacks.
@@ -76,20 +78,20 @@ std::vector<uint16_t> missingFrom(const std::vector<uint16_t>& from,
 
 // New variants are grabbed before the old ones go, so the combination never stops working in
 // between; a refusal leaves the registration exactly as it was.
-bool followLockMasks(OpaqueEventHotKeyRef& r, uint16_t locks) {
-  std::vector<uint16_t> fresh = x11::lockVariants(r.modifiers, locks);
-  if (x11::grabKeyVariants(r.keycode, missingFrom(fresh, r.variants)) != x11::GrabResult::Granted)
+bool followLockMasks(HotKeyGrab& r, uint16_t locks) {
+  std::vector<uint16_t> fresh = lockVariants(r.modifiers, locks);
+  if (grabKeyVariants(r.keycode, missingFrom(fresh, r.variants)) != GrabResult::Granted)
     return false;
-  x11::ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
+  ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
   r.lockMasks = locks;
   r.variants = std::move(fresh);
   return true;
 }
 
 void regrabForCurrentLockMasks() {
-  if (registrations().empty() || !x11::connectionUsable())
+  if (registrations().empty() || !connectionUsable())
     return;
-  const uint16_t locks = x11::currentLockMasks();
+  const uint16_t locks = currentLockMasks();
   for (const auto& r : registrations()) {
     if (r->lockMasks == locks || followLockMasks(*r, locks))
       continue;
@@ -110,72 +112,78 @@ void watchReleases() {
   if (held == watching)
     return;
   watching = held;
-  x11::selectRawKeyReleases(held);
+  selectRawKeyReleases(held);
 }
 
-void startHold(OpaqueEventHotKeyRef& r) {
+void startHold(HotKeyGrab& r) {
   r.held = true;
   watchReleases();
 }
 
-void endHold(OpaqueEventHotKeyRef& r, xcb_timestamp_t time) {
+void endHold(HotKeyGrab& r, xcb_timestamp_t time) {
   r.held = false;
   r.releasedAt = time;
   watchReleases();
 }
 
-void sendPressed(EventTargetRef target, EventHotKeyID id) {
+void sendPressed(uint64_t id) {
   // Delivered from the event loop, not from inside Qt's event filter: the handler may run a
-  // modal alert.
+  // modal alert. Looked up again then, so a registration released meanwhile calls nothing.
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [target, id] { SendHotKeyEventToEventTarget(target, kEventHotKeyPressed, id); },
+      [id] {
+        for (const auto& r : registrations()) {
+          if (r->id != id)
+            continue;
+          // A copy: the handler may release this very registration.
+          const std::function<void()> pressed = r->pressed;
+          if (pressed)
+            pressed();
+          return;
+        }
+      },
       Qt::QueuedConnection);
+}
+
+platform::HotKeyRegistration refused(std::string why) {
+  return {0, std::move(why)};
 }
 
 }  // namespace
 
-OSStatus RegisterEventHotKey(uint32_t keyCode, uint32_t modifiers, EventHotKeyID hotKeyID,
-                             EventTargetRef target, uint32_t, EventHotKeyRef* outRef) {
-  if (outRef)
-    *outRef = nullptr;
-  if (!target || !outRef)
-    return paramErr;
-  const uint16_t xModifiers = x11::xModifiersForHotKey(modifiers);
+platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                            std::function<void()> pressed) {
+  const uint16_t xModifiers = xModifiersForHotKey(combination.modifiers);
   if ((xModifiers & kShortcutModifiers) == 0)
-    return eventHotKeyInvalidErr;
-  if (!x11::ensureDesktopBackend())
-    return eventInternalErr;
-  const std::optional<xcb_keycode_t> keycode = x11::xKeycodeForVirtualKey(keyCode);
+    return refused(kNeedsCommandModifier);
+  if (!connectionUsable())
+    return refused(kNoConnection);
+  const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(combination.keyCode);
   if (!keycode || !keycodeOnKeyboard(*keycode))
-    return eventHotKeyInvalidErr;
+    return refused(kNoSuchKey);
   if (findRegistration(*keycode, xModifiers))
-    return eventHotKeyExistsErr;
-  const uint16_t locks = x11::currentLockMasks();
-  std::vector<uint16_t> variants = x11::lockVariants(xModifiers, locks);
-  const OSStatus status = statusFor(x11::grabKeyVariants(*keycode, variants));
-  if (status != noErr)
-    return status;
-  auto registration = std::make_unique<OpaqueEventHotKeyRef>(
-      OpaqueEventHotKeyRef{*keycode, xModifiers, locks, std::move(variants), hotKeyID, target});
-  *outRef = registration.get();
-  registrations().push_back(std::move(registration));
-  return noErr;
+    return refused(kRegisteredAlready);
+  const uint16_t locks = currentLockMasks();
+  std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
+  if (std::string refusal = refusalFor(grabKeyVariants(*keycode, variants)); !refusal.empty())
+    return refused(std::move(refusal));
+  static uint64_t lastId = 0;
+  const uint64_t id = ++lastId;
+  registrations().push_back(std::make_unique<HotKeyGrab>(
+      HotKeyGrab{*keycode, xModifiers, locks, std::move(variants), id, std::move(pressed)}));
+  return {id, {}};
 }
 
-OSStatus UnregisterEventHotKey(EventHotKeyRef hotKey) {
+void unregisterHotKey(uint64_t id) {
   auto& list = registrations();
   auto it = std::find_if(list.begin(), list.end(),
-                         [hotKey](const auto& r) { return hotKey && r.get() == hotKey; });
+                         [id](const auto& r) { return id != 0 && r->id == id; });
   if (it == list.end())
-    return paramErr;
-  x11::ungrabKeyVariants((*it)->keycode, (*it)->variants);
+    return;
+  ungrabKeyVariants((*it)->keycode, (*it)->variants);
   list.erase(it);
   watchReleases();
-  return noErr;
 }
-
-namespace x11 {
 
 void keyboardMappingChanged() {
   static bool pending = false;
@@ -214,7 +222,7 @@ bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
         r->held || (r->releasedAt != XCB_CURRENT_TIME && r->releasedAt == event.time);
     startHold(*r);
     if (!repeat)
-      sendPressed(r->target, r->id);
+      sendPressed(r->id);
     return true;
   }
   return false;

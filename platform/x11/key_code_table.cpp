@@ -12,6 +12,10 @@ namespace {
 constexpr uint16_t kEvdevOffset = 8;
 
 // Virtual key code and the kernel's key code (linux/input-event-codes.h) at the same position.
+// Where a PC keyboard has other keys than a Mac one, the PC key takes the code of the Mac key in
+// its place: Print is F13, Scroll Lock F14, Pause F15 and Insert Help; Menu, which a Mac keyboard
+// lacks, takes a code no other key has. The F13 to F15 keys of the few PC keyboards that have
+// them are left out, as their codes are taken.
 using KeyPosition = std::pair<uint16_t, uint16_t>;
 // clang-format off
 constexpr KeyPosition kPositions[] = {
@@ -35,8 +39,8 @@ constexpr KeyPosition kPositions[] = {
     {vk::Keypad3, 81}, {vk::Keypad4, 75}, {vk::Keypad5, 76}, {vk::Keypad6, 77},
     {vk::Keypad7, 71}, {vk::F20, 190}, {vk::Keypad8, 72}, {vk::Keypad9, 73}, {vk::F5, 63},
     {vk::F6, 64}, {vk::F7, 65}, {vk::F3, 61}, {vk::F8, 66}, {vk::F9, 67}, {vk::F11, 87},
-    {vk::F13, 183}, {vk::F16, 186}, {vk::F14, 184}, {vk::F10, 68}, {vk::F12, 88},
-    {vk::F15, 185}, {vk::Help, 110}, {vk::Home, 102}, {vk::PageUp, 104},
+    {vk::F13, 99}, {vk::F16, 186}, {vk::F14, 70}, {vk::F10, 68}, {vk::Menu, 127}, {vk::F12, 88},
+    {vk::F15, 119}, {vk::Help, 110}, {vk::Home, 102}, {vk::PageUp, 104},
     {vk::ForwardDelete, 111}, {vk::F4, 62}, {vk::End, 107}, {vk::F2, 60}, {vk::PageDown, 109},
     {vk::F1, 59}, {vk::LeftArrow, 105}, {vk::RightArrow, 106}, {vk::DownArrow, 108},
     {vk::UpArrow, 103},

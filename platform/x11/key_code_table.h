@@ -1,6 +1,7 @@
 #pragma once
-// The fixed correspondence between the program's virtual key codes (physical positions of the
-// ANSI keyboard) and X key codes (the kernel's evdev codes plus 8, the same on every layout).
+// The fixed correspondence between the program's virtual key codes (physical key positions, as
+// the stored settings number them) and X key codes (the kernel's evdev codes plus 8, the same on
+// every layout).
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
-// Text input sources and the layout translation with xkbcommon. The keymap and layout group are
-// read from the server each time the current source is asked for, so a layout switched a moment
-// ago is the one translated.
+// Key cap texts from the keymap the server has at the time of the call, so a layout switched a
+// moment ago is the one read.
+
+#include "platform/x11/keyboard_layout.h"
 
 #include <array>
 #include <memory>
@@ -8,22 +9,11 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "platform/text_input_sources.h"
 #include "platform/x11/key_code_table.h"
-#include "platform/x11/keyboard_layout_data.h"
 
-const std::string kTISPropertyUnicodeKeyLayoutData = "TISPropertyUnicodeKeyLayoutData";
+namespace x11 {
 
 namespace {
-
-class ServerInputSource : public TISInputSource {
- public:
-  explicit ServerInputSource(CFDataRef layout) : layout_(std::move(layout)) {}
-  const CFDataRef& layout() const { return layout_; }
-
- private:
-  CFDataRef layout_;
-};
 
 // Dead keys produce no text of their own; show the accent they put on the next letter.
 char32_t spacingFormOfDeadKey(xkb_keysym_t keysym) {
@@ -49,27 +39,33 @@ char32_t spacingFormOfDeadKey(xkb_keysym_t keysym) {
   return 0;
 }
 
-size_t writeUtf16(char32_t c, UniCharCount max, UniChar out[]) {
-  if (c < 0x10000) {
-    if (max < 1)
-      return 0;
-    out[0] = static_cast<UniChar>(c);
-    return 1;
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  if (max < 2)
-    return 0;
-  c -= 0x10000;
-  out[0] = static_cast<UniChar>(0xD800 + (c >> 10));
-  out[1] = static_cast<UniChar>(0xDC00 + (c & 0x3FF));
-  return 2;
+  return out;
 }
 
-// The modifier bits of the translation's modifier state (the hot-key bits shifted down by 8).
-constexpr uint32_t kShiftState = shiftKey >> 8;
-constexpr uint32_t kCapsLockState = 0x04;
+// A key cap shows something a user can read: no control character, no surrogate.
+bool readable(char32_t c) {
+  return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000) &&
+         c <= 0x10FFFF;
+}
 
-char32_t characterOfKey(const x11::KeyboardLayoutSnapshot& layout, xcb_keycode_t keycode,
-                        uint32_t modifierState) {
+char32_t characterOfKey(const KeyboardLayoutSnapshot& layout, xcb_keycode_t keycode) {
   std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
       xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES), &xkb_context_unref);
   if (!context)
@@ -84,14 +80,7 @@ char32_t characterOfKey(const x11::KeyboardLayoutSnapshot& layout, xcb_keycode_t
                                                                &xkb_state_unref);
   if (!state)
     return 0;
-  xkb_mod_mask_t mods = 0;
-  if (modifierState & kShiftState) {
-    mods |= 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
-  }
-  if (modifierState & kCapsLockState) {
-    mods |= 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CAPS);
-  }
-  xkb_state_update_mask(state.get(), mods, 0, 0, 0, 0, layout.group);
+  xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, layout.group);
   const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state.get(), keycode);
   if (keysym == XKB_KEY_NoSymbol)
     return 0;
@@ -102,49 +91,21 @@ char32_t characterOfKey(const x11::KeyboardLayoutSnapshot& layout, xcb_keycode_t
 
 }  // namespace
 
-const uint8_t* CFDataGetBytePtr(const CFDataRef& data) {
-  return data ? data->bytes().data() : nullptr;
+std::string keyCapText(const KeyboardLayoutSnapshot& layout, xcb_keycode_t keycode) {
+  const char32_t c = characterOfKey(layout, keycode);
+  if (!readable(c))
+    return {};
+  return utf8(c);
 }
 
-TISInputSourceRef TISCopyCurrentKeyboardInputSource() {
-  std::optional<x11::KeyboardLayoutSnapshot> layout = x11::currentServerLayout();
-  if (!layout)
-    return nullptr;
-  return std::make_shared<ServerInputSource>(
-      std::make_shared<const CFData>(x11::encodeLayout(*layout)));
-}
-
-std::shared_ptr<const NSObject> TISGetInputSourceProperty(const TISInputSourceRef& source,
-                                                          const std::string& propertyKey) {
-  auto server = std::dynamic_pointer_cast<ServerInputSource>(source);
-  if (!server || propertyKey != kTISPropertyUnicodeKeyLayoutData)
-    return nullptr;
-  return server->layout();
-}
-
-// One kind of keyboard: positions are named by the ANSI layout.
-uint8_t LMGetKbdType() {
-  return 0;
-}
-
-OSStatus UCKeyTranslate(const UCKeyboardLayout* keyLayoutPtr, uint16_t virtualKeyCode, uint16_t,
-                        uint32_t modifierKeyState, uint32_t, uint32_t, uint32_t* deadKeyState,
-                        UniCharCount maxStringLength, UniCharCount* actualStringLength,
-                        UniChar unicodeString[]) {
-  if (!keyLayoutPtr || !unicodeString || !actualStringLength)
-    return paramErr;
-  *actualStringLength = 0;
-  if (deadKeyState)
-    *deadKeyState = 0;
-  const std::optional<x11::KeyboardLayoutSnapshot> layout =
-      x11::decodeLayout(reinterpret_cast<const uint8_t*>(keyLayoutPtr));
-  if (!layout)
-    return paramErr;
-  const std::optional<xcb_keycode_t> keycode = x11::xKeycodeForVirtualKey(virtualKeyCode);
+std::string keyCapTextOnServerLayout(uint32_t virtualKey) {
+  const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(virtualKey);
   if (!keycode)
-    return noErr;
-  const char32_t c = characterOfKey(*layout, *keycode, modifierKeyState);
-  if (c != 0)
-    *actualStringLength = writeUtf16(c, maxStringLength, unicodeString);
-  return noErr;
+    return {};
+  const std::optional<KeyboardLayoutSnapshot> layout = currentServerLayout();
+  if (!layout)
+    return {};
+  return keyCapText(*layout, *keycode);
 }
+
+}  // namespace x11

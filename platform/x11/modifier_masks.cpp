@@ -4,7 +4,7 @@
 #include <xcb/xcb_keysyms.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include "platform/carbon_events.h"
+#include "platform/keys.h"
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
@@ -12,13 +12,13 @@ namespace x11 {
 
 uint16_t xModifiersForHotKey(uint32_t hotKeyModifiers) {
   uint16_t mask = 0;
-  if (hotKeyModifiers & controlKey)
+  if (hotKeyModifiers & platform::kControlKey)
     mask |= XCB_MOD_MASK_CONTROL;
-  if (hotKeyModifiers & optionKey)
+  if (hotKeyModifiers & platform::kOptionKey)
     mask |= XCB_MOD_MASK_1;
-  if (hotKeyModifiers & cmdKey)
+  if (hotKeyModifiers & platform::kCommandKey)
     mask |= XCB_MOD_MASK_4;
-  if (hotKeyModifiers & shiftKey)
+  if (hotKeyModifiers & platform::kShiftKey)
     mask |= XCB_MOD_MASK_SHIFT;
   return mask;
 }

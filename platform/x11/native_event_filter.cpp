@@ -11,9 +11,10 @@
 
 #include "platform/x11/activation_monitor.h"
 #include "platform/x11/atoms.h"
+#include "platform/x11/client_messages.h"
 #include "platform/x11/event_time.h"
 #include "platform/x11/hot_key_registry.h"
-#include "platform/x11/program_ping.h"
+#include "platform/x11/single_instance.h"
 #include "platform/x11/x_connection.h"
 
 namespace x11 {
@@ -103,7 +104,9 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_KEY_RELEASE:
       return onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event), false);
     case XCB_CLIENT_MESSAGE:
-      return handlePing(*reinterpret_cast<const xcb_client_message_event_t*>(event));
+      return handleClientMessage(*reinterpret_cast<const xcb_client_message_event_t*>(event));
+    case XCB_SELECTION_CLEAR:
+      return handleSelectionClear(*reinterpret_cast<const xcb_selection_clear_event_t*>(event));
     case XCB_GE_GENERIC:
       onGenericEvent(*event);
       return false;

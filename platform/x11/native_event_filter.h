@@ -1,7 +1,7 @@
 #pragma once
 // Sees every X event Qt reads and hands the backend its share: active-window changes, hot-key
-// presses, changes of the keyboard mapping and pings to the program. Events Qt needs as well are
-// passed on.
+// presses, changes of the keyboard mapping, client messages (pings among them) and the loss of
+// the program's claim on the display. Events Qt needs as well are passed on.
 
 #include <QAbstractNativeEventFilter>
 

@@ -30,8 +30,13 @@ std::vector<xcb_window_t> stackingFrontToBack() {
 
 bool isOwnAlert(xcb_window_t window) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->internalWinId() && static_cast<xcb_window_t>(widget->internalWinId()) == window)
-      return qobject_cast<QDialog*>(widget) != nullptr;
+    if (!widget->internalWinId() || static_cast<xcb_window_t>(widget->internalWinId()) != window)
+      continue;
+    // A dialog window, or a dialog running modally: an alert with no window of the program to
+    // belong to is an ordinary window while it runs. The preferences dialog is an ordinary,
+    // modeless window.
+    return qobject_cast<QDialog*>(widget) &&
+           (widget->windowType() == Qt::Dialog || widget->isModal());
   }
   return false;
 }

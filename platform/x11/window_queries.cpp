@@ -1,12 +1,13 @@
 #include "platform/x11/window_queries.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
+#include <unordered_set>
 
 #include <xcb/res.h>
 
 #include "platform/x11/atoms.h"
+#include "platform/x11/property_values.h"
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
@@ -22,34 +23,20 @@ constexpr uint32_t kAtomListLength = 64;
 constexpr uint32_t kClassLength = 256;
 
 xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
-                                          xcb_atom_t type, uint32_t longLength) {
-  return xcb_get_property(c, 0, w, name, type, 0, longLength);
+                                          xcb_atom_t type, uint32_t longLength,
+                                          uint32_t longOffset = 0) {
+  return xcb_get_property(c, 0, w, name, type, longOffset, longLength);
+}
+
+PropertyValue valueOf(const PropertyReply& reply) {
+  if (!reply)
+    return {};
+  return {reply->type, reply->format, xcb_get_property_value(reply.get()),
+          static_cast<size_t>(std::max(xcb_get_property_value_length(reply.get()), 0))};
 }
 
 std::vector<uint32_t> values32(const PropertyReply& reply) {
-  if (!reply || reply->format != 32)
-    return {};
-  const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-  const int count = xcb_get_property_value_length(reply.get()) / 4;
-  return std::vector<uint32_t>(data, data + std::max(count, 0));
-}
-
-std::optional<std::string> classPart(const PropertyReply& reply) {
-  if (!reply || reply->format != 8)
-    return std::nullopt;
-  const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  const int length = xcb_get_property_value_length(reply.get());
-  // Two NUL-terminated texts: instance, then class.
-  const std::string both(data, data + std::max(length, 0));
-  const size_t split = both.find('\0');
-  if (split == std::string::npos)
-    return std::nullopt;
-  std::string cls = both.substr(split + 1);
-  if (const size_t end = cls.find('\0'); end != std::string::npos)
-    cls.resize(end);
-  if (cls.empty())
-    return std::nullopt;
-  return cls;
+  return values32(valueOf(reply));
 }
 
 bool hasResourceExtension(xcb_connection_t* c) {
@@ -64,9 +51,8 @@ std::optional<pid_t> pidFromIds(const xcb_res_query_client_ids_reply_t& reply) {
       continue;
     if (xcb_res_client_id_value_value_length(it.data) < 1)
       continue;
-    const uint32_t pid = *xcb_res_client_id_value_value(it.data);
-    if (pid > 0)
-      return static_cast<pid_t>(pid);
+    if (std::optional<pid_t> pid = validProcessId(*xcb_res_client_id_value_value(it.data)))
+      return pid;
   }
   return std::nullopt;
 }
@@ -147,17 +133,46 @@ bool collectFacts(xcb_connection_t* c, const FactCookies& cookies, WindowFacts* 
     return false;
   if (attributes)
     facts->viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  if (auto p = values32(pid); !p.empty() && p.front() > 0)
-    facts->pid = static_cast<pid_t>(p[0]);
+  if (std::optional<pid_t> p = processIdValue(valueOf(pid)))
+    facts->pid = p;
   if (serverPid)
     facts->pid = pidFromIds(*serverPid);
   if (cookies.wmClass.sequence != 0)
-    facts->className = classPart(wmClass);
+    facts->className = classNameValue(valueOf(wmClass));
   if (cookies.types.sequence != 0) {
     facts->types = values32(types);
     facts->states = values32(states);
   }
   return true;
+}
+
+// The last `count` entries at most of the root window's list of windows `name`, or nothing when
+// the root has no such list. A longer list is read again from where its last entries begin; one
+// that changes meanwhile is read again, a few times at most.
+std::optional<std::vector<uint32_t>> rootListEnd(xcb_connection_t* c, xcb_atom_t name,
+                                                 uint32_t count) {
+  constexpr int kAttempts = 3;
+  uint32_t offset = 0;  // in entries
+  for (int attempt = 1;; ++attempt) {
+    PropertyReply reply(xcb_get_property_reply(
+        c, requestProperty(c, rootWindow(), name, XCB_ATOM_WINDOW, count, offset), nullptr));
+    if (!reply && offset == 0)
+      return std::nullopt;
+    if (!reply) {
+      // Shorter than it was a moment ago: from its beginning again.
+      offset = 0;
+      continue;
+    }
+    if (reply->type == XCB_ATOM_NONE)
+      return std::nullopt;
+    if (reply->type != XCB_ATOM_WINDOW)
+      return std::vector<uint32_t>{};
+    const uint32_t after = reply->bytes_after / 4;
+    if (after == 0 || attempt >= kAttempts)
+      return values32(reply);
+    const uint32_t read = uint32_t(std::max(xcb_get_property_value_length(reply.get()), 0) / 4);
+    offset = offset + read + after - count;
+  }
 }
 
 }  // namespace
@@ -180,16 +195,19 @@ std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
   xcb_connection_t* c = connection();
   if (!c)
     return std::nullopt;
-  // Long enough for any desktop; the length is in 32-bit units.
-  constexpr uint32_t kMaxWindows = 1 << 16;
-  PropertyReply reply(xcb_get_property_reply(
-      c,
-      requestProperty(c, rootWindow(), atoms().netClientListStacking, XCB_ATOM_WINDOW, kMaxWindows),
-      nullptr));
-  if (!reply || reply->type == XCB_ATOM_NONE)
+  const std::optional<std::vector<uint32_t>> bottomToTop =
+      rootListEnd(c, atoms().netClientListStacking, kMaxManagedWindows);
+  if (!bottomToTop)
     return std::nullopt;
-  std::vector<uint32_t> bottomToTop = values32(reply);
-  return std::vector<xcb_window_t>(bottomToTop.rbegin(), bottomToTop.rend());
+  // Each window once, where it stands frontmost; no entry for no window.
+  std::vector<xcb_window_t> frontToBack;
+  frontToBack.reserve(bottomToTop->size());
+  std::unordered_set<xcb_window_t> seen;
+  for (auto it = bottomToTop->rbegin(); it != bottomToTop->rend(); ++it) {
+    if (*it != XCB_WINDOW_NONE && seen.insert(*it).second)
+      frontToBack.push_back(*it);
+  }
+  return frontToBack;
 }
 
 std::vector<xcb_window_t> rootChildrenFrontToBack() {

@@ -27,7 +27,12 @@ struct WindowFacts {
 // property cannot be read.
 std::optional<xcb_window_t> activeWindow();
 
-// The managed windows, frontmost first, or nothing when the window manager publishes no list.
+// More managed windows than any desktop shows; a longer list is a client's doing.
+inline constexpr uint32_t kMaxManagedWindows = 1024;
+
+// The managed windows, frontmost first, each once, or nothing when the window manager publishes
+// no list. Of a list longer than kMaxManagedWindows only the frontmost ones are read: the cost of
+// every question about the windows has a bound, whatever a client writes into the list.
 std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack();
 
 // The root window's children, frontmost first: the stacking order when no window manager

@@ -6,12 +6,31 @@
 
 namespace x11 {
 
-xcb_connection_t* connection() {
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+namespace {
+
+xcb_connection_t* askQt(QCoreApplication* instance) {
+  auto* app = qobject_cast<QGuiApplication*>(instance);
   if (!app)
     return nullptr;
   auto* native = app->nativeInterface<QNativeInterface::QX11Application>();
   return native ? native->connection() : nullptr;
+}
+
+}  // namespace
+
+xcb_connection_t* connection() {
+  // Asked for every event the program reads, so asked of Qt once per application object: the
+  // connection lives as long as the application does.
+  static QCoreApplication* askedOf = nullptr;
+  static xcb_connection_t* cached = nullptr;
+  QCoreApplication* instance = QCoreApplication::instance();
+  if (instance && instance == askedOf)
+    return cached;
+  cached = askQt(instance);
+  askedOf = cached ? instance : nullptr;
+  if (cached)
+    QObject::connect(instance, &QObject::destroyed, [] { askedOf = nullptr; });
+  return cached;
 }
 
 bool connectionUsable() {

@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "platform/alert.h"
-#include "platform/workspace.h"
 #include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/temp_folder.h"
 
@@ -37,47 +35,68 @@ void clickWhenShown(const QString& choice, QStringList* titles) {
 
 using Alerts = BackendOnPrivateDesktop;
 
-TEST_F(Alerts, ButtonsAnswerInTheOrderTheyWereAdded) {
+TEST_F(Alerts, ButtonsAnswerInTheOrderTheyWereGiven) {
   struct Row {
     const char* choice;
-    NSModalResponse response;
+    size_t answer;
   };
-  for (const Row& row : {Row{"Open System Settings", 1000}, Row{"Later", 1001}}) {
-    NSAlert alert;
-    alert.setMessageText("Accessibility Permission Required");
-    alert.setInformativeText("First paragraph.\n\nSecond paragraph.");
-    alert.addButtonWithTitle("Open System Settings");
-    alert.addButtonWithTitle("Later");
+  for (const Row& row : {Row{"Open System Settings", platform::kFirstButton},
+                         Row{"Later", platform::kFirstButton + 1}}) {
+    const platform::AlertContent alert{"Accessibility Permission Required",
+                                       "First paragraph.\n\nSecond paragraph.",
+                                       {"Open System Settings", "Later"}};
     QStringList titles;
     clickWhenShown(row.choice, &titles);
-    EXPECT_EQ(alert.runModal(), row.response) << row.choice;
+    EXPECT_EQ(x11Desktop.runAlert(alert), row.answer) << row.choice;
     EXPECT_EQ(titles, (QStringList{"Open System Settings", "Later"}));
   }
 }
 
 TEST_F(Alerts, AnAlertWithoutButtonsHasOneThatClosesIt) {
-  NSAlert alert;
-  alert.setMessageText("Pendulumware");
-  alert.setInformativeText("No previous window tracked yet. Switch to another app first.");
+  const platform::AlertContent alert{
+      "Pendulumware", "No previous window tracked yet. Switch to another app first.", {}};
   QStringList titles;
   clickWhenShown("OK", &titles);
-  EXPECT_EQ(alert.runModal(), NSAlertFirstButtonReturn);
+  EXPECT_EQ(x11Desktop.runAlert(alert), platform::kFirstButton);
   EXPECT_EQ(titles, QStringList{"OK"});
 }
 
-TEST_F(BackendOnPrivateDesktop, URLsGoToTheDesktopHandlerAsOneArgument) {
+class OpeningURLs : public BackendOnPrivateDesktop {
+ protected:
+  void SetUp() override {
+    BackendOnPrivateDesktop::SetUp();
+    // A stand-in for the desktop's URL handler that notes what it was given.
+    e2e::writeFile(folder.path() / "bin/xdg-open",
+                   "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log() + "'\n");
+    chmod(folder.file("bin/xdg-open").c_str(), 0755);
+    setenv("PATH", (folder.file("bin") + ":" + std::getenv("PATH")).c_str(), 1);
+  }
+  std::string log() const { return folder.file("opened"); }
   e2e::TempFolder folder;
-  const std::string log = folder.file("opened");
-  // A stand-in for the desktop's URL handler that notes what it was given.
-  e2e::writeFile(folder.path() / "bin/xdg-open",
-                 "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log + "'\n");
-  chmod(folder.file("bin/xdg-open").c_str(), 0755);
-  setenv("PATH", (folder.file("bin") + ":" + std::getenv("PATH")).c_str(), 1);
-  const std::string url = "x-apple.systempreferences:com.apple.preference.security?a=1;b=$(id)";
-  ASSERT_TRUE(NSURL::URLWithString(url));
-  EXPECT_TRUE(NSWorkspace::sharedWorkspace().openURL(*NSURL::URLWithString(url)));
-  EXPECT_TRUE(eventually([&] { return e2e::readFile(log) == "1|" + url + "\n"; }))
-      << e2e::readFile(log);
+};
+
+TEST_F(OpeningURLs, WebAddressesGoToTheDesktopHandlerAsOneArgument) {
+  const std::string urls[] = {"https://example.org/a?b=1;c=$(id)", "http://example.org/--help",
+                              "mailto:someone@example.org"};
+  std::string expected;
+  for (const std::string& url : urls) {
+    EXPECT_TRUE(x11Desktop.openURL(url)) << url;
+    expected += "1|" + url + "\n";
+    EXPECT_TRUE(eventually([&] { return e2e::readFile(log()) == expected; }))
+        << e2e::readFile(log());
+  }
+}
+
+TEST_F(OpeningURLs, FilesAndSchemesThatRunSomethingAreRefused) {
+  for (const std::string url :
+       {"file:///etc/passwd", "/usr/bin/xterm", "--help", "javascript:alert(1)",
+        "data:text/html,<b>x</b>", "x-scheme-handler:anything", "https://exa mple.org", ""}) {
+    EXPECT_FALSE(x11Desktop.openURL(url)) << url;
+  }
+  // One that is handed on, so the handler had its chance to note the others.
+  ASSERT_TRUE(x11Desktop.openURL("https://example.org/"));
+  EXPECT_TRUE(eventually([&] { return e2e::readFile(log()) == "1|https://example.org/\n"; }))
+      << e2e::readFile(log());
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #pragma once
-// A private desktop with this test process's own Qt application connected to it, so backend
-// operations can be called directly.
+// A private desktop with this test process's own Qt application connected to it, so the X11
+// desktop's operations can be called directly.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <memory>
 
+#include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
 
 namespace e2e {
@@ -24,6 +25,8 @@ class BackendOnPrivateDesktop : public ::testing::Test {
 
   PrivateDesktop desktop;
   std::unique_ptr<QApplication> app;
+  // The port's operations on that desktop.
+  x11::X11Desktop x11Desktop;
 };
 
 }  // namespace e2e

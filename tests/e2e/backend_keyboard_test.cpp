@@ -5,32 +5,21 @@
 
 #include <map>
 
-#include "platform/carbon_events.h"
-#include "platform/text_input_sources.h"
 #include "platform/virtual_key_codes.h"
+#include "platform/x11/hot_key_registry.h"
 #include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/temp_folder.h"
 
 namespace {
 
 using e2e::BackendOnPrivateDesktop;
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::kOptionKey;
+using platform::kShiftKey;
 
-// Presses that reached the application's event target, by hot-key id.
-std::map<uint32_t, int>& presses() {
-  static std::map<uint32_t, int> counts;
-  return counts;
-}
-
-OSStatus countPress(EventHandlerCallRef, EventRef event, void*) {
-  EventHotKeyID id{};
-  if (GetEventHotKeyID(event, &id) == noErr)
-    ++presses()[id.id];
-  return noErr;
-}
-
-constexpr OSType kSignature = FourCharCode("TEST");
 constexpr xcb_keycode_t kWKey = 25;
-constexpr xcb_keycode_t kControlKey = 37;
+constexpr xcb_keycode_t kControlKeycode = 37;
 constexpr xcb_keycode_t kNumLockKey = 77;
 // Caps Lock, Num Lock (Mod2 on the server's default map) and both.
 constexpr uint16_t kLockVariants[] = {XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
@@ -42,61 +31,58 @@ class HotKeys : public BackendOnPrivateDesktop {
     BackendOnPrivateDesktop::SetUp();
     if (HasFatalFailure())
       return;
-    presses().clear();
-    const EventTypeSpec type{kEventClassKeyboard, kEventHotKeyPressed};
-    ASSERT_EQ(
-        InstallEventHandler(GetApplicationEventTarget(), countPress, 1, &type, nullptr, nullptr),
-        noErr);
     // Key presses go to the focused window; give the keyboard somewhere to go.
     ASSERT_NE(desktop.startXterm("typing").window, XCB_WINDOW_NONE);
   }
 
-  EventHotKeyRef registerKey(uint32_t keyCode, uint32_t modifiers, uint32_t id,
-                             OSStatus expected = noErr) {
-    EventHotKeyRef ref = nullptr;
-    EXPECT_EQ(RegisterEventHotKey(keyCode, modifiers, {kSignature, id}, GetApplicationEventTarget(),
-                                  0, &ref),
-              expected);
-    return ref;
+  // Registers the combination with a callback that counts its presses under `name`; the
+  // registration's id, or 0 when it was refused.
+  uint64_t registerKey(uint32_t keyCode, uint32_t modifiers, const std::string& name) {
+    const platform::HotKeyRegistration registration =
+        x11Desktop.registerHotKey({keyCode, modifiers}, [this, name] { ++presses[name]; });
+    EXPECT_TRUE(registration.accepted()) << name << ": " << registration.refusal;
+    return registration.id;
   }
 
   bool press(const std::string& keys) { return desktop.run({"xdotool", "key", keys}) == 0; }
 
-  bool pressesReach(uint32_t id, int count) {
-    return eventually([&] { return presses()[id] >= count; });
+  bool pressesReach(const std::string& name, int count) {
+    return eventually([&] { return presses[name] >= count; });
   }
+
+  std::map<std::string, int> presses;
 };
 
 TEST_F(HotKeys, EachPressSendsOneEventWhateverTheLockKeys) {
-  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
+  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
   ASSERT_TRUE(press("ctrl+w"));
-  ASSERT_TRUE(pressesReach(1, 1));
+  ASSERT_TRUE(pressesReach("w", 1));
   ASSERT_TRUE(press("Num_Lock"));
   ASSERT_TRUE(press("ctrl+w"));
-  ASSERT_TRUE(pressesReach(1, 2));
+  ASSERT_TRUE(pressesReach("w", 2));
   // With Caps Lock on, xdotool would add Shift to type a lower-case w: press the keys themselves.
   ASSERT_TRUE(press("Caps_Lock"));
-  desktop.probe().pressKeycodes({kControlKey, kWKey});
-  ASSERT_TRUE(pressesReach(1, 3));
+  desktop.probe().pressKeycodes({kControlKeycode, kWKey});
+  ASSERT_TRUE(pressesReach("w", 3));
   ASSERT_TRUE(press("Caps_Lock"));
   ASSERT_EQ(desktop.run({"xdotool", "key", "ctrl+w", "ctrl+w"}), 0);
-  ASSERT_TRUE(pressesReach(1, 5));
+  ASSERT_TRUE(pressesReach("w", 5));
   // Other modifiers held make another combination.
   ASSERT_TRUE(press("ctrl+shift+w"));
   ASSERT_TRUE(press("w"));
   ASSERT_TRUE(press("ctrl+w"));
-  ASSERT_TRUE(pressesReach(1, 6));
-  EXPECT_EQ(presses()[1], 6);
+  ASSERT_TRUE(pressesReach("w", 6));
+  EXPECT_EQ(presses["w"], 6);
 }
 
 TEST_F(HotKeys, HoldingTheKeysDownSendsOneEvent) {
-  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
+  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
   // A second press of a key that is down is what auto-repeat delivers.
   ASSERT_EQ(desktop.run({"xdotool", "keydown", "ctrl+w", "keydown", "w", "keydown", "w"}), 0);
   ASSERT_EQ(desktop.run({"xdotool", "keyup", "w", "keyup", "ctrl"}), 0);
   ASSERT_TRUE(press("ctrl+w"));
-  ASSERT_TRUE(pressesReach(1, 2));
-  EXPECT_EQ(presses()[1], 2);
+  ASSERT_TRUE(pressesReach("w", 2));
+  EXPECT_EQ(presses["w"], 2);
 }
 
 TEST_F(HotKeys, ModifiersMapToTheirXCounterparts) {
@@ -105,34 +91,32 @@ TEST_F(HotKeys, ModifiersMapToTheirXCounterparts) {
     const char* keys;
   };
   const Row rows[] = {
-      {controlKey, "ctrl+t"},
-      {optionKey, "alt+t"},
-      {cmdKey, "super+t"},
-      {cmdKey | shiftKey, "super+shift+t"},
-      {controlKey | optionKey | cmdKey | shiftKey, "ctrl+alt+super+shift+t"},
+      {kControlKey, "ctrl+t"},
+      {kOptionKey, "alt+t"},
+      {kCommandKey, "super+t"},
+      {kCommandKey | kShiftKey, "super+shift+t"},
+      {kControlKey | kOptionKey | kCommandKey | kShiftKey, "ctrl+alt+super+shift+t"},
   };
-  uint32_t id = 10;
   for (const Row& row : rows) {
-    EventHotKeyRef ref = registerKey(vk::T, row.modifiers, id);
-    ASSERT_TRUE(ref) << row.keys;
+    const uint64_t id = registerKey(vk::T, row.modifiers, row.keys);
+    ASSERT_TRUE(id) << row.keys;
     ASSERT_TRUE(press(row.keys));
-    EXPECT_TRUE(pressesReach(id, 1)) << row.keys;
-    EXPECT_EQ(UnregisterEventHotKey(ref), noErr);
-    ++id;
+    EXPECT_TRUE(pressesReach(row.keys, 1)) << row.keys;
+    x11Desktop.unregisterHotKey(id);
   }
 }
 
 TEST_F(HotKeys, UnregisteringEndsTheEvents) {
-  EventHotKeyRef w = registerKey(vk::W, controlKey, 1);
+  const uint64_t w = registerKey(vk::W, kControlKey, "w");
   ASSERT_TRUE(w);
-  ASSERT_EQ(UnregisterEventHotKey(w), noErr);
-  EXPECT_EQ(UnregisterEventHotKey(w), paramErr);
-  EXPECT_EQ(UnregisterEventHotKey(nullptr), paramErr);
-  ASSERT_TRUE(registerKey(vk::E, controlKey, 2));
+  x11Desktop.unregisterHotKey(w);
+  x11Desktop.unregisterHotKey(w);
+  x11Desktop.unregisterHotKey(0);
+  ASSERT_TRUE(registerKey(vk::E, kControlKey, "e"));
   ASSERT_TRUE(press("ctrl+w"));
   ASSERT_TRUE(press("ctrl+e"));
-  ASSERT_TRUE(pressesReach(2, 1));
-  EXPECT_EQ(presses()[1], 0);
+  ASSERT_TRUE(pressesReach("e", 1));
+  EXPECT_EQ(presses["w"], 0);
   // All variants were released: another client can now take each of them.
   EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
   for (uint16_t locks : kLockVariants) {
@@ -140,9 +124,29 @@ TEST_F(HotKeys, UnregisteringEndsTheEvents) {
   }
 }
 
+TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
+  const uint64_t w = registerKey(vk::W, kControlKey, "w");
+  ASSERT_TRUE(w);
+  // The event filter queues the call for a press; the registration ends before the event loop
+  // gets to it.
+  xcb_key_press_event_t event{};
+  event.response_type = XCB_KEY_PRESS;
+  event.detail = kWKey;
+  event.state = XCB_MOD_MASK_CONTROL;
+  event.root = event.event = desktop.probe().root();
+  event.time = 1;
+  ASSERT_TRUE(x11::handleHotKeyEvent(event, true));
+  x11Desktop.unregisterHotKey(w);
+  pump();
+  EXPECT_EQ(presses["w"], 0);
+}
+
 TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
   ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
-  EXPECT_FALSE(registerKey(vk::W, controlKey, 1, eventHotKeyExistsErr));
+  const platform::HotKeyRegistration refused =
+      x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  EXPECT_FALSE(refused.accepted());
+  EXPECT_EQ(refused.refusal, x11::kHeldByAnotherProgram);
   desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
   for (uint16_t locks : kLockVariants) {
     EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | locks)) << locks;
@@ -150,7 +154,7 @@ TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
 }
 
 TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
-  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
+  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
   ASSERT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
   // Num Lock moves from Mod2 to Mod3, as `xmodmap -e "clear mod2" -e "add mod3 = Num_Lock"`
   // would move it.
@@ -167,7 +171,7 @@ TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
   // With Num Lock on, now as Mod3, the shortcut still fires.
   ASSERT_TRUE(press("Num_Lock"));
   ASSERT_TRUE(press("ctrl+w"));
-  EXPECT_TRUE(pressesReach(1, 1));
+  EXPECT_TRUE(pressesReach("w", 1));
 }
 
 // Standard error goes to a file while the object lives, so a test can wait for a line on it.
@@ -191,7 +195,7 @@ class StandardErrorInFile {
 };
 
 TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
-  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
+  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
   ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3));
   StandardErrorInFile errors;
   ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
@@ -205,25 +209,33 @@ TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
     EXPECT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | locks)) << locks;
   }
   ASSERT_TRUE(press("ctrl+w"));
-  EXPECT_TRUE(pressesReach(1, 1));
+  EXPECT_TRUE(pressesReach("w", 1));
 }
 
-TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefused) {
-  EXPECT_FALSE(registerKey(vk::Function, controlKey, 1, eventHotKeyInvalidErr));
-  EXPECT_FALSE(registerKey(0xFFFF, controlKey, 1, eventHotKeyInvalidErr));
-  ASSERT_TRUE(registerKey(vk::W, controlKey, 1));
-  EXPECT_FALSE(registerKey(vk::W, controlKey, 2, eventHotKeyExistsErr));
-  EventHotKeyRef ref = reinterpret_cast<EventHotKeyRef>(1);
-  EXPECT_EQ(RegisterEventHotKey(vk::W, cmdKey, {kSignature, 3}, nullptr, 0, &ref), paramErr);
-  EXPECT_EQ(ref, nullptr);
+TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefusedWithTheReason) {
+  for (uint32_t keyCode : {uint32_t{vk::Function}, uint32_t{0xFFFF}}) {
+    const platform::HotKeyRegistration refused =
+        x11Desktop.registerHotKey({keyCode, kControlKey}, [this] { ++presses["refused"]; });
+    EXPECT_EQ(refused.id, 0u) << keyCode;
+    EXPECT_EQ(refused.refusal, x11::kNoSuchKey) << keyCode;
+  }
+  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  const platform::HotKeyRegistration twice = x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  EXPECT_FALSE(twice.accepted());
+  EXPECT_EQ(twice.refusal, x11::kRegisteredAlready);
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_EQ(presses["refused"], 0);
 }
 
 TEST_F(HotKeys, CombinationsWithoutControlOptionOrCommandAreRefusedAndNothingIsGrabbed) {
   // None, Shift alone, bits with no X counterpart (a hand-edited settings file), and both.
-  const uint32_t bare[] = {0, shiftKey, 0x10000, shiftKey | 0x10000};
-  uint32_t id = 20;
+  const uint32_t bare[] = {0, kShiftKey, 0x10000, kShiftKey | 0x10000};
   for (uint32_t modifiers : bare) {
-    EXPECT_FALSE(registerKey(vk::W, modifiers, id++, eventHotKeyInvalidErr)) << modifiers;
+    const platform::HotKeyRegistration refused =
+        x11Desktop.registerHotKey({vk::W, modifiers}, [this] { ++presses["refused"]; });
+    EXPECT_EQ(refused.id, 0u) << modifiers;
+    EXPECT_EQ(refused.refusal, x11::kNeedsCommandModifier) << modifiers;
     for (uint16_t mask : {uint16_t{0}, uint16_t{XCB_MOD_MASK_SHIFT}, kLockVariants[0],
                           kLockVariants[1], kLockVariants[2]}) {
       EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, mask))
@@ -231,54 +243,68 @@ TEST_F(HotKeys, CombinationsWithoutControlOptionOrCommandAreRefusedAndNothingIsG
     }
   }
   // Unknown bits beside Control change nothing.
-  ASSERT_TRUE(registerKey(vk::W, controlKey | 0x10000, id));
+  ASSERT_TRUE(registerKey(vk::W, kControlKey | 0x10000, "w"));
   ASSERT_TRUE(press("w"));
+  ASSERT_TRUE(press("shift+w"));
   ASSERT_TRUE(press("ctrl+w"));
-  ASSERT_TRUE(pressesReach(id, 1));
-  EXPECT_EQ(presses()[id], 1);
-}
-
-std::u16string keyText(uint16_t keyCode, uint32_t modifierState = 0) {
-  TISInputSourceRef source = TISCopyCurrentKeyboardInputSource();
-  if (!source)
-    return u"(no source)";
-  auto data = std::dynamic_pointer_cast<const CFData>(
-      TISGetInputSourceProperty(source, kTISPropertyUnicodeKeyLayoutData));
-  if (!data)
-    return u"(no layout)";
-  UniChar text[4] = {};
-  UniCharCount length = 0;
-  uint32_t dead = 0;
-  UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(CFDataGetBytePtr(data)), keyCode,
-                 kUCKeyActionDisplay, modifierState, LMGetKbdType(), 0, &dead, 4, &length, text);
-  return std::u16string(text, text + length);
+  ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_EQ(presses["w"], 1);
+  EXPECT_EQ(presses["refused"], 0);
 }
 
 using LayoutText = BackendOnPrivateDesktop;
 
 TEST_F(LayoutText, FollowsTheLayoutSetOnTheServer) {
   ASSERT_EQ(desktop.run({"setxkbmap", "us"}), 0);
-  EXPECT_EQ(keyText(vk::Y), u"y");
-  EXPECT_EQ(keyText(vk::W), u"w");
-  EXPECT_EQ(keyText(vk::Digit1, shiftKey >> 8), u"!");
-  EXPECT_EQ(keyText(vk::Function), u"");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Y), "y");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::W), "w");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Digit1), "1");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Function), "");
   ASSERT_EQ(desktop.run({"setxkbmap", "de"}), 0);
-  EXPECT_EQ(keyText(vk::Y), u"z");
-  EXPECT_EQ(keyText(vk::Z), u"y");
-  EXPECT_EQ(keyText(vk::Semicolon), u"\u00F6");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Y), "z");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Z), "y");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Semicolon), "\u00F6");
   // A dead key shows the accent it puts on the next letter.
-  EXPECT_EQ(keyText(vk::Equal), u"\u00B4");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Equal), "\u00B4");
   ASSERT_EQ(desktop.run({"setxkbmap", "fr"}), 0);
-  EXPECT_EQ(keyText(vk::A), u"q");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::A), "q");
 }
 
 TEST_F(LayoutText, FollowsTheLayoutGroupInUse) {
   ASSERT_EQ(desktop.run({"setxkbmap", "-layout", "us,de"}), 0);
-  EXPECT_EQ(keyText(vk::Y), u"y");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Y), "y");
   ASSERT_TRUE(desktop.probe().lockKeyboardGroup(1));
-  EXPECT_EQ(keyText(vk::Y), u"z");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Y), "z");
   ASSERT_TRUE(desktop.probe().lockKeyboardGroup(0));
-  EXPECT_EQ(keyText(vk::Y), u"y");
+  EXPECT_EQ(x11Desktop.keyCharacter(vk::Y), "y");
+}
+
+TEST_F(LayoutText, KeysThatShowNoCharacterGiveNoText) {
+  // Their characters are control characters, which would show as an empty box or nothing: the
+  // program names these keys itself.
+  ASSERT_EQ(desktop.run({"setxkbmap", "us"}), 0);
+  for (uint16_t key : {vk::Return, vk::Tab, vk::Escape, vk::Delete, vk::ForwardDelete,
+                       vk::KeypadEnter, vk::Home, vk::End, vk::PageUp, vk::PageDown, vk::Help,
+                       vk::F13, vk::F14, vk::F15, vk::Menu, vk::LeftArrow}) {
+    EXPECT_EQ(x11Desktop.keyCharacter(key), "") << key;
+  }
+  EXPECT_EQ(x11Desktop.modifierNames().required, "Ctrl, Alt, or Super");
+}
+
+TEST_F(LayoutText, PcKeysWithoutACharacterAreNamedAsTheirCapsSayAndNoOtherIs) {
+  const std::pair<uint32_t, std::string_view> rows[] = {
+      {vk::F13, "Print"},
+      {vk::F14, "Scroll Lock"},
+      {vk::F15, "Pause"},
+      {vk::Menu, "Menu"},
+      // Named by the program's own table or by their characters.
+      {vk::Home, ""},
+      {vk::F1, ""},
+      {vk::W, ""},
+      {0xFFFFFFFF, ""},
+  };
+  for (const auto& [key, name] : rows)
+    EXPECT_EQ(x11Desktop.keyName(key), name) << key;
 }
 
 }  // namespace

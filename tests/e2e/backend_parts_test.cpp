@@ -1,17 +1,17 @@
-// Pieces of the X11 desktop that need no server: key positions, modifier masks, window layers
-// and the keyboard layout data.
+// Pieces of the X11 desktop that need no server: key positions, modifier masks, window layers,
+// the keyboard layout's texts and the readers of window properties.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "platform/carbon_events.h"
-#include "platform/text_input_sources.h"
+#include "platform/keys.h"
 #include "platform/virtual_key_codes.h"
 #include "platform/x11/key_code_table.h"
-#include "platform/x11/keyboard_layout_data.h"
+#include "platform/x11/keyboard_layout.h"
 #include "platform/x11/modifier_masks.h"
+#include "platform/x11/property_values.h"
 #include "platform/x11/window_layers.h"
 
 namespace {
@@ -22,9 +22,32 @@ TEST(KeyCodeTable, NamedPositionsMapToTheirKeysAndBack) {
     xcb_keycode_t xKeycode;
   };
   // X key codes of a pc105 keyboard under evdev.
-  const Row rows[] = {{vk::A, 38},          {vk::W, 25},        {vk::Z, 52},         {vk::Y, 29},
-                      {vk::Space, 65},      {vk::Return, 36},   {vk::Escape, 9},     {vk::F1, 67},
-                      {vk::LeftArrow, 113}, {vk::Command, 133}, {vk::IsoSection, 94}};
+  const Row rows[] = {
+      {vk::A, 38},
+      {vk::W, 25},
+      {vk::Z, 52},
+      {vk::Y, 29},
+      {vk::Space, 65},
+      {vk::Return, 36},
+      {vk::Escape, 9},
+      {vk::F1, 67},
+      {vk::LeftArrow, 113},
+      {vk::Command, 133},
+      {vk::IsoSection, 94},
+      // Keys a user presses with Ctrl that print nothing: each has a stored code.
+      {vk::Home, 110},
+      {vk::End, 115},
+      {vk::PageUp, 112},
+      {vk::PageDown, 117},
+      {vk::ForwardDelete, 119},
+      {vk::Help, 118},
+      {vk::KeypadEnter, 104},
+      // A PC keyboard's Print, Scroll Lock and Pause sit where a Mac keyboard has F13 to F15.
+      {vk::F13, 107},
+      {vk::F14, 78},
+      {vk::F15, 127},
+      {vk::Menu, 135},
+  };
   for (const Row& row : rows) {
     EXPECT_EQ(x11::xKeycodeForVirtualKey(row.virtualKey), row.xKeycode) << row.virtualKey;
     EXPECT_EQ(x11::virtualKeyForXKeycode(row.xKeycode), row.virtualKey) << int(row.xKeycode);
@@ -45,11 +68,12 @@ TEST(KeyCodeTable, NoTwoVirtualKeysShareAPhysicalKey) {
 }
 
 TEST(ModifierMasks, HotKeyModifiersMapToXModifiers) {
-  EXPECT_EQ(x11::xModifiersForHotKey(controlKey), XCB_MOD_MASK_CONTROL);
-  EXPECT_EQ(x11::xModifiersForHotKey(optionKey), XCB_MOD_MASK_1);
-  EXPECT_EQ(x11::xModifiersForHotKey(cmdKey), XCB_MOD_MASK_4);
-  EXPECT_EQ(x11::xModifiersForHotKey(shiftKey), XCB_MOD_MASK_SHIFT);
-  EXPECT_EQ(x11::xModifiersForHotKey(cmdKey | shiftKey | optionKey | controlKey),
+  using namespace platform;
+  EXPECT_EQ(x11::xModifiersForHotKey(kControlKey), XCB_MOD_MASK_CONTROL);
+  EXPECT_EQ(x11::xModifiersForHotKey(kOptionKey), XCB_MOD_MASK_1);
+  EXPECT_EQ(x11::xModifiersForHotKey(kCommandKey), XCB_MOD_MASK_4);
+  EXPECT_EQ(x11::xModifiersForHotKey(kShiftKey), XCB_MOD_MASK_SHIFT);
+  EXPECT_EQ(x11::xModifiersForHotKey(kCommandKey | kShiftKey | kOptionKey | kControlKey),
             XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL);
   EXPECT_EQ(x11::xModifiersForHotKey(0x400 | 0x80), 0) << "other bits add nothing";
 }
@@ -96,25 +120,68 @@ TEST(WindowLayers, TypeAndStateGiveTheLayer) {
   }
 }
 
-TEST(KeyboardLayoutData, TranslationRefusesForeignBytes) {
-  const std::vector<uint8_t> foreign(64, 'x');
-  UniChar text[4] = {};
-  UniCharCount length = 7;
-  uint32_t dead = 0;
-  EXPECT_EQ(UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(foreign.data()), vk::A,
-                           kUCKeyActionDisplay, 0, 0, 0, &dead, 4, &length, text),
-            paramErr);
-  EXPECT_EQ(length, 0u);
-  EXPECT_EQ(UCKeyTranslate(nullptr, vk::A, kUCKeyActionDisplay, 0, 0, 0, &dead, 4, &length, text),
-            paramErr);
-  const auto bytes = x11::encodeLayout({"not a keymap", 0});
-  auto decoded = x11::decodeLayout(bytes.data());
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->keymapText, "not a keymap");
-  EXPECT_EQ(UCKeyTranslate(reinterpret_cast<const UCKeyboardLayout*>(bytes.data()), vk::A,
-                           kUCKeyActionDisplay, 0, 0, 0, &dead, 4, &length, text),
-            noErr);
-  EXPECT_EQ(length, 0u) << "a keymap that does not compile has no text for any key";
+TEST(KeyboardLayout, AKeymapThatDoesNotCompileHasNoTextForAnyKey) {
+  for (const char* keymap : {"not a keymap", "", "xkb_keymap { xkb_keycodes { <AB01> = 52; };"}) {
+    EXPECT_EQ(x11::keyCapText({keymap, 0}, 38), "") << keymap;
+    EXPECT_EQ(x11::keyCapText({keymap, 7}, 0), "") << keymap;
+  }
+}
+
+x11::PropertyValue property(uint32_t type, uint8_t format, const std::string& bytes) {
+  return {type, format, bytes.data(), bytes.size()};
+}
+
+std::string cardinals(std::initializer_list<uint32_t> items) {
+  return std::string(reinterpret_cast<const char*>(std::data(items)), items.size() * 4);
+}
+
+TEST(WindowProperties, AProcessIdIsOneCardinalNamingAPossibleProcess) {
+  struct Row {
+    const char* row;
+    x11::PropertyValue value;
+    std::optional<pid_t> pid;
+  };
+  const std::string one = cardinals({1234}), zero = cardinals({0}), all = cardinals({0xFFFFFFFF}),
+                    high = cardinals({0x80000000}), largest = cardinals({0x7FFFFFFF}),
+                    two = cardinals({1234, 5678});
+  const Row rows[] = {
+      {"one cardinal", property(XCB_ATOM_CARDINAL, 32, one), 1234},
+      {"the largest process id", property(XCB_ATOM_CARDINAL, 32, largest), 0x7FFFFFFF},
+      {"zero", property(XCB_ATOM_CARDINAL, 32, zero), std::nullopt},
+      {"all bits set", property(XCB_ATOM_CARDINAL, 32, all), std::nullopt},
+      {"beyond the largest process id", property(XCB_ATOM_CARDINAL, 32, high), std::nullopt},
+      {"two cardinals", property(XCB_ATOM_CARDINAL, 32, two), std::nullopt},
+      {"empty", property(XCB_ATOM_CARDINAL, 32, ""), std::nullopt},
+      {"a part of one", property(XCB_ATOM_CARDINAL, 32, one.substr(0, 3)), std::nullopt},
+      {"16-bit items", property(XCB_ATOM_CARDINAL, 16, one), std::nullopt},
+      {"a text", property(XCB_ATOM_STRING, 8, "1234"), std::nullopt},
+      {"another type", property(XCB_ATOM_WINDOW, 32, one), std::nullopt},
+      {"no property", x11::PropertyValue{}, std::nullopt},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(x11::processIdValue(row.value), row.pid) << row.row;
+}
+
+TEST(WindowProperties, AClassNameIsTheSecondTextOfAString) {
+  using namespace std::string_literals;
+  struct Row {
+    std::string bytes;
+    std::optional<std::string> name;
+  };
+  const Row rows[] = {
+      {"xterm\0XTerm\0"s, "XTerm"},  {"xterm\0XTerm"s, "XTerm"},
+      {"a\0B\0trailing\0"s, "B"},    {"caf\xe9\0Caf\xe9\0"s, "Caf\u00e9"},
+      {"\0Class\0"s, "Class"},       {"instance only"s, std::nullopt},
+      {"instance\0"s, std::nullopt}, {"instance\0\0Class"s, std::nullopt},
+      {""s, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(x11::classNameValue(property(XCB_ATOM_STRING, 8, row.bytes)), row.name)
+        << testing::PrintToString(row.bytes);
+  }
+  EXPECT_FALSE(x11::classNameValue(property(XCB_ATOM_STRING, 16, "xterm\0XTerm\0"s)));
+  EXPECT_FALSE(x11::classNameValue(property(XCB_ATOM_CARDINAL, 8, "xterm\0XTerm\0"s)));
+  EXPECT_FALSE(x11::classNameValue(x11::PropertyValue{}));
 }
 
 }  // namespace

@@ -13,11 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/alert.h"
-#include "platform/window.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/own_windows.h"
 #include "platform/x11/server_writes.h"
+#include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
 
 namespace {
@@ -79,15 +78,13 @@ void answerAlertTitled(e2e::XProbe& probe, const std::string& title, bool* title
 }
 
 TEST_F(ProgramWindows, TitlesAreExactlyWhatTheProgramSets) {
-  auto window = std::make_shared<NSWindow>(NSRect{{0, 0}, {400, 180}},
-                                           NSWindowStyleMaskTitled | NSWindowStyleMaskClosable,
-                                           NSBackingStoreBuffered, false);
-  window->setTitle("Pendulumware Preferences");
-  window->makeKeyAndOrderFront(nullptr);
+  QWidget window;
+  window.setWindowTitle("Pendulumware Preferences");
+  window.show();
   EXPECT_TRUE(shownOnceTitled("Pendulumware Preferences"));
-  window->setTitle("Another Title");
+  window.setWindowTitle("Another Title");
   EXPECT_TRUE(shownOnceTitled("Another Title"));
-  window->close();
+  window.hide();
 
   // A dialog the toolkit shows by itself, as the update check does.
   QDialog dialog;
@@ -97,12 +94,13 @@ TEST_F(ProgramWindows, TitlesAreExactlyWhatTheProgramSets) {
   dialog.hide();
 
   // An alert has no title: its window is named after the program.
-  NSAlert alert;
-  alert.setMessageText("Pendulumware");
-  alert.setInformativeText("No previous window tracked yet. Switch to another app first.");
+  x11::X11Desktop x11Desktop;
   bool titled = false;
   answerAlertTitled(desktop.probe(), "Pendulumware", &titled);
-  EXPECT_EQ(alert.runModal(), NSAlertFirstButtonReturn);
+  EXPECT_EQ(
+      x11Desktop.runAlert(
+          {"Pendulumware", "No previous window tracked yet. Switch to another app first.", {}}),
+      platform::kFirstButton);
   EXPECT_TRUE(titled);
 }
 

@@ -212,12 +212,15 @@ TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
   // The program leaves by exit() then; what it still holds is no leak.
   extraEnvironment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
   startProgram();
+  // What it said while starting (that no tray runs on this desktop) is set aside.
+  program.readAllErrors();
   desktop.stop();
   int signal = 0;
   const std::optional<int> status = program.waitForExit(kDeadline, &signal);
   ASSERT_TRUE(status) << "still running or killed by signal " << signal;
   EXPECT_NE(*status, 0);
-  EXPECT_EQ(nonEmptyLines(program.readAllErrors()).size(), 1u) << program.readAllErrors();
+  const std::string said = program.readAllErrors();
+  EXPECT_EQ(nonEmptyLines(said).size(), 1u) << said;
 }
 
 TEST(ProgramWithoutDisplay, EndsAtOnceWithOneLine) {

@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/service_management.h"
-#include "platform/user_defaults.h"
 #include "platform/x11/autostart_entry.h"
 #include "platform/x11/desktop_entry_exec.h"
 #include "platform/x11/ini_store.h"
+#include "platform/x11/x11_desktop.h"
 #include "tests/e2e/temp_folder.h"
 
 namespace {
@@ -115,52 +114,50 @@ class ConfigFolder : public ::testing::Test {
   }
   std::string settingsPath() const { return folder.file("pendulumware/pendulumware.ini"); }
   TempFolder folder;
+  // Its settings and login item need no X server.
+  x11::X11Desktop desktop;
 };
 
-TEST_F(ConfigFolder, DefaultsRoundTripThroughTheSettingsFile) {
-  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 0);
-  EXPECT_FALSE(defaults.objectForKey("hotKeyCode"));
-  defaults.setInteger(49, "hotKeyCode");
-  defaults.setInteger(0x1100, "hotKeyModifiers");
-  defaults.setInteger(0, "zero");
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 49);
-  EXPECT_EQ(defaults.integerForKey("hotKeyModifiers"), 0x1100);
-  ASSERT_TRUE(defaults.objectForKey("zero"));
-  EXPECT_EQ(defaults.objectForKey("zero")->asInteger(), 0);
+TEST_F(ConfigFolder, IntegersRoundTripThroughTheSettingsFile) {
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), std::nullopt);
+  EXPECT_TRUE(desktop.storeInteger("hotKeyCode", 49).ok);
+  EXPECT_TRUE(desktop.storeInteger("hotKeyModifiers", 0x1100).ok);
+  EXPECT_TRUE(desktop.storeInteger("zero", 0).ok);
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 49);
+  EXPECT_EQ(desktop.storedInteger("hotKeyModifiers"), 0x1100);
+  EXPECT_EQ(desktop.storedInteger("zero"), 0) << "a stored 0 is a stored value";
   EXPECT_EQ(readFile(settingsPath()), "[General]\nhotKeyCode=49\nhotKeyModifiers=4352\nzero=0\n");
 }
 
 TEST_F(ConfigFolder, ExtremeAndForeignValuesReadBackAsStored) {
   writeFile(settingsPath(),
-            "# edited by hand\n[General]\nbig=9223372036854775807\nneg=-5\nword=abc\n");
-  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-  EXPECT_EQ(defaults.integerForKey("big"), INT64_MAX);
-  EXPECT_EQ(defaults.integerForKey("neg"), -5);
-  EXPECT_EQ(defaults.integerForKey("word"), 0);
-  ASSERT_TRUE(defaults.objectForKey("word"));
-  EXPECT_EQ(*defaults.objectForKey("word")->asText(), "abc");
+            "# edited by hand\n[General]\nbig=9223372036854775807\nneg=-5\nword=abc\n"
+            "over=9223372036854775808\nhalf=12x\nspaced=1 2\nempty=\n");
+  EXPECT_EQ(desktop.storedInteger("big"), INT64_MAX);
+  EXPECT_EQ(desktop.storedInteger("neg"), -5);
+  for (const char* notAnInteger : {"word", "over", "half", "spaced", "empty"})
+    EXPECT_EQ(desktop.storedInteger(notAnInteger), std::nullopt) << notAnInteger;
 }
 
 TEST_F(ConfigFolder, CorruptFileReadsAsEmptyAndIsKeptUntilTheNextSave) {
   const std::string corrupt = "[General]\nhotKeyCode=17\n\x01garbage without equals\n";
   writeFile(settingsPath(), corrupt);
-  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 0);
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), std::nullopt);
   EXPECT_EQ(readFile(settingsPath()), corrupt) << "a read must not rewrite the file";
-  defaults.setInteger(13, "hotKeyCode");
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 13);
+  EXPECT_TRUE(desktop.storeInteger("hotKeyCode", 13).ok);
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 13);
   EXPECT_EQ(readFile(settingsPath() + ".corrupt"), corrupt);
 }
 
-TEST_F(ConfigFolder, UnreadableFileIsLeftAloneByWrites) {
+TEST_F(ConfigFolder, UnreadableFileIsLeftAloneByWritesAndTheRefusalNamesIt) {
   // Something that cannot be read as a file, whoever runs the test.
   std::filesystem::create_directories(settingsPath() + "/inside");
-  NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 0);
-  defaults.setInteger(13, "hotKeyCode");
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), std::nullopt);
+  const platform::ChangeResult stored = desktop.storeInteger("hotKeyCode", 13);
+  EXPECT_FALSE(stored.ok);
+  EXPECT_NE(stored.error.find(settingsPath()), std::string::npos) << stored.error;
   EXPECT_TRUE(std::filesystem::is_directory(settingsPath() + "/inside"));
-  EXPECT_EQ(defaults.integerForKey("hotKeyCode"), 0);
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), std::nullopt);
 }
 
 TEST_F(ConfigFolder, AWriteThatCannotLandLeavesTheOldFileWhole) {
@@ -226,15 +223,14 @@ TEST_F(ConfigFolder, AnOversizedSettingsFileIsKeptAsItIsAndNeverCopied) {
 TEST_F(ConfigFolder, AConfigurationFolderNamedWithBytesThatAreNotUtf8IsUsedAsItIs) {
   const std::string config = folder.file("config \xff\xfe");
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  NSUserDefaults::standardUserDefaults().setInteger(40, "hotKeyCode");
+  EXPECT_TRUE(desktop.storeInteger("hotKeyCode", 40).ok);
   EXPECT_EQ(readFile(config + "/pendulumware/pendulumware.ini"), "[General]\nhotKeyCode=40\n");
-  EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("hotKeyCode"), 40);
+  EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40);
 
-  auto service = SMAppService::mainAppService();
-  std::shared_ptr<NSError> error;
-  ASSERT_TRUE(service->registerAndReturnError(&error)) << error->description();
+  const platform::ChangeResult enabled = desktop.setLoginItemEnabled(true);
+  ASSERT_TRUE(enabled.ok) << enabled.error;
   EXPECT_TRUE(fs::is_regular_file(config + "/autostart/pendulumware.desktop"));
-  EXPECT_EQ(service->status(), SMAppServiceStatusEnabled);
+  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::Enabled);
 
   std::vector<std::string> made;
   for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -301,22 +297,24 @@ TEST_F(ConfigFolder, AutostartFailuresCarryADescription) {
   EXPECT_FALSE(unsafe.enable().succeeded);
 }
 
-TEST_F(ConfigFolder, LoginItemServiceUsesTheAutostartEntry) {
-  auto service = SMAppService::mainAppService();
-  EXPECT_EQ(service->status(), SMAppServiceStatusNotRegistered);
-  std::shared_ptr<NSError> error;
-  ASSERT_TRUE(service->registerAndReturnError(&error));
-  EXPECT_FALSE(error);
-  EXPECT_EQ(SMAppService::mainAppService()->status(), SMAppServiceStatusEnabled);
+TEST_F(ConfigFolder, TheLoginItemIsTheAutostartEntry) {
+  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::NotRegistered);
+  const platform::ChangeResult enabled = desktop.setLoginItemEnabled(true);
+  EXPECT_TRUE(enabled.ok);
+  EXPECT_EQ(enabled.error, "");
+  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::Enabled);
   EXPECT_NE(readFile(folder.file("autostart/pendulumware.desktop")).find("Exec=\""),
             std::string::npos);
-  ASSERT_TRUE(service->unregisterAndReturnError(&error));
-  EXPECT_EQ(service->status(), SMAppServiceStatusNotRegistered);
+  EXPECT_TRUE(desktop.setLoginItemEnabled(false).ok);
+  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::NotRegistered);
   std::filesystem::remove_all(folder.file("autostart"));
   writeFile(folder.file("autostart"), "in the way");
-  EXPECT_FALSE(service->registerAndReturnError(&error));
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->description().find("Error Domain="), std::string::npos);
+  const platform::ChangeResult refused = desktop.setLoginItemEnabled(true);
+  EXPECT_FALSE(refused.ok);
+  // As the program's line on standard output has always said it.
+  EXPECT_EQ(refused.error.rfind("Error Domain=PendulumwareLoginItem Code=1 \"", 0), 0u)
+      << refused.error;
+  EXPECT_NE(refused.error.find(folder.file("autostart")), std::string::npos) << refused.error;
 }
 
 TEST_F(ConfigFolder, AnAutostartEntryThatIsNoRegularFileReadsAsOffAndIsLeftAlone) {

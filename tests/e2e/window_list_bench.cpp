@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/window_list.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/window_queries.h"
+#include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
 
 namespace {
@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
   if (!x11::ensureDesktopBackend())
     return 1;
 
+  x11::X11Desktop x11Desktop;
   size_t listed = 0;
-  const double batched = millisecondsPer(
-      20, [&] { listed = CGWindowListCopyWindowInfo(0x11, kCGNullWindowID)->asList()->size(); });
+  const double batched = millisecondsPer(20, [&] { listed = x11Desktop.windowList().size(); });
   const std::vector<xcb_window_t> managed = *x11::managedWindowsFrontToBack();
   const double oneByOne = millisecondsPer(5, [&] {
     for (xcb_window_t w : managed)

@@ -37,15 +37,19 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; d
   depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 depends_on libqt6svg6 || fail "Depends lacks libqt6svg6: $(field Depends)"
+# The update check helper's.
+depends_on libqt6network6 || fail "Depends lacks libqt6network6: $(field Depends)"
 
 dpkg-deb --contents "$deb"
 if dpkg-deb --contents "$deb" | awk '{print $2}' | grep -v '^root/root$'; then
   fail "files in the package are not owned by root"
 fi
-program_mode=$(dpkg-deb --contents "$deb" | awk '$6 == "./usr/bin/pendulumware" {print $1}')
-[ "$program_mode" = "-rwxr-xr-x" ] || fail "the program's mode is '$program_mode'"
+for program in ./usr/bin/pendulumware ./usr/libexec/pendulumware/pendulumware-update-check; do
+  program_mode=$(dpkg-deb --contents "$deb" | awk -v path="$program" '$6 == path {print $1}')
+  [ "$program_mode" = "-rwxr-xr-x" ] || fail "the mode of $program is '$program_mode'"
+done
 
 root=$out/root
 dpkg-deb --extract "$deb" "$root"
-check_tree "$root" /usr bin share "$version"
+check_tree "$root" /usr bin libexec share "$version"
 echo "package is complete and valid"

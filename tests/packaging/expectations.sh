@@ -9,10 +9,12 @@ fail() {
 icon_sizes=(16 22 24 32 48 64 128 256)
 metainfo_id=io.github.pendulumware.Pendulumware
 
-# Every file the program installs, relative to the prefix, given its bin and share folders.
+# Every file the program installs, relative to the prefix, given its bin, libexec and share
+# folders.
 expected_files() {
-  local bin=$1 share=$2
+  local bin=$1 libexec=$2 share=$3
   echo "$bin/pendulumware"
+  echo "$libexec/pendulumware/pendulumware-update-check"
   echo "$share/applications/pendulumware.desktop"
   echo "$share/metainfo/$metainfo_id.metainfo.xml"
   echo "$share/doc/pendulumware/copyright"
@@ -33,19 +35,21 @@ desktop_value() {
   sed -n "s/^$2=//p" "$1"
 }
 
-# Checks an installed tree under root/prefix: exactly the expected files, a menu entry that
-# starts the installed program without a terminal, icons of their stated sizes, and desktop
-# entry and AppStream metadata that their validators accept.
+# Checks an installed tree under root/prefix: exactly the expected files, the program and its
+# update check helper executable, a menu entry that starts the installed program without a
+# terminal, icons of their stated sizes, and desktop entry and AppStream metadata that their
+# validators accept.
 check_tree() {
-  local root=$1 prefix=$2 bin=$3 share=$4 version=$5
+  local root=$1 prefix=$2 bin=$3 libexec=$4 share=$5 version=$6
   local base=$root$prefix
 
   local found expected
   found=$(cd "$root" && find ".$prefix" -type f -o -type l | sed "s|^\.$prefix/||" | sort)
-  expected=$(expected_files "$bin" "$share" | sort)
+  expected=$(expected_files "$bin" "$libexec" "$share" | sort)
   [ "$found" = "$expected" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$found"))"
 
   [ -x "$base/$bin/pendulumware" ] || fail "the program is not executable"
+  [ -x "$base/$libexec/pendulumware/pendulumware-update-check" ] || fail "the update check helper is not executable"
 
   local desktop=$base/$share/applications/pendulumware.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"

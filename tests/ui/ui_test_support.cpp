@@ -1,22 +1,27 @@
 #include "tests/ui/ui_test_support.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 namespace ui_test {
 
-std::shared_ptr<NSWindow> makeWindow(NSSize size) {
-  return std::make_shared<NSWindow>(NSRect{{0, 0}, size},
-                                    NSWindowStyleMaskTitled | NSWindowStyleMaskClosable,
-                                    NSBackingStoreBuffered, false);
-}
-
-QWidget* topLevelTitled(const QString& title) {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowTitle() == title)
-      return widget;
-  }
-  return nullptr;
+platform::PrefsWindowModel preferencesModel() {
+  platform::PrefsWindowModel model;
+  model.title = "Pendulumware Preferences";
+  model.contentWidth = 400;
+  model.contentHeight = 180;
+  model.caption = {"Toggle Shortcut:", {24, 124, 130, 22}, std::nullopt, false, false, 1};
+  model.recorder = {{160, 120, 200, 30}, "Ctrl+W", false};
+  model.explanation = {
+      "Click the field and press your shortcut. Must include Ctrl, Alt, or Super. Press Esc to "
+      "cancel.",
+      {24, 80, 360, 36},
+      11.0,
+      true,
+      true,
+      2};
+  model.loginCheckbox = {"Start Pendulumware at login", {24, 48, 300, 22}, false};
+  model.done = {"Done", {300, 12, 80, 28}, true};
+  return model;
 }
 
 void settle() {
@@ -24,12 +29,6 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
-}
-
-void pressKey(QWidget& target, int qtKey, Qt::KeyboardModifiers modifiers, uint32_t xKeycode,
-              uint32_t xState) {
-  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, xKeycode, 0, xState);
-  QApplication::sendEvent(&target, &press);
 }
 
 }  // namespace ui_test

@@ -1,18 +1,15 @@
-// Whole checks, from the user's request to the outcome, against a server on the loopback address.
+// Whole checks, from the user's request through the helper program to the outcome, against a
+// server on the loopback address.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSslSocket>
 
 #include "platform/x11/update/updater_impl.h"
+#include "tests/update/check_test_support.h"
 #include "tests/update/gzip_body.h"
 #include "tests/update/loopback_http_server.h"
 #include "tests/update/recording_update_ui.h"
-
-// Failures print as their reason in test output.
-void PrintTo(CheckFailure failure, std::ostream* out) {
-  *out << checkFailed(failure).reason.toStdString();
-}
 
 namespace {
 
@@ -24,23 +21,18 @@ QByteArray feed(const QByteArray& version,
          R"(", "notes": "Faster switching."})";
 }
 
-// Runs the event loop until `done` holds or ten seconds have passed.
-bool waitUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(10s);
-  while (!done() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  }
-  return done();
-}
-
 class UpdateCheckTest : public ::testing::Test {
  protected:
+  // The component, running the helper against `feedAddress` with the fixture's time limit.
   std::unique_ptr<UpdaterController::Impl> updaterFor(const QUrl& feedAddress,
                                                       const QString& currentVersion = "1.1") {
     UpdaterSettings settings;
-    settings.feedAddress = feedAddress;
     settings.currentVersion = currentVersion;
-    settings.timeout = timeout;
+    settings.checkProgram = QStringLiteral(PENDULUM_CHECK_HELPER_FOR_TESTS);
+    settings.checkArguments = {QString::fromUtf8(feedAddress.toEncoded()),
+                               QString::number(timeout.count())};
+    settings.checkDeadline = timeout + 10s;
+    settings.progressDelay = progressDelay;
     settings.ui = ui;
     settings.openInBrowser = [this](const QUrl& page) {
       opened.push_back(page);
@@ -63,17 +55,11 @@ class UpdateCheckTest : public ::testing::Test {
   }
 
   std::chrono::milliseconds timeout = 10s;
+  std::chrono::milliseconds progressDelay = 0ms;
   std::shared_ptr<RecordingUpdateUi> ui = std::make_shared<RecordingUpdateUi>();
   std::vector<QUrl> opened;
   bool browserWorks = true;
 };
-
-std::optional<CheckFailure> failureOf(const CheckOutcome& outcome) {
-  if (const auto* failed = std::get_if<CheckFailed>(&outcome)) {
-    return failed->failure;
-  }
-  return std::nullopt;
-}
 
 TEST_F(UpdateCheckTest, OffersTheFeedVersionOnlyWhenItIsNewer) {
   struct Case {
@@ -301,6 +287,22 @@ TEST_F(UpdateCheckTest, ASecondRequestBringsTheRunningCheckForward) {
   EXPECT_EQ(server.connectionCount(), 1);
 }
 
+TEST_F(UpdateCheckTest, ASecondRequestBeforeTheProgressWindowCameUpShowsIt) {
+  progressDelay = 1min;
+  LoopbackHttpServer server(neverAnswer());
+  auto updater = updaterFor(server.address());
+  updater->checkForUpdates();
+  ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+  EXPECT_EQ(ui->progressShown, 0);
+  updater->checkForUpdates();
+  EXPECT_EQ(ui->progressShown, 1);
+  EXPECT_EQ(ui->broughtForward, 0);
+  updater->checkForUpdates();
+  EXPECT_EQ(ui->broughtForward, 1);
+  ui->pressCancel();
+  EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+}
+
 TEST_F(UpdateCheckTest, ARequestWhileTheOutcomeIsOpenBringsItForward) {
   LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.1"))));
   auto updater = updaterFor(server.address());
@@ -322,12 +324,14 @@ TEST_F(UpdateCheckTest, NoServerListeningMeansNoConnection) {
 }
 
 TEST_F(UpdateCheckTest, ABuildWithoutFeedSaysSoWithoutContactingAnyone) {
+  progressDelay = 1min;  // a quick answer shows no progress window
   const CheckOutcome outcome = check(*updaterFor(QUrl()));
   EXPECT_TRUE(std::holds_alternative<NoUpdateSource>(outcome));
   EXPECT_EQ(ui->progressShown, 0);
 }
 
 TEST_F(UpdateCheckTest, FeedAddressesThatAreNotHttpsAreNotFetched) {
+  progressDelay = 1min;
   LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.2"))));
   const QString port = QString::number(server.port());
   for (const QString& address :

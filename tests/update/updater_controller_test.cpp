@@ -1,4 +1,4 @@
-// The component as the program sees it: created at launch, asked by selector for a check.
+// The component as the program sees it: created at launch, asked for a check through the port.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,26 +6,19 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "platform/update_component.h"
-#include "platform/x11/update/updater_settings.h"
+#include "platform/x11/update/updater_controller.h"
+#include "tests/update/check_test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(UpdaterControllerTest, AnswersOnlyTheCheckSelector) {
-  const auto updater = std::make_shared<UpdaterController>(true, std::weak_ptr<SelectorTarget>(),
-                                                           std::weak_ptr<SelectorTarget>());
-  EXPECT_FALSE(updater->performSelector("checkForUpdates", nullptr));
-  EXPECT_FALSE(updater->performSelector("quitApp", nullptr));
-}
-
 TEST(UpdaterControllerTest, ABuildWithoutFeedAnswersTheMenuWithADialog) {
-  if (!buildUpdaterSettings().feedAddress.isEmpty()) {
+  if (sizeof(PENDULUM_BUILD_FEED_ADDRESS) > 1) {
     GTEST_SKIP() << "this build has a feed address; the tests contact nothing beyond loopback";
   }
-  const auto updater = std::make_shared<UpdaterController>(true, std::weak_ptr<SelectorTarget>(),
-                                                           std::weak_ptr<SelectorTarget>());
+  const std::unique_ptr<platform::UpdateComponent> updater =
+      std::make_unique<UpdaterController>(true);
   QString shown;
   QTimer dismisser;
   QDeadlineTimer deadline(10s);
@@ -39,7 +32,9 @@ TEST(UpdaterControllerTest, ABuildWithoutFeedAnswersTheMenuWithADialog) {
     }
   });
   dismisser.start(10);
-  EXPECT_TRUE(updater->performSelector("checkForUpdates:", nullptr));
+  updater->checkForUpdates();
+  // The helper program beside the tests answers, and the dialog comes up.
+  EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
   EXPECT_EQ(shown, "This build of Pendulumware has no update source.");
 }
 

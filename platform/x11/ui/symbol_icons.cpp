@@ -7,8 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/image.h"
-
 // A static library's resources are only linked in when something names them.
 static void loadIconResources() {
   static const bool loaded = [] {
@@ -56,25 +54,12 @@ QIcon programIcon() {
   return iconFromSvg(QString::fromLatin1(kProgramIcon));
 }
 
-QIcon iconForImage(const NSImage* image) {
-  if (!image)
-    return {};
+QIcon symbolIcon(const std::string& name) {
   loadIconResources();
-  const QString path = symbolResourcePath(image->symbolName());
+  const QString path = symbolResourcePath(name);
   if (path.isEmpty() || !QFile::exists(path))
     return {};
   return iconFromSvg(path);
 }
 
 }  // namespace x11::ui
-
-bool NSImageSystemSymbolExists(const std::string& name) {
-  return !x11::ui::symbolResourcePath(name).isEmpty();
-}
-
-std::shared_ptr<NSImage> NSImage::imageWithSystemSymbolName(
-    const std::string& name, const std::optional<std::string>& accessibilityDescription) {
-  if (!NSImageSystemSymbolExists(name))
-    return nullptr;
-  return std::make_shared<NSImage>(name, accessibilityDescription);
-}

@@ -1,15 +1,14 @@
 #pragma once
-// The symbol images the program asks for by name, drawn from the program's own icons.
+// The symbols the program asks for by name, drawn from the program's own icons.
 
 #include <QIcon>
 #include <QString>
-
-class NSImage;
+#include <string>
 
 namespace x11::ui {
 
-// The icon of the image's symbol; a null icon for no image.
-QIcon iconForImage(const NSImage* image);
+// The icon drawing the symbol; a null icon for a symbol the program lacks.
+QIcon symbolIcon(const std::string& name);
 
 // The program's own icon, for its windows.
 QIcon programIcon();

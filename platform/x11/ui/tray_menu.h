@@ -1,20 +1,35 @@
 #pragma once
-// The tray icon's menu, shown as the model's menu says.
+// The tray icon's menu: the rows of the program's menu, with the keys that choose them while the
+// menu is open.
 
 #include <QKeySequence>
 #include <QMenu>
-#include <cstddef>
 #include <functional>
+#include <vector>
 
-#include "platform/menu.h"
+#include "platform/interface.h"
 
 namespace x11::ui {
 
-// The key combination a row shows. The model's Command key is Ctrl on this desktop, as is its
-// Control key; an upper-case key equivalent adds Shift. Empty for a row without one.
-QKeySequence keySequenceFor(const NSMenuItem& item);
+// The key combination that chooses the row while the menu is open, as the row shows it. The
+// program's Command key equivalents take Ctrl on this desktop, where Ctrl is what menus and
+// applications use for them; an upper-case key adds Shift. Empty for a row without one, or with
+// a key this desktop cannot name.
+QKeySequence keyHintFor(const platform::MenuRow& row);
 
-// Makes `menu` show the model's rows in order; choosing one calls `choose` with its index.
-void fillMenu(QMenu& menu, const NSMenu& model, const std::function<void(size_t)>& choose);
+class TrayMenuWidget : public QMenu {
+ public:
+  // Shows `rows` top to bottom. Choosing a row, with the pointer, the arrow keys or its key
+  // combination, calls `choose` with its index once the menu has closed.
+  TrayMenuWidget(const std::vector<platform::MenuRow>& rows, std::function<void(size_t)> choose);
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The enabled row whose key combination `event` is, or null.
+  QAction* rowForKeys(const QKeyEvent& event) const;
+};
 
 }  // namespace x11::ui

@@ -24,6 +24,11 @@ QString reasonFor(CheckFailure failure) {
       return QStringLiteral("The update server gave no usable answer.");
     case CheckFailure::DownloadPageNotOpened:
       return QStringLiteral("The download page could not be opened in a web browser.");
+    case CheckFailure::CheckerNotStarted:
+      return QStringLiteral(
+          "The part of Pendulumware that checks for updates could not be started.");
+    case CheckFailure::CheckerFailed:
+      break;
   }
   return QStringLiteral("The check for updates failed.");
 }
@@ -37,10 +42,12 @@ CheckFailed checkFailed(CheckFailure failure) {
 CheckFailed timedOut(std::chrono::milliseconds timeout) {
   const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
   return {CheckFailure::Timeout,
-          QStringLiteral("The update server did not answer within %1 s.").arg(seconds)};
+          QStringLiteral("The update server did not answer within %1 s.").arg(seconds),
+          static_cast<int>(seconds)};
 }
 
 CheckFailed serverError(int httpStatus) {
   return {CheckFailure::ServerError,
-          QStringLiteral("The update server answered with an error (HTTP %1).").arg(httpStatus)};
+          QStringLiteral("The update server answered with an error (HTTP %1).").arg(httpStatus),
+          httpStatus};
 }

@@ -34,12 +34,15 @@ enum class CheckFailure {
   SecureConnectionFailed,
   ServerError,
   DownloadPageNotOpened,
+  CheckerNotStarted,  // the helper program that runs the check is missing or cannot be run
+  CheckerFailed,      // it crashed, hung, failed or gave no report that could be read
 };
 
 // The check could not be completed; `reason` is one line for the user.
 struct CheckFailed {
   CheckFailure failure;
   QString reason;
+  int detail = 0;  // a Timeout's seconds, a ServerError's HTTP status; 0 for the others
 };
 
 using CheckOutcome = std::variant<NewerVersionAvailable, UpToDate, NoUpdateSource, CheckFailed>;

@@ -2,9 +2,7 @@
 
 #include <QDesktopServices>
 #include <QPointer>
-#include <QTimer>
 
-#include "platform/x11/update/feed_outcome.h"
 #include "platform/x11/update/update_dialogs.h"
 #include "platform/x11/update/url_policy.h"
 
@@ -27,6 +25,8 @@ UpdaterController::Impl::Impl(UpdaterSettings settings)
   if (!settings_.openInBrowser) {
     settings_.openInBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   }
+  progressDelay_.setSingleShot(true);
+  QObject::connect(&progressDelay_, &QTimer::timeout, [this] { showProgress(); });
 }
 
 UpdaterController::Impl::~Impl() = default;
@@ -39,50 +39,70 @@ UpdateUi& UpdaterController::Impl::ui() {
 }
 
 void UpdaterController::Impl::checkForUpdates() {
-  if (phase_ != Phase::Idle) {
-    ui().bringForward();
-    return;
-  }
-  if (settings_.feedAddress.isEmpty()) {
-    answer(NoUpdateSource{});
-  } else if (!isAllowedFeedAddress(settings_.feedAddress)) {
-    answer(checkFailed(CheckFailure::InsecureFeedAddress));
-  } else {
-    startFetch();
+  switch (phase_) {
+    case Phase::Idle:
+      startCheck();
+      return;
+    case Phase::Checking:
+      // Asked again before the progress window came up: the user wants to see it now.
+      if (progressShown_) {
+        ui().bringForward();
+      } else {
+        showProgress();
+      }
+      return;
+    case Phase::Answering:
+      ui().bringForward();
+      return;
   }
 }
 
-void UpdaterController::Impl::startFetch() {
-  phase_ = Phase::Fetching;
-  FetchOptions options{settings_.timeout, settings_.maxFeedBytes,
-                       QByteArray("Pendulumware/") + settings_.currentVersion.toLatin1()};
-  fetch_ =
-      std::make_unique<FeedFetch>(settings_.feedAddress, std::move(options),
-                                  [this](FetchResult result) { onFetched(std::move(result)); });
-  ui().showProgress([this] { cancelFetch(); });
+void UpdaterController::Impl::startCheck() {
+  phase_ = Phase::Checking;
+  progressShown_ = false;
+  const unsigned number = ++checkNumber_;
+  QStringList arguments = settings_.checkArguments;
+  arguments << QString::fromStdString(currentVersion_.toString());
+  check_ = std::make_unique<CheckProcess>(
+      settings_.checkProgram, arguments, currentVersion_, settings_.checkDeadline,
+      [this, number](CheckOutcome outcome) {
+        // Runs inside the helper's handlers; the run is released, and the answer shown, a moment
+        // later, unless the check was cancelled meanwhile.
+        QTimer::singleShot(0, queue_.get(), [this, number, outcome = std::move(outcome)] {
+          if (phase_ == Phase::Checking && number == checkNumber_) {
+            onChecked(outcome);
+          }
+        });
+      });
+  progressDelay_.start(settings_.progressDelay);
 }
 
-void UpdaterController::Impl::cancelFetch() {
-  if (phase_ != Phase::Fetching) {
+void UpdaterController::Impl::showProgress() {
+  progressDelay_.stop();
+  progressShown_ = true;
+  ui().showProgress([this] { cancelCheck(); });
+}
+
+void UpdaterController::Impl::cancelCheck() {
+  if (phase_ != Phase::Checking) {
     return;
   }
-  fetch_.reset();
+  check_.reset();
+  progressDelay_.stop();
   ui().closeProgress();
+  progressShown_ = false;
   phase_ = Phase::Idle;
 }
 
-void UpdaterController::Impl::onFetched(FetchResult result) {
-  // Runs inside the fetch's handlers; the fetch is released, and the answer shown, a moment later.
-  QTimer::singleShot(0, queue_.get(), [this, result = std::move(result)] {
-    fetch_.reset();
+void UpdaterController::Impl::onChecked(CheckOutcome outcome) {
+  check_.reset();
+  progressDelay_.stop();
+  if (progressShown_) {
     ui().closeProgress();
-    phase_ = Phase::Idle;
-    if (const auto* body = std::get_if<QByteArray>(&result)) {
-      answer(outcomeOfFeed(*body, currentVersion_));
-    } else {
-      answer(std::get<CheckFailed>(result));
-    }
-  });
+  }
+  progressShown_ = false;
+  phase_ = Phase::Idle;
+  answer(outcome);
 }
 
 void UpdaterController::Impl::answer(const CheckOutcome& outcome) {
@@ -100,7 +120,7 @@ void UpdaterController::Impl::answer(const CheckOutcome& outcome) {
 }
 
 void UpdaterController::Impl::openDownloadPage(const QUrl& page) {
-  // The feed was checked already; this guards the one place that leaves the program.
+  // The report was checked already; this guards the one place that leaves the program.
   if (!isAllowedDownloadPage(page)) {
     answer(checkFailed(CheckFailure::InsecureDownloadPage));
     return;

@@ -1,0 +1,180 @@
+/* exported init */
+// Lends Pendulumware what GNOME Shell gives no client: the window list, window activation, a
+// signal on each focus change and one grabbed accelerator, on the Shell's own session-bus
+// connection. It reports and carries out; every decision is the program's.
+
+const { Gio, GLib, Meta, Shell } = imports.gi;
+const Main = imports.ui.main;
+
+const OBJECT_PATH = '/io/github/pendulumware/Shell';
+const INTERFACE_NAME = 'io.github.pendulumware.Shell';
+// Raised when the interface changes, so that the program can tell an extension the Shell still
+// runs from before an update (it reloads extensions only at the next login on Wayland).
+const INTERFACE_VERSION = 1;
+
+const INTERFACE_XML = `
+<node>
+  <interface name="${INTERFACE_NAME}">
+    <property name="Version" type="u" access="read"/>
+    <method name="GetWindows">
+      <arg name="activeWorkspace" type="i" direction="out"/>
+      <arg name="focusWindow" type="t" direction="out"/>
+      <arg name="windows" type="a(tissib)" direction="out"/>
+    </method>
+    <method name="Activate">
+      <arg name="id" type="t" direction="in"/>
+      <arg name="found" type="b" direction="out"/>
+    </method>
+    <method name="GrabAccelerator">
+      <arg name="accelerator" type="s" direction="in"/>
+      <arg name="action" type="u" direction="out"/>
+    </method>
+    <method name="UngrabAccelerator">
+      <arg name="action" type="u" direction="in"/>
+      <arg name="released" type="b" direction="out"/>
+    </method>
+    <signal name="FocusChanged">
+      <arg name="id" type="t"/>
+      <arg name="pid" type="i"/>
+    </signal>
+    <signal name="AcceleratorActivated">
+      <arg name="action" type="u"/>
+    </signal>
+  </interface>
+</node>`;
+
+// Where a grabbed accelerator works: in windows and in the overview, not while the Shell shows
+// a system dialog (a password prompt) over them.
+const ACCELERATOR_MODES = Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW;
+
+class PendulumwareShell {
+    constructor() {
+        this._impl = null;
+        this._focusHandler = 0;
+        this._acceleratorHandler = 0;
+        // Grabbed action -> the unique bus name of the caller that owns it.
+        this._grabs = new Map();
+        // Unique bus name -> the id of the watch that releases its grabs when it leaves the bus.
+        this._watches = new Map();
+    }
+
+    enable() {
+        this._impl = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
+        this._impl.export(Gio.DBus.session, OBJECT_PATH);
+        this._focusHandler = global.display.connect('notify::focus-window',
+            () => this._emitFocusChanged());
+        this._acceleratorHandler = global.display.connect('accelerator-activated',
+            (display, action) => this._emitAcceleratorActivated(action));
+    }
+
+    disable() {
+        global.display.disconnect(this._focusHandler);
+        global.display.disconnect(this._acceleratorHandler);
+        this._focusHandler = 0;
+        this._acceleratorHandler = 0;
+        for (const action of [...this._grabs.keys()])
+            this._release(action);
+        for (const watch of this._watches.values())
+            Gio.bus_unwatch_name(watch);
+        this._watches.clear();
+        this._impl.unexport();
+        this._impl = null;
+    }
+
+    get Version() {
+        return INTERFACE_VERSION;
+    }
+
+    // The active workspace, the window with the keyboard focus (0 for none) and the windows of the
+    // Shell's own window switcher, most recently used first, on every workspace: id, process,
+    // class, title, workspace (-1 on all of them), minimised.
+    GetWindows() {
+        const windows = global.display.get_tab_list(Meta.TabList.NORMAL_ALL, null)
+            .map(window => [
+                window.get_id(),
+                window.get_pid(),
+                window.get_wm_class() ?? '',
+                window.get_title() ?? '',
+                window.is_on_all_workspaces() ? -1 : window.get_workspace()?.index() ?? -1,
+                window.minimized,
+            ]);
+        const activeWorkspace = global.workspace_manager.get_active_workspace_index();
+        const focusWindow = global.display.focus_window?.get_id() ?? 0;
+        return new GLib.Variant('(ita(tissib))', [activeWorkspace, focusWindow, windows]);
+    }
+
+    // Switches to the window's workspace, leaves the overview and focuses the window. The time is
+    // taken now: the Shell's cached time of the last input event can be older than the focused
+    // window's last use, and then the Shell ignores the request.
+    Activate(id) {
+        const window = global.display.list_all_windows().find(w => w.get_id() === id);
+        if (!window)
+            return false;
+        Main.activateWindow(window, global.display.get_current_time_roundtrip());
+        return true;
+    }
+
+    // 0 when the Shell refuses: the accelerator does not parse or something already has it.
+    GrabAcceleratorAsync([accelerator], invocation) {
+        const action = global.display.grab_accelerator(accelerator,
+            Meta.KeyBindingFlags.IGNORE_AUTOREPEAT);
+        if (action !== Meta.KeyBindingAction.NONE) {
+            Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action),
+                ACCELERATOR_MODES);
+            this._keepGrab(action, invocation.get_sender());
+        }
+        invocation.return_value(new GLib.Variant('(u)', [action]));
+    }
+
+    // Releases only a grab of the caller's own.
+    UngrabAcceleratorAsync([action], invocation) {
+        const released = this._grabs.get(action) === invocation.get_sender() &&
+            this._release(action);
+        invocation.return_value(new GLib.Variant('(b)', [released]));
+    }
+
+    _keepGrab(action, owner) {
+        this._grabs.set(action, owner);
+        if (this._watches.has(owner))
+            return;
+        // A caller that quits or crashes does not keep the accelerator from its next start.
+        const watch = Gio.bus_watch_name_on_connection(Gio.DBus.session, owner,
+            Gio.BusNameWatcherFlags.NONE, null, () => this._releaseAllOf(owner));
+        this._watches.set(owner, watch);
+    }
+
+    _release(action) {
+        global.display.ungrab_accelerator(action);
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action),
+            Shell.ActionMode.NONE);
+        return this._grabs.delete(action);
+    }
+
+    _releaseAllOf(owner) {
+        for (const [action, holder] of this._grabs) {
+            if (holder === owner)
+                this._release(action);
+        }
+        Gio.bus_unwatch_name(this._watches.get(owner));
+        this._watches.delete(owner);
+    }
+
+    _emitFocusChanged() {
+        const window = global.display.focus_window;
+        this._impl.emit_signal('FocusChanged', new GLib.Variant('(ti)',
+            [window?.get_id() ?? 0, window?.get_pid() ?? 0]));
+    }
+
+    // To the owner of the grab only.
+    _emitAcceleratorActivated(action) {
+        const owner = this._grabs.get(action);
+        if (!owner)
+            return;
+        Gio.DBus.session.emit_signal(owner, OBJECT_PATH, INTERFACE_NAME,
+            'AcceleratorActivated', new GLib.Variant('(u)', [action]));
+    }
+}
+
+function init() {
+    return new PendulumwareShell();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Where the program and its GNOME Shell extension meet. The extension
+// (platform/gnome/extension/) exports its interface on the Shell's own connection to the session
+// bus, so it answers under the Shell's name.
+
+#include <cstdint>
+
+namespace gnome {
+
+// The extension's uuid: the name of its folder under share/gnome-shell/extensions/ and what
+// `gnome-extensions enable` takes.
+inline constexpr const char* kExtensionUuid = "pendulumware@pendulumware.github.io";
+
+inline constexpr const char* kShellBusName = "org.gnome.Shell";
+inline constexpr const char* kExtensionObjectPath = "/io/github/pendulumware/Shell";
+inline constexpr const char* kExtensionInterface = "io.github.pendulumware.Shell";
+// The interface version this program speaks; the extension says its own in the Version property.
+inline constexpr uint32_t kExtensionInterfaceVersion = 1;
+
+// The Shell's own interface for its extensions.
+inline constexpr const char* kShellObjectPath = "/org/gnome/Shell";
+inline constexpr const char* kShellExtensionsInterface = "org.gnome.Shell.Extensions";
+
+}  // namespace gnome

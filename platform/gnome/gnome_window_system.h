@@ -1,0 +1,96 @@
+#pragma once
+// The windows, activations and the hot key of a GNOME Shell session, through the program's own
+// Shell extension (platform/gnome/extension/): GNOME Shell offers clients no window list, no
+// activation and no global key of its own. Each operation keeps the contract of the same
+// operation of platform::Desktop. Runs on Qt's event loop: a Qt application object must exist
+// and outlive the object; every call is made and every callback arrives on that loop.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gnome/extension_state.h"
+#include "platform/gnome/window_numbers.h"
+#include "platform/keys.h"
+#include "platform/windows.h"
+
+namespace gnome {
+
+class ShellExtensionClient;
+
+class WindowSystem {
+ public:
+  // On the session bus, or on the bus at `busAddress` when one is given.
+  explicit WindowSystem(const std::string& busAddress = {});
+  // Releases the hot keys still registered.
+  ~WindowSystem();
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  // The windows applications show, front to back (higher layers first), without the desktop's
+  // background and icons. A window that vanishes while the list is made is left out. Empty when
+  // the desktop cannot answer.
+  std::vector<platform::ListedWindow> windowList();
+  // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
+  // none, when it is gone, or without the permission.
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
+  // Puts the window in front of its application's other windows. False when it is gone or the
+  // desktop refused. The Shell raises a window only by activating it, so the window also takes
+  // the keyboard, and its application's activation is reported like any other.
+  bool raiseWindow(platform::WindowNumber window);
+  // Brings the application to the front with its front window focused, on whichever workspace
+  // that window is. The activation is then reported like any other. False when no such
+  // application runs or the desktop refused.
+  bool activateApplication(platform::ProcessId pid);
+  // From now on `activated` is called each time the frontmost application changes: not for
+  // another window of the same application. The application frontmost when this is called is
+  // not reported until it is activated again.
+  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+
+  // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
+  // whichever window has the keyboard (the program's own included), calls `pressed` once, from
+  // the event loop; holding the keys calls it no more. Refused, with the reason, when another
+  // program holds the combination, the keyboard has no such key, or the combination has none of
+  // Control, Option and Command (a plain typing key is never taken). A refusal leaves nothing
+  // registered. When the Shell enables the extension again (it disables it while the screen is
+  // locked) the registered combinations are taken again.
+  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                              std::function<void()> pressed);
+  // The registration's combination no longer calls its callback. An id not registered is ignored.
+  void unregisterHotKey(uint64_t id);
+
+  // How GNOME's keyboards name the modifiers.
+  platform::ModifierNames modifierNames() const;
+
+  // Whether the extension is installed, enabled and answering, and if not, why.
+  ExtensionState extensionState();
+
+ private:
+  struct HotKey {
+    std::string accelerator;
+    uint32_t action = 0;  // the Shell's; 0 while the Shell holds no grab for it
+    std::function<void()> pressed;
+  };
+
+  void focusChanged(int32_t pid);
+  void acceleratorActivated(uint32_t action);
+  void extensionEnabled(bool enabled);
+  void takeHotKeysAgain();
+
+  std::string connectionName_;  // of the private connection; empty on the session bus
+  std::unique_ptr<ShellExtensionClient> client_;
+  WindowNumbers numbers_;
+  std::function<void(const platform::ActivatedApplication&)> activated_;
+  platform::ProcessId frontPid_ = 0;
+  // Until the Shell has said which window has the focus now, the focus changes arriving are
+  // ones it signalled before: history, not activations.
+  bool frontPending_ = false;
+  uint64_t frontRequest_ = 0;
+  std::map<uint64_t, HotKey> hotKeys_;
+  uint64_t nextHotKeyId_ = 1;
+};
+
+}  // namespace gnome

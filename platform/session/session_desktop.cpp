@@ -1,0 +1,31 @@
+// platform::desktop() for the program: the desktop of the session it was started in, opened at
+// the first call and kept until the process ends.
+
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/session/desktop_choice.h"
+#include "platform/x11/x11_desktop.h"
+
+namespace {
+
+std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
+  switch (kind) {
+    case session::DesktopKind::X11:
+      break;
+  }
+  return std::make_unique<x11::X11Desktop>();
+}
+
+}  // namespace
+
+namespace platform {
+
+Desktop& desktop() {
+  // Never destroyed: the program's single instances use it up to the process's very end.
+  static Desktop* const chosen =
+      openDesktop(session::chooseDesktop(session::sessionFromEnvironment())).release();
+  return *chosen;
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// The event loop and the program itself on Qt's application object.
+
+#include "platform/x11/x11_desktop.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "platform/x11/backend.h"
+#include "platform/x11/event_time.h"
+#include "platform/x11/own_windows.h"
+#include "platform/x11/server_writes.h"
+#include "platform/x11/single_instance.h"
+
+namespace x11 {
+
+int X11Desktop::run(std::function<void()> didFinishLaunching) {
+  ensureDesktopBackend();
+  // A second copy on this display would show a second tray icon and find its shortcut taken.
+  leaveIfAlreadyRunning();
+  // Once per process, however often the loop is entered: the program launches once.
+  static bool launched = false;
+  if (!launched && didFinishLaunching) {
+    launched = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
+                              Qt::QueuedConnection);
+  }
+  return QCoreApplication::exec();
+}
+
+void X11Desktop::terminate() {
+  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
+  QCoreApplication::exit(0);
+}
+
+void X11Desktop::becomeAccessory() {
+  // An X11 program has no dock entry or menu bar to give up; its tray icon is all it shows. The
+  // application object is made now, so a missing display is told before anything else happens.
+  ensureDesktopBackend();
+}
+
+void X11Desktop::activateProgram() {
+  if (!ensureDesktopBackend())
+    return;
+  QWidget* window = frontmostOwnWindow();
+  if (!window)
+    return;
+  window->raise();
+  requestActivation(static_cast<xcb_window_t>(window->winId()), latestEventTime());
+}
+
+}  // namespace x11

@@ -1,0 +1,57 @@
+#pragma once
+// The real Linux X11 desktop behind the program's port: Qt's event loop and widgets, xcb for the
+// window manager's lists and requests, xkbcommon for the keyboard, files under the XDG folders.
+//
+// Its state (the hot-key grabs, the activation monitor, the claim on the display) belongs to the
+// process and its one X connection, so a process makes one X11Desktop. The operations are
+// implemented by concern: the event loop here, windows and activations in
+// x11_desktop_windows.cpp, keys in x11_desktop_keys.cpp, stored settings, the login item and the
+// permission in x11_desktop_services.cpp, the interface in x11_desktop_interface.cpp.
+
+#include "platform/desktop.h"
+
+namespace x11 {
+
+class X11Desktop : public platform::Desktop {
+ public:
+  int run(std::function<void()> didFinishLaunching) override;
+  void terminate() override;
+  void becomeAccessory() override;
+  void activateProgram() override;
+
+  std::vector<platform::ListedWindow> windowList() override;
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
+  bool raiseWindow(platform::WindowNumber window) override;
+  bool activateApplication(platform::ProcessId pid) override;
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override;
+
+  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                              std::function<void()> pressed) override;
+  void unregisterHotKey(uint64_t id) override;
+
+  std::string keyCharacter(uint32_t keyCode) override;
+  std::string keyName(uint32_t keyCode) override;
+  platform::ModifierNames modifierNames() override;
+  platform::KeyCaptureScope startKeyCapture(
+      std::function<void(const platform::KeyEvent&)> pressed) override;
+  void stopKeyCapture() override;
+
+  std::optional<int64_t> storedInteger(const std::string& key) override;
+  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
+
+  platform::LoginItemStatus loginItemStatus() override;
+  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
+
+  bool isTrusted(bool mayPrompt) override;
+  platform::PermissionExplanation permissionExplanation() override;
+
+  size_t runAlert(const platform::AlertContent& alert) override;
+  bool openURL(const std::string& url) override;
+  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
+      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
+  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+};
+
+}  // namespace x11

@@ -1,0 +1,60 @@
+// The global hot key and the keyboard.
+
+#include "platform/virtual_key_codes.h"
+#include "platform/x11/backend.h"
+#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/keyboard_layout.h"
+#include "platform/x11/ui/interface_widgets.h"
+#include "platform/x11/x11_desktop.h"
+
+namespace x11 {
+
+platform::HotKeyRegistration X11Desktop::registerHotKey(platform::KeyCombination combination,
+                                                        std::function<void()> pressed) {
+  ensureDesktopBackend();
+  return x11::registerHotKey(combination, std::move(pressed));
+}
+
+void X11Desktop::unregisterHotKey(uint64_t id) {
+  x11::unregisterHotKey(id);
+}
+
+std::string X11Desktop::keyCharacter(uint32_t keyCode) {
+  if (!ensureDesktopBackend())
+    return {};
+  return keyCapTextOnServerLayout(keyCode);
+}
+
+std::string X11Desktop::keyName(uint32_t keyCode) {
+  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
+  }
+}
+
+platform::ModifierNames X11Desktop::modifierNames() {
+  // A PC keyboard's names: Option is Alt and Command is Super (the key with the Windows logo).
+  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
+}
+
+platform::KeyCaptureScope X11Desktop::startKeyCapture(
+    std::function<void(const platform::KeyEvent&)> pressed) {
+  if (!ensureDesktopBackend())
+    return {};
+  return ui::startKeyCapture(std::move(pressed));
+}
+
+void X11Desktop::stopKeyCapture() {
+  ui::stopKeyCapture();
+}
+
+}  // namespace x11

@@ -1,0 +1,256 @@
+#include "tests/gnome/headless_shell.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/gnome/extension_names.h"
+
+namespace gnome_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The session's user: nobody. GNOME Shell need not run as root, and the KDE and sway tests run
+// their compositors as this user too.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kGroup = 65534;
+const char* const kWaylandDisplay = "wayland-test";
+const char* const kReadyUuid = "test-shell-ready@pendulumware.github.io";
+const char* const kReadyName = "io.github.pendulumware.TestShellReady";
+
+std::vector<std::string> asSessionUser() {
+  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=KILL"};
+}
+
+// A bus any user of the machine may use: the Shell runs as nobody, the test as root.
+std::string busConfiguration(const std::string& type, const std::string& socketFolder) {
+  return R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>)" +
+         type +
+         R"(</type>
+  <listen>unix:dir=)" +
+         socketFolder + R"(</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+}
+
+// The user's settings, in GLib's key-file settings backend: the extensions enabled at login,
+// no welcome tour, and no animations to wait for.
+std::string settings(bool programExtensionEnabled) {
+  std::string enabled = std::string("'") + kReadyUuid + "'";
+  if (programExtensionEnabled)
+    enabled += std::string(", '") + gnome::kExtensionUuid + "'";
+  return "[org/gnome/shell]\n"
+         "enabled-extensions=[" +
+         enabled +
+         "]\n"
+         "welcome-dialog-last-shown-version='999'\n"
+         "\n"
+         "[org/gnome/desktop/interface]\n"
+         "enable-animations=false\n";
+}
+
+const char* const kSilentExtension =
+    "function init() {\n"
+    "    return { enable() {}, disable() {} };\n"
+    "}\n";
+const char* const kFailingExtension =
+    "function init() {\n"
+    "    return { enable() { throw new Error('cannot start'); }, disable() {} };\n"
+    "}\n";
+
+void copyFolder(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void giveToSessionUser(const fs::path& root) {
+  if (chown(root.c_str(), kUser, kGroup) != 0)
+    return;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    (void)lchown(entry.path().c_str(), kUser, kGroup);
+}
+
+std::string tail(const std::string& text, size_t length) {
+  return text.size() <= length ? text : text.substr(text.size() - length);
+}
+
+bool contains(const std::vector<int>& pids, pid_t pid) {
+  return std::find(pids.begin(), pids.end(), pid) != pids.end();
+}
+
+}  // namespace
+
+HeadlessShell::HeadlessShell(ExtensionSetup setup) {
+  if (folder_.path().empty()) {
+    fail("no temporary folder");
+    return;
+  }
+  // The session's user passes through to its home, runtime folder and the buses' sockets.
+  fs::permissions(folder_.path(), fs::perms(0755));
+  if (!prepareHome(setup))
+    fail("could not prepare the session user's home");
+  else if (!startBuses())
+    fail("could not start the private buses");
+  else if (probe_ = std::make_unique<ShellProbe>(busAddress_); !startShell())
+    fail("could not start gnome-shell");
+  else
+    waitUntilUp();
+}
+
+bool HeadlessShell::prepareHome(ExtensionSetup setup) {
+  const fs::path home = path("home");
+  const fs::path extensions = home / ".local/share/gnome-shell/extensions";
+  const fs::path program = extensions / gnome::kExtensionUuid;
+  std::error_code failed;
+  fs::create_directories(path("run"), failed);
+  fs::permissions(path("run"), fs::perms::owner_all, failed);
+  copyFolder(PENDULUM_GNOME_READY_EXTENSION_DIR, extensions / kReadyUuid);
+  if (setup != ExtensionSetup::Absent)
+    copyFolder(PENDULUM_GNOME_EXTENSION_DIR, program);
+  if (setup == ExtensionSetup::OutOfDate) {
+    std::string metadata = e2e::readFile(program / "metadata.json");
+    metadata.replace(metadata.find("[\"43\"]"), 6, "[\"42\"]");
+    e2e::writeFile(program / "metadata.json", metadata);
+  }
+  if (setup == ExtensionSetup::Silent)
+    e2e::writeFile(program / "extension.js", kSilentExtension);
+  if (setup == ExtensionSetup::Failing)
+    e2e::writeFile(program / "extension.js", kFailingExtension);
+  e2e::writeFile(home / ".config/glib-2.0/settings/keyfile",
+                 settings(setup != ExtensionSetup::NotEnabled));
+  fs::permissions(home, fs::perms::owner_all, failed);
+  giveToSessionUser(home);
+  giveToSessionUser(path("run"));
+  return !failed;
+}
+
+bool HeadlessShell::startBuses() {
+  const auto start = [this](e2e::ChildProcess& bus, const std::string& type) {
+    const std::string config = path(type + "-bus.conf");
+    e2e::writeFile(config, busConfiguration(type, folder_.path().string()));
+    e2e::ChildOptions options;
+    options.captureOutput = true;
+    if (!bus.start({"dbus-daemon", "--config-file=" + config, "--print-address", "--nofork"},
+                   options))
+      return std::string();
+    // The daemon prints its address once it listens.
+    return bus.readLine(std::chrono::seconds(20)).value_or("");
+  };
+  busAddress_ = start(sessionBus_, "session");
+  systemBusAddress_ = start(systemBus_, "system");
+  return !busAddress_.empty() && !systemBusAddress_.empty();
+}
+
+std::vector<std::string> HeadlessShell::sessionEnvironment() const {
+  const std::string home = path("home");
+  return {"PATH=/usr/bin:/bin",
+          "HOME=" + home,
+          "XDG_RUNTIME_DIR=" + path("run"),
+          "XDG_CONFIG_HOME=" + home + "/.config",
+          "XDG_DATA_HOME=" + home + "/.local/share",
+          "XDG_CACHE_HOME=" + home + "/.cache",
+          "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
+          "LANG=C.UTF-8",
+          "NO_AT_BRIDGE=1"};
+}
+
+bool HeadlessShell::startShell() {
+  // The shell as the session's user, with only the session's environment, its output in a log.
+  std::vector<std::string> argv = {"sh",  "-c", "exec \"$@\" >\"$0\" 2>&1", path("shell.log"),
+                                   "env", "-i"};
+  for (const std::string& variable : sessionEnvironment())
+    argv.push_back(variable);
+  for (const char* variable :
+       {"GSETTINGS_BACKEND=keyfile", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
+    argv.push_back(variable);
+  argv.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + systemBusAddress_);
+  for (const std::string& word : asSessionUser())
+    argv.push_back(word);
+  for (const char* word :
+       {"gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1280x800"})
+    argv.push_back(word);
+  argv.push_back(std::string("--wayland-display=") + kWaylandDisplay);
+  return shell_.start(argv);
+}
+
+// The Shell starts in the overview; a window opened or activated while it closes would lose the
+// focus to the window on top when it has closed.
+bool HeadlessShell::waitUntilUp() {
+  const QString ready = QString::fromLatin1(kReadyName);
+  if (!probe_->waitUntil([&] { return probe_->nameHasOwner(ready) || !shell_.running(); })) {
+    fail("gnome-shell did not finish starting");
+    return false;
+  }
+  if (!shell_.running()) {
+    fail("gnome-shell ended");
+    return false;
+  }
+  probe_->setOverviewActive(false);
+  if (!probe_->waitUntil([&] { return !probe_->overviewActive(); })) {
+    fail("the overview stayed open");
+    return false;
+  }
+  return true;
+}
+
+pid_t HeadlessShell::openWindow(const std::string& title) {
+  std::vector<std::string> argv = {"env", "-i"};
+  for (const std::string& variable : sessionEnvironment())
+    argv.push_back(variable);
+  argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
+  argv.push_back("QT_QPA_PLATFORM=wayland");
+  for (const std::string& word : asSessionUser())
+    argv.push_back(word);
+  argv.push_back(PENDULUM_GNOME_TEST_WINDOW);
+  argv.push_back(title);
+  auto window = std::make_unique<e2e::ChildProcess>();
+  if (!window->start(argv))
+    return 0;
+  const pid_t pid = window->pid();
+  e2e::ChildProcess& process = *window;
+  windows_.push_back(std::move(window));
+  // The Shell lists a window before it has shown it; a window shown takes the focus, as a new
+  // window does while no one types.
+  const auto shown = [&] {
+    return contains(probe_->focusedPids(), pid) && contains(probe_->listedPids(), pid);
+  };
+  if (!probe_->waitUntil([&] { return shown() || !process.running(); }))
+    return 0;
+  return process.running() ? pid : 0;
+}
+
+bool HeadlessShell::closeWindow(pid_t pid) {
+  for (auto& window : windows_) {
+    if (window->pid() != pid)
+      continue;
+    window->stop();
+    return probe_->waitUntil([&] { return !contains(probe_->listedPids(), pid); });
+  }
+  return false;
+}
+
+std::string HeadlessShell::shellLog() const {
+  return e2e::readFile(path("shell.log"));
+}
+
+void HeadlessShell::fail(const std::string& what) {
+  failure_ = what;
+  if (fs::exists(path("shell.log")))
+    failure_ += "\n--- gnome-shell's log ---\n" + tail(shellLog(), 4000);
+}
+
+}  // namespace gnome_test

@@ -1,0 +1,141 @@
+#include "tests/gnome/shell_probe.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <QTimer>
+
+#include "platform/gnome/extension_names.h"
+
+namespace gnome_test {
+
+namespace {
+
+QString q(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kShellInterface = QStringLiteral("org.gnome.Shell");
+
+}  // namespace
+
+ShellProbe::ShellProbe(const std::string& busAddress)
+    : connectionName_(QStringLiteral("gnome-test-probe")),
+      bus_(QDBusConnection::connectToBus(QString::fromStdString(busAddress), connectionName_)) {
+  // Every signal the tests wait on, so that each one wakes waitUntil.
+  const auto subscribe = [this](const QString& path, const QString& interface, const QString& name,
+                                const char* slot) {
+    bus_.connect(QString(), path, interface, name, this, slot);
+  };
+  subscribe(QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("NameOwnerChanged"), SLOT(onSignal(QDBusMessage)));
+  subscribe(q(gnome::kShellObjectPath), q(gnome::kShellExtensionsInterface),
+            QStringLiteral("ExtensionStateChanged"), SLOT(onSignal(QDBusMessage)));
+  subscribe(q(gnome::kShellObjectPath), kProperties, QStringLiteral("PropertiesChanged"),
+            SLOT(onSignal(QDBusMessage)));
+  subscribe(QStringLiteral("/org/gnome/Shell/Introspect"),
+            QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("WindowsChanged"),
+            SLOT(onSignal(QDBusMessage)));
+  subscribe(q(gnome::kExtensionObjectPath), q(gnome::kExtensionInterface),
+            QStringLiteral("FocusChanged"), SLOT(onFocusChanged(QDBusMessage)));
+}
+
+ShellProbe::~ShellProbe() {
+  QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+bool ShellProbe::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  QTimer guard;
+  guard.setSingleShot(true);
+  guard.start(limit);
+  while (!done()) {
+    if (!guard.isActive())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+bool ShellProbe::nameHasOwner(const QString& name) {
+  const QDBusMessage reply =
+      call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"), {name});
+  return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+bool ShellProbe::overviewActive() {
+  const QDBusMessage reply =
+      call(q(gnome::kShellBusName), q(gnome::kShellObjectPath), kProperties, QStringLiteral("Get"),
+           {kShellInterface, QStringLiteral("OverviewActive")});
+  return reply.type() == QDBusMessage::ReplyMessage &&
+         reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
+void ShellProbe::setOverviewActive(bool active) {
+  setProperty(q(gnome::kShellObjectPath), kShellInterface, QStringLiteral("OverviewActive"),
+              active);
+}
+
+std::vector<int> ShellProbe::listedPids() {
+  const QDBusMessage reply = call(q(gnome::kShellBusName), q(gnome::kExtensionObjectPath),
+                                  q(gnome::kExtensionInterface), QStringLiteral("GetWindows"));
+  std::vector<int> pids;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 3)
+    return pids;
+  const QDBusArgument list = reply.arguments().at(2).value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    qulonglong id = 0;
+    int pid = 0, workspace = 0;
+    QString wmClass, title;
+    bool minimized = false;
+    list.beginStructure();
+    list >> id >> pid >> wmClass >> title >> workspace >> minimized;
+    list.endStructure();
+    pids.push_back(pid);
+  }
+  list.endArray();
+  return pids;
+}
+
+bool ShellProbe::enableExtension(const QString& uuid) {
+  const QDBusMessage reply =
+      call(q(gnome::kShellBusName), q(gnome::kShellObjectPath), q(gnome::kShellExtensionsInterface),
+           QStringLiteral("EnableExtension"), {uuid});
+  return reply.arguments().value(0).toBool();
+}
+
+bool ShellProbe::disableExtension(const QString& uuid) {
+  const QDBusMessage reply =
+      call(q(gnome::kShellBusName), q(gnome::kShellObjectPath), q(gnome::kShellExtensionsInterface),
+           QStringLiteral("DisableExtension"), {uuid});
+  return reply.arguments().value(0).toBool();
+}
+
+void ShellProbe::setUserExtensionsEnabled(bool enabled) {
+  setProperty(q(gnome::kShellObjectPath), q(gnome::kShellExtensionsInterface),
+              QStringLiteral("UserExtensionsEnabled"), enabled);
+}
+
+void ShellProbe::onFocusChanged(const QDBusMessage& message) {
+  focusedPids_.push_back(message.arguments().value(1).toInt());
+}
+
+// Only wakes waitUntil.
+void ShellProbe::onSignal(const QDBusMessage&) {}
+
+QDBusMessage ShellProbe::call(const QString& service, const QString& path, const QString& interface,
+                              const QString& method, const QList<QVariant>& arguments) {
+  QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+  message.setArguments(arguments);
+  return bus_.call(message, QDBus::Block, 10000);
+}
+
+void ShellProbe::setProperty(const QString& path, const QString& interface, const QString& name,
+                             const QVariant& value) {
+  call(q(gnome::kShellBusName), path, kProperties, QStringLiteral("Set"),
+       {interface, name, QVariant::fromValue(QDBusVariant(value))});
+}
+
+}  // namespace gnome_test

@@ -1,0 +1,63 @@
+#pragma once
+// The test's own view of a GNOME Shell session's bus, on a connection of its own: the signals
+// the Shell sends (each one wakes waitUntil), the Shell's state, and the calls a user's tools
+// would make (the Extensions app, the overview).
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gnome_test {
+
+// How long a wait may take before the test gives up on it: a Shell under a sanitizer on a busy
+// machine starts in seconds, not minutes.
+constexpr std::chrono::milliseconds kPatience{60000};
+
+class ShellProbe final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ShellProbe(const std::string& busAddress);
+  ~ShellProbe() override;
+
+  QDBusConnection& bus() { return bus_; }
+
+  // Runs the event loop until `done` holds, checking it first and again after each event;
+  // false when `limit` passed before.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience);
+
+  bool nameHasOwner(const QString& name);
+  // False also when the Shell does not answer.
+  bool overviewActive();
+  void setOverviewActive(bool active);
+  // The processes of the windows the program's extension lists.
+  std::vector<int> listedPids();
+  // The Extensions app's calls.
+  bool enableExtension(const QString& uuid);
+  bool disableExtension(const QString& uuid);
+  void setUserExtensionsEnabled(bool enabled);
+  // The extension's FocusChanged signals so far: the process of each focused window.
+  const std::vector<int>& focusedPids() const { return focusedPids_; }
+
+ private slots:
+  void onFocusChanged(const QDBusMessage& message);
+  void onSignal(const QDBusMessage& message);
+
+ private:
+  QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                    const QString& method, const QList<QVariant>& arguments = {});
+  void setProperty(const QString& path, const QString& interface, const QString& name,
+                   const QVariant& value);
+
+  QString connectionName_;
+  QDBusConnection bus_;
+  std::vector<int> focusedPids_;
+};
+
+}  // namespace gnome_test

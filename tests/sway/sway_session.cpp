@@ -1,0 +1,347 @@
+#include "tests/sway/sway_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace swaytest {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uid_t kNobody = 65534;
+// Generous: a loaded CI machine starts sway and foot slowly, and nothing waits this long when
+// all goes well.
+constexpr auto kWait = 20s;
+
+bool runningAsRoot() {
+  return geteuid() == 0;
+}
+
+// A pipe whose write end a child keeps (under the same number) to say it is ready.
+struct ReadyPipe {
+  int readEnd = -1;
+  int writeEnd = -1;
+  ReadyPipe() {
+    int fds[2];
+    // Not close-on-exec: the write end must survive into the child.
+    if (pipe(fds) == 0) {
+      readEnd = fds[0];
+      writeEnd = fds[1];
+      fcntl(readEnd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  ~ReadyPipe() {
+    closeWriteEnd();
+    if (readEnd >= 0)
+      close(readEnd);
+  }
+  void closeWriteEnd() {
+    if (writeEnd >= 0)
+      close(writeEnd);
+    writeEnd = -1;
+  }
+  // The first line written, once every writer has written it or gone.
+  std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
+    const auto deadline = sway::Clock::now() + timeout;
+    std::string line;
+    while (true) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - sway::Clock::now());
+      pollfd p{readEnd, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        return std::nullopt;
+      char c;
+      const ssize_t n = read(readEnd, &c, 1);
+      if (n <= 0)
+        return std::nullopt;
+      if (c == '\n')
+        return line;
+      line += c;
+    }
+  }
+};
+
+void giveToSessionUser(const std::string& path) {
+  if (runningAsRoot() && chown(path.c_str(), kNobody, kNobody) != 0)
+    return;
+}
+
+}  // namespace
+
+SwaySession::SwaySession() {
+  if (!start() && error_.empty())
+    error_ = "sway did not start";
+}
+
+SwaySession::~SwaySession() {
+  thawSway();
+  clients_.clear();
+  footServer_.stop();
+  sway_.stop();
+  bus_.stop();
+}
+
+std::vector<std::string> SwaySession::asSessionUser(std::vector<std::string> argv) const {
+  if (!runningAsRoot())
+    return argv;
+  // The parent-death signal would not survive the change of user otherwise.
+  std::vector<std::string> wrapped = {"setpriv",        "--reuid=65534", "--regid=65534",
+                                      "--clear-groups", "--pdeathsig",   "keep"};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  return wrapped;
+}
+
+e2e::ChildOptions SwaySession::clientOptions() const {
+  e2e::ChildOptions options;
+  options.environment = {{"XDG_RUNTIME_DIR", runtimeDir_},
+                         {"WAYLAND_DISPLAY", waylandDisplay_},
+                         {"HOME", home_},
+                         {"XDG_CONFIG_HOME", home_ + "/.config"},
+                         {"XDG_CACHE_HOME", home_ + "/.cache"},
+                         {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+                         {"SHELL", "/bin/sh"}};
+  options.unsetEnvironment = {"DISPLAY", "WAYLAND_SOCKET"};
+  return options;
+}
+
+bool SwaySession::start() {
+  if (folder_.path().empty()) {
+    error_ = "no temporary folder";
+    return false;
+  }
+  return writeFiles() && startBus() && startSway() && connect();
+}
+
+bool SwaySession::writeFiles() {
+  // The session's user must reach the files in the folder, not the folder's other users.
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms(0755));
+  runtimeDir_ = folder_.file("runtime");
+  home_ = folder_.file("home");
+  for (const std::string& dir : {runtimeDir_, home_}) {
+    if (mkdir(dir.c_str(), 0700) != 0) {
+      error_ = "cannot make " + dir;
+      return false;
+    }
+    giveToSessionUser(dir);
+  }
+  e2e::writeFile(folder_.file("bus.conf"), R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=)" + runtimeDir_ + R"(/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+  return true;
+}
+
+bool SwaySession::startBus() {
+  e2e::ChildOptions options;
+  options.captureOutput = true;
+  if (!bus_.start(asSessionUser({"dbus-daemon", "--config-file=" + folder_.file("bus.conf"),
+                                 "--nofork", "--print-address"}),
+                  options)) {
+    error_ = "cannot start dbus-daemon";
+    return false;
+  }
+  // The address comes once the bus listens.
+  std::optional<std::string> address = bus_.readLine(kWait);
+  if (!address || address->empty()) {
+    error_ = "the session bus did not start";
+    return false;
+  }
+  busAddress_ = *address;
+  return true;
+}
+
+bool SwaySession::startSway() {
+  ReadyPipe ready;
+  // sway runs `exec` lines once its IPC and Wayland sockets are up: the line names both.
+  e2e::writeFile(folder_.file("sway.conf"),
+                 "output HEADLESS-1 resolution 1280x800\n"
+                 "xwayland disable\n"
+                 "exec sh -c 'echo \"$SWAYSOCK $WAYLAND_DISPLAY\" >&" +
+                     std::to_string(ready.writeEnd) + "'\n");
+  e2e::ChildOptions options;
+  options.environment = {{"XDG_RUNTIME_DIR", runtimeDir_},
+                         {"HOME", home_},
+                         {"XDG_CONFIG_HOME", home_ + "/.config"},
+                         {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+                         {"WLR_BACKENDS", "headless"},
+                         {"WLR_RENDERER", "pixman"},
+                         {"WLR_LIBINPUT_NO_DEVICES", "1"}};
+  // An empty SWAYSOCK or WAYLAND_DISPLAY would break sway: the test's own must not reach it.
+  options.unsetEnvironment = {"SWAYSOCK", "I3SOCK", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"};
+  options.passFd = ready.writeEnd;
+  if (!sway_.start(asSessionUser({"sway", "-c", folder_.file("sway.conf")}), options)) {
+    error_ = "cannot start sway";
+    return false;
+  }
+  ready.closeWriteEnd();
+  const std::optional<std::string> line = ready.readLine(kWait);
+  const size_t space = line ? line->find(' ') : std::string::npos;
+  if (space == std::string::npos || space == 0 || space + 1 == line->size()) {
+    error_ = "sway did not come up (run with PENDULUM_E2E_VERBOSE=1 to see its output)";
+    return false;
+  }
+  socketPath_ = line->substr(0, space);
+  waylandDisplay_ = line->substr(space + 1);
+  return true;
+}
+
+bool SwaySession::connect() {
+  commands_ = std::make_unique<sway::RequestChannel>(socketPath_, std::chrono::milliseconds(kWait));
+  const auto deadline = sway::Clock::now() + kWait;
+  std::optional<sway::Packet> consent;
+  if (events_.connectTo(socketPath_, error_) &&
+      events_.writeAll(
+          sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe), "[\"window\"]"),
+          deadline, error_))
+    consent = events_.readPacket(eventReader_, deadline, error_);
+  if (!consent) {
+    error_ = "cannot subscribe to sway's events: " + error_;
+    return false;
+  }
+  return true;
+}
+
+std::string SwaySession::command(const std::string& commands) {
+  const sway::CommandOutcome outcome = commands_->runCommand(commands);
+  return outcome.succeeded ? std::string() : outcome.error;
+}
+
+std::optional<QJsonObject> SwaySession::tree() {
+  std::string error;
+  const std::optional<QJsonDocument> tree = commands_->request(sway::Request::GetTree, {}, error);
+  if (!tree)
+    return std::nullopt;
+  return tree->object();
+}
+
+bool SwaySession::readWindowEvents(sway::Clock::time_point deadline) {
+  std::string error;
+  std::optional<sway::Packet> packet = events_.readPacket(eventReader_, deadline, error);
+  if (!packet)
+    return false;
+  if (packet->type == static_cast<uint32_t>(sway::EventType::Window))
+    windowEvents_.push_back(QJsonDocument::fromJson(packet->payload).object());
+  return true;
+}
+
+bool SwaySession::waitForWindowEvent(const std::string& change, uint32_t conId) {
+  const auto deadline = sway::Clock::now() + kWait;
+  size_t seen = 0;
+  while (true) {
+    for (; seen < windowEvents_.size(); ++seen) {
+      const QJsonObject& event = windowEvents_[seen];
+      if (event.value("change").toString().toStdString() == change &&
+          event.value("container").toObject().value("id").toInteger() == conId) {
+        windowEvents_.erase(windowEvents_.begin() + static_cast<std::ptrdiff_t>(seen));
+        return true;
+      }
+    }
+    if (!readWindowEvents(deadline))
+      return false;
+  }
+}
+
+std::optional<TestWindow> SwaySession::waitForNewWindow(pid_t pid) {
+  const auto deadline = sway::Clock::now() + kWait;
+  size_t seen = 0;
+  while (true) {
+    for (; seen < windowEvents_.size(); ++seen) {
+      const QJsonObject container = windowEvents_[seen].value("container").toObject();
+      if (windowEvents_[seen].value("change").toString() == "new" &&
+          container.value("pid").toInteger() == pid) {
+        const TestWindow window{pid, static_cast<uint32_t>(container.value("id").toInteger())};
+        windowEvents_.erase(windowEvents_.begin() + static_cast<std::ptrdiff_t>(seen));
+        // A new window takes the focus; the test goes on once it has.
+        if (!waitForWindowEvent("focus", window.conId))
+          return std::nullopt;
+        return window;
+      }
+    }
+    if (!readWindowEvents(deadline))
+      return std::nullopt;
+  }
+}
+
+std::optional<TestWindow> SwaySession::openFoot(const std::string& appId) {
+  auto foot = std::make_unique<e2e::ChildProcess>();
+  // `cat` keeps the terminal open and takes whatever is typed.
+  if (!foot->start(asSessionUser({"foot", "--app-id", appId, "--title", appId, "cat"}),
+                   clientOptions()))
+    return std::nullopt;
+  const pid_t pid = foot->pid();
+  clients_.push_back(std::move(foot));
+  return waitForNewWindow(pid);
+}
+
+std::optional<TestWindow> SwaySession::openServerWindow(const std::string& appId) {
+  if (footServerPid_ == 0) {
+    ReadyPipe ready;
+    footServerSocket_ = runtimeDir_ + "/foot-server.sock";
+    e2e::ChildOptions options = clientOptions();
+    options.passFd = ready.writeEnd;
+    // The server prints its process number once its socket listens.
+    if (!footServer_.start(asSessionUser({"foot", "--server=" + footServerSocket_,
+                                          "--print-pid=" + std::to_string(ready.writeEnd)}),
+                           options))
+      return std::nullopt;
+    ready.closeWriteEnd();
+    if (!ready.readLine(kWait))
+      return std::nullopt;
+    footServerPid_ = footServer_.pid();
+  }
+  auto client = std::make_unique<e2e::ChildProcess>();
+  if (!client->start(asSessionUser({"footclient", "--server-socket=" + footServerSocket_,
+                                    "--app-id", appId, "--title", appId, "cat"}),
+                     clientOptions()))
+    return std::nullopt;
+  clients_.push_back(std::move(client));
+  return waitForNewWindow(footServerPid_);
+}
+
+bool SwaySession::focus(uint32_t conId) {
+  return command("[con_id=" + std::to_string(conId) + "] focus").empty() &&
+         waitForWindowEvent("focus", conId);
+}
+
+bool SwaySession::type(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"wtype"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return e2e::runCommand(asSessionUser(argv), clientOptions(), kWait) == 0;
+}
+
+void SwaySession::stopSway() {
+  thawSway();
+  sway_.stop();
+}
+
+void SwaySession::freezeSway() {
+  if (sway_.running())
+    kill(sway_.pid(), SIGSTOP);
+}
+
+void SwaySession::thawSway() {
+  if (sway_.running())
+    kill(sway_.pid(), SIGCONT);
+}
+
+}  // namespace swaytest

@@ -1,0 +1,99 @@
+#pragma once
+// A private headless sway for one test: its own runtime folder and session bus, no Xwayland,
+// one 1280x800 output, foot terminals as windows and wtype for keys. The test waits on sway's
+// IPC events, never on the clock.
+//
+// sway refuses to run as root: when the tests run as root, sway, its bus and every client run
+// as nobody (65534), the runtime folder (0700) is theirs, and the test process reaches sway's
+// socket in it through root's permission to override file modes. Run as another user, everything
+// runs as that user.
+
+#include <sys/types.h>
+
+#include <QJsonObject>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sway/sway_ipc.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/temp_folder.h"
+
+namespace swaytest {
+
+struct TestWindow {
+  pid_t pid = 0;       // the process that owns the window
+  uint32_t conId = 0;  // sway's container id for it
+};
+
+class SwaySession {
+ public:
+  SwaySession();
+  ~SwaySession();
+  SwaySession(const SwaySession&) = delete;
+  SwaySession& operator=(const SwaySession&) = delete;
+
+  // Empty while sway runs; otherwise what went wrong in starting it.
+  const std::string& error() const { return error_; }
+  const std::string& socketPath() const { return socketPath_; }
+
+  // Runs sway commands over the session's own connection: sway's error, empty when all ran.
+  std::string command(const std::string& commands);
+  // The whole layout tree.
+  std::optional<QJsonObject> tree();
+
+  // Opens `foot --app-id ID --title ID` and waits until sway has mapped and focused it.
+  std::optional<TestWindow> openFoot(const std::string& appId);
+  // Opens a window of the foot server, started at the first call: its windows share its process.
+  std::optional<TestWindow> openServerWindow(const std::string& appId);
+
+  // Focuses a window that does not have the focus, and waits for sway's focus event for it.
+  bool focus(uint32_t conId);
+  // Waits for a window event with this change for this container; events that came since the
+  // last wait count too.
+  bool waitForWindowEvent(const std::string& change, uint32_t conId);
+
+  // Runs wtype with these arguments, as the session's user, to its end.
+  bool type(const std::vector<std::string>& arguments);
+
+  // A command line that runs as the session's user, and the environment of its clients.
+  std::vector<std::string> asSessionUser(std::vector<std::string> argv) const;
+  e2e::ChildOptions clientOptions() const;
+
+  // Ends sway; everything it served goes with it.
+  void stopSway();
+  // Stops sway's process where it is (it answers nothing), and lets it go on again.
+  void freezeSway();
+  void thawSway();
+
+ private:
+  bool start();
+  bool writeFiles();
+  bool startBus();
+  bool startSway();
+  bool connect();
+  std::optional<TestWindow> waitForNewWindow(pid_t pid);
+  bool readWindowEvents(sway::Clock::time_point deadline);
+
+  std::string error_;
+  e2e::TempFolder folder_;
+  std::string runtimeDir_;
+  std::string home_;
+  std::string socketPath_;
+  std::string waylandDisplay_;
+  std::string busAddress_;
+  e2e::ChildProcess bus_;
+  e2e::ChildProcess sway_;
+  std::unique_ptr<sway::RequestChannel> commands_;
+  sway::IpcSocket events_;
+  sway::PacketReader eventReader_;
+  std::vector<QJsonObject> windowEvents_;  // not yet waited for
+  std::string footServerSocket_;
+  pid_t footServerPid_ = 0;
+  e2e::ChildProcess footServer_;
+  std::vector<std::unique_ptr<e2e::ChildProcess>> clients_;
+};
+
+}  // namespace swaytest
