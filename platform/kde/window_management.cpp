@@ -284,10 +284,13 @@ bool WindowManagement::activate(platform::WindowNumber number) {
   const PlasmaWindow* window = find(number);
   if (!window || !manager_ || !connection_.connected())
     return false;
-  // Setting "not minimised" with "active" shows a minimised window too.
-  org_kde_plasma_window_set_state(window->proxy,
-                                  ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE |
-                                      ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED,
+  // KWin handles an activation request before an unminimise request of the same set_state and
+  // does not give the focus to a minimised window: a minimised window is shown first, by a request
+  // of its own.
+  if (window->minimized())
+    org_kde_plasma_window_set_state(window->proxy, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED,
+                                    0);
+  org_kde_plasma_window_set_state(window->proxy, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
                                   ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
   connection_.flush();
   return true;

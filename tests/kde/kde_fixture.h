@@ -21,15 +21,22 @@ class KdeDesktop : public testing::Test {
     ASSERT_TRUE(windows_->connected());
   }
 
-  // Starts a window program with one window and waits until the window system lists it.
+  // Starts a window program with one window and waits until the window system lists it and
+  // the window has the focus. KWin lists a window before it is shown and focuses it once shown:
+  // a test that went on earlier would see that focus arrive in the middle of what it checks.
   TestWindows* startApplication(const QString& title) {
     TestWindows* application = session_.startWindows({title});
-    if (application && !waitUntil([&] { return windowsOf(application).size() == 1; }))
+    if (!application)
+      return nullptr;
+    if (!waitUntil([&] { return windowsOf(application).size() == 1; }))
       ADD_FAILURE() << "the window " << title.toStdString() << " was never listed";
+    if (!application->waitUntilActive(title))
+      ADD_FAILURE() << "the window " << title.toStdString() << " never got the focus";
     return application;
   }
 
-  // Opens another window of the application and gives its number once it is listed.
+  // Opens another window of the application and gives its number once it is listed and has
+  // the focus.
   platform::WindowNumber openWindow(TestWindows* application, const QString& title) {
     const std::vector<platform::WindowNumber> before = windowsOf(application);
     application->send(QStringLiteral("open ") + title);
@@ -41,6 +48,8 @@ class KdeDesktop : public testing::Test {
       }
       return opened != platform::kNoWindow;
     });
+    if (!application->waitUntilActive(title))
+      ADD_FAILURE() << "the window " << title.toStdString() << " never got the focus";
     return opened;
   }
 
