@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/kde/window_system.h"
@@ -16,7 +17,7 @@ namespace kde_test {
 class KdeDesktop : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(session_.start(grant_), "");
+    ASSERT_EQ(entries_ ? session_.start(*entries_) : session_.start(grant_), "");
     windows_ = std::make_unique<kde::WindowSystem>();
     ASSERT_TRUE(windows_->connected());
   }
@@ -66,6 +67,8 @@ class KdeDesktop : public testing::Test {
   }
 
   KdeSession::Grant grant_ = KdeSession::Grant::TestProgram;
+  // When set, these entries are installed in place of the grant.
+  std::optional<KdeSession::Entries> entries_;
   KdeSession session_;
   std::unique_ptr<kde::WindowSystem> windows_;
 };

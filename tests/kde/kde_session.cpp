@@ -113,6 +113,22 @@ KdeSession::~KdeSession() {
 }
 
 std::string KdeSession::start(Grant grant) {
+  Entries entries;
+  if (grant == Grant::TestProgram) {
+    entries[QStringLiteral("pendulum-kde-tests.desktop")] =
+        QStringLiteral(
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Pendulumware KDE tests\n"
+            "NoDisplay=true\n"
+            "Exec=%1\n"
+            "X-KDE-Wayland-Interfaces=%2\n")
+            .arg(QCoreApplication::applicationFilePath(), kGrantedInterfaces);
+  }
+  return start(entries);
+}
+
+std::string KdeSession::start(const Entries& entries) {
   if (!folder_.isValid())
     return "no temporary folder";
   for (const char* sub : {"runtime", "data/applications", "config", "cache", "home", "bin"}) {
@@ -129,10 +145,8 @@ std::string KdeSession::start(Grant grant) {
   qunsetenv("DISPLAY");
   if (std::string failed = startBus(); !failed.empty())
     return failed;
-  if (grant == Grant::TestProgram) {
-    if (std::string failed = installGrant(); !failed.empty())
-      return failed;
-  }
+  if (std::string failed = installEntries(entries); !failed.empty())
+    return failed;
   return startCompositor();
 }
 
@@ -161,17 +175,13 @@ std::string KdeSession::startBus() {
   return QDBusConnection::sessionBus().isConnected() ? "" : "cannot connect to the session bus";
 }
 
-std::string KdeSession::installGrant() {
-  const QString entry = QStringLiteral(
-                            "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=Pendulumware KDE tests\n"
-                            "NoDisplay=true\n"
-                            "Exec=%1\n"
-                            "X-KDE-Wayland-Interfaces=%2\n")
-                            .arg(QCoreApplication::applicationFilePath(), kGrantedInterfaces);
-  if (!writeFile(path("data/applications/pendulum-kde-tests.desktop"), entry.toUtf8()))
-    return "cannot write the test program's desktop entry";
+std::string KdeSession::installEntries(const Entries& entries) {
+  if (entries.empty())
+    return "";
+  for (const auto& [name, text] : entries) {
+    if (!writeFile(path("data/applications/") + name, text.toUtf8()))
+      return "cannot write the desktop entry " + name.toStdString();
+  }
   // KWin reads the grants from the desktop entry cache, which kbuildsycoca5 makes.
   QProcess cache;
   cache.setProcessEnvironment(childEnvironment());

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ class TestWindows {
 class KdeSession {
  public:
   enum class Grant { TestProgram, Nothing };
+  // Desktop entries to install in the session's applications folder: file name, contents.
+  using Entries = std::map<QString, QString>;
 
   KdeSession() = default;
   KdeSession(const KdeSession&) = delete;
@@ -53,6 +56,8 @@ class KdeSession {
   // Starts the bus and KWin, installs the test program's desktop entry (unless told otherwise),
   // and points this process's environment at the session. Empty on success, else what failed.
   std::string start(Grant grant = Grant::TestProgram);
+  // The same with these entries installed instead of the test program's.
+  std::string start(const Entries& entries);
   // Starts the test window program with a window for each title; null when it did not start.
   TestWindows* startWindows(const QStringList& titles);
   // Ends KWin, as when the compositor crashes.
@@ -60,7 +65,7 @@ class KdeSession {
 
  private:
   std::string startBus();
-  std::string installGrant();
+  std::string installEntries(const Entries& entries);
   std::string startCompositor();
   QString path(const QString& name) const { return folder_.filePath(name); }
   QProcessEnvironment childEnvironment() const;

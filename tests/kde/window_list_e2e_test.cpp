@@ -1,6 +1,11 @@
 // Windows and activations on a private KWin: the window list, raising, activating, the reports.
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include "platform/kde/window_access.h"
 
 #include "tests/kde/kde_fixture.h"
 
@@ -145,6 +150,62 @@ TEST_F(KdeDesktopWithoutGrant, SaysTheGrantIsMissingAndListsNothing) {
   EXPECT_TRUE(windows_->windowList().empty());
   EXPECT_FALSE(windows_->activateApplication(a->pid()));
 }
+
+// The entry lines the alert tells the user to write, taken from its text as it shows them.
+QString entryFromTheAlert() {
+  const platform::PermissionExplanation why =
+      kde::windowAccessExplanation(kde::runningProgramPath());
+  QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pendulumware\n");
+  for (const QString& line : QString::fromStdString(why.informativeText).split('\n')) {
+    if (line.startsWith(QStringLiteral("    ")))
+      entry += line.trimmed() + '\n';
+  }
+  return entry;
+}
+
+// The program's own menu entry as installation writes it, for this test program's path.
+QString installedMenuEntry() {
+  QFile file(QStringLiteral(PENDULUM_DESKTOP_ENTRY_TEMPLATE));
+  if (!file.open(QIODevice::ReadOnly))
+    return "";
+  return QString::fromUtf8(file.readAll())
+      .replace(QStringLiteral("@PENDULUM_INSTALLED_PROGRAM@"),
+               QCoreApplication::applicationFilePath());
+}
+
+struct GrantingEntry {
+  const char* name;
+  QString (*text)();
+};
+
+void PrintTo(const GrantingEntry& entry, std::ostream* out) {
+  *out << entry.name;
+}
+
+class KdeDesktopGrantedByAnEntry : public KdeDesktop,
+                                   public testing::WithParamInterface<GrantingEntry> {
+ protected:
+  KdeDesktopGrantedByAnEntry() {
+    entries_ = KdeSession::Entries{{QStringLiteral("pendulumware.desktop"), GetParam().text()}};
+  }
+};
+
+TEST_P(KdeDesktopGrantedByAnEntry, ListsTheWindows) {
+  ASSERT_TRUE(windows_->windowManagementGranted());
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(windowsOf(a).size(), 1U);
+}
+
+const GrantingEntry kGrantingEntries[] = {
+    {"TheAlertsLines", &entryFromTheAlert},
+    {"TheInstalledMenuEntry", &installedMenuEntry},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, KdeDesktopGrantedByAnEntry, testing::ValuesIn(kGrantingEntries),
+                         [](const testing::TestParamInfo<GrantingEntry>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace kde_test
