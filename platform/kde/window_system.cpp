@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/kde/global_accel.h"
 #include "platform/kde/qt_key_codes.h"
@@ -17,6 +18,9 @@ namespace {
 // Panels and docks are no windows of the list here; kept-above windows float over the others.
 constexpr int64_t kNormalLayer = 0;
 constexpr int64_t kKeptAboveLayer = 3;
+
+// How long catchUp() waits for the compositor: it answers in well under a millisecond.
+constexpr std::chrono::milliseconds kCatchUpDeadline{5000};
 
 constexpr uint32_t kRequiredModifiers =
     platform::kControlKey | platform::kOptionKey | platform::kCommandKey;
@@ -67,6 +71,10 @@ bool WindowSystem::connected() const {
 
 bool WindowSystem::windowManagementGranted() const {
   return windows_->offered();
+}
+
+bool WindowSystem::catchUp() {
+  return connection_->roundtrip(kCatchUpDeadline);
 }
 
 std::vector<platform::ListedWindow> WindowSystem::windowList() {

@@ -43,6 +43,10 @@ class WindowSystem {
   // Whether KWin grants this program its window list (the installed desktop entry names the
   // protocol and this executable). False without a compositor.
   bool windowManagementGranted() const;
+  // Handles every compositor event sent before the call, waiting a bounded time for them; the
+  // activation reports they make are queued on the event loop. False when the connection is lost
+  // or the compositor does not answer in time.
+  bool catchUp();
 
   // The windows applications show, front to back (kept-above windows sit in a higher layer).
   // Minimised windows are listed as not on screen. Empty without the grant or the compositor.
