@@ -95,9 +95,14 @@ void TestWindows::readReports() {
   pending_ += process_.readAllStandardOutput();
   for (qsizetype end; (end = pending_.indexOf('\n')) >= 0; pending_.remove(0, end + 1)) {
     const QString line = QString::fromUtf8(pending_.left(end));
+    lines_.append(line);
     if (line.startsWith(QStringLiteral("active ")))
       active_.append(line.mid(7));
   }
+}
+
+bool TestWindows::waitForLine(const QString& line) {
+  return waitUntil([&] { return lines_.contains(line); });
 }
 
 bool TestWindows::waitUntilActive(const QString& title) {

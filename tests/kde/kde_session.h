@@ -34,11 +34,14 @@ class TestWindows {
   bool waitUntilActive(const QString& title);
   // Forgets the focus reports so far.
   void forget() { active_.clear(); }
+  // Waits until the program has written this line.
+  bool waitForLine(const QString& line);
 
  private:
   void readReports();
   QProcess process_;
   QStringList active_;
+  QStringList lines_;
   QByteArray pending_;
 };
 

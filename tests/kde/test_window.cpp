@@ -1,11 +1,15 @@
 // A Wayland client for the tests: one window for each title on the command line. It writes
 // "active TITLE" on stdout each time one of its windows gets the focus, and reads commands on
-// stdin: "open TITLE", "minimize TITLE", "close TITLE".
+// stdin: "open TITLE", "minimize TITLE", "close TITLE". With --tray it shows a tray icon instead,
+// whose menu rows write "chosen ROW".
 
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QPixmap>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
@@ -65,8 +69,23 @@ int main(int argc, char** argv) {
     if (window)
       report("active " + window->title());
   });
-  for (int i = 1; i < argc; ++i)
-    open(QString::fromLocal8Bit(argv[i]));
+  QSystemTrayIcon tray;
+  QMenu menu;
+  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--tray")) {
+    QPixmap square(22, 22);
+    square.fill(Qt::darkCyan);
+    tray.setIcon(QIcon(square));
+    for (const char* row : {"First Row", "Second Row"})
+      QObject::connect(menu.addAction(row), &QAction::triggered,
+                       [row] { report(QStringLiteral("chosen ") + row); });
+    menu.addSeparator();
+    menu.addAction("Last Row")->setEnabled(false);
+    tray.setContextMenu(&menu);
+    tray.show();
+  } else {
+    for (int i = 1; i < argc; ++i)
+      open(QString::fromLocal8Bit(argv[i]));
+  }
   QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&commands, &QSocketNotifier::activated, readCommands);
   const int status = application.exec();
