@@ -101,4 +101,14 @@ std::optional<int> qtKeyCombination(platform::KeyCombination combination) {
   return modifiers | symbols->plain;
 }
 
+std::string usKeyCharacter(uint32_t keyCode) {
+  const KeySymbols* symbols = symbolsOf(keyCode);
+  // Qt's codes for the keys that show a character are that character's, upper-case for letters.
+  if (!symbols || (symbols->plain & kKeypad) || symbols->plain < 0x20 || symbols->plain > 0x7e)
+    return "";
+  const char shown = static_cast<char>(symbols->plain);
+  return std::string(1,
+                     shown >= 'A' && shown <= 'Z' ? static_cast<char>(shown - 'A' + 'a') : shown);
+}
+
 }  // namespace kde

@@ -1,5 +1,7 @@
 #include "platform/kde/window_system.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -117,6 +119,8 @@ void WindowSystem::observeActivations(
 
 void WindowSystem::windowActivated(const PlasmaWindow& window) {
   if (!activated_ || window.pid <= 0 || window.pid == lastActivePid_)
+    return;
+  if (window.pid == ::getpid() && ownAlertShown_ && ownAlertShown_())
     return;
   lastActivePid_ = window.pid;
   platform::ActivatedApplication application{.pid = window.pid, .localizedName = std::nullopt};

@@ -66,6 +66,12 @@ class WindowSystem {
   // process. The process whose window has the focus when this is called is not reported until it
   // is activated again. The name is the window's application id.
   void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  // While `shown` answers true, the focus moving to a window of this very process is an alert of
+  // the program's own taking it: no activation, and the process reported last stays so, so going
+  // back from the alert is none either.
+  void treatOwnWindowsAsAlertsWhile(std::function<bool()> shown) {
+    ownAlertShown_ = std::move(shown);
+  }
 
   // Makes the combination a system-wide hot key through KGlobalAccel: each press calls
   // `pressed` once, from the event loop. Refused, with the reason, when another program holds the
@@ -95,6 +101,7 @@ class WindowSystem {
   std::unique_ptr<WindowManagement> windows_;
   std::unique_ptr<GlobalAccel> globalAccel_;
   std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<bool()> ownAlertShown_;
   platform::ProcessId lastActivePid_ = 0;
   // Activations wait here until the event dispatch that found them has finished.
   std::vector<platform::ActivatedApplication> pendingActivations_;

@@ -16,6 +16,8 @@ struct SessionFacts {
 enum class DesktopKind {
   // The X server: a session of its own, or the Xwayland server of a Wayland compositor.
   X11,
+  // KDE Plasma on Wayland: KWin's window-management protocol and KGlobalAccel.
+  Kde,
 };
 
 SessionFacts sessionFromEnvironment();

@@ -5,6 +5,9 @@
 
 #include "platform/desktop.h"
 #include "platform/session/desktop_choice.h"
+#ifdef PENDULUM_KDE_DESKTOP
+#include "platform/kde/kde_desktop.h"
+#endif
 #include "platform/x11/x11_desktop.h"
 
 namespace {
@@ -13,6 +16,13 @@ std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
   switch (kind) {
     case session::DesktopKind::X11:
       break;
+    case session::DesktopKind::Kde:
+#ifdef PENDULUM_KDE_DESKTOP
+      return std::make_unique<kde::KdeDesktop>();
+#else
+      // Built without it: KWin's Xwayland serves the X11 desktop.
+      break;
+#endif
   }
   return std::make_unique<x11::X11Desktop>();
 }
