@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include <QDBusMessage>
+
 namespace kde_test {
 
 // How long a test waits for the compositor, the bus or a client before it gives up: generous, for
@@ -14,5 +16,9 @@ inline constexpr std::chrono::milliseconds kDeadline{30000};
 
 // Runs the event loop until `done` answers true; false when the deadline passes first.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kDeadline);
+
+// Calls a method on the session bus and waits for the answer with the event loop running, so the
+// objects this process serves (the tray host) keep answering a caller that asks them meanwhile.
+QDBusMessage callServing(const QDBusMessage& call);
 
 }  // namespace kde_test

@@ -117,19 +117,21 @@ KdeSession::~KdeSession() {
   stop(bus_);
 }
 
+QString KdeSession::testProgramEntry() {
+  return QStringLiteral(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=Pendulumware KDE tests\n"
+             "NoDisplay=true\n"
+             "Exec=%1\n"
+             "X-KDE-Wayland-Interfaces=%2\n")
+      .arg(QCoreApplication::applicationFilePath(), kGrantedInterfaces);
+}
+
 std::string KdeSession::start(Grant grant) {
   Entries entries;
-  if (grant == Grant::TestProgram) {
-    entries[QStringLiteral("pendulum-kde-tests.desktop")] =
-        QStringLiteral(
-            "[Desktop Entry]\n"
-            "Type=Application\n"
-            "Name=Pendulumware KDE tests\n"
-            "NoDisplay=true\n"
-            "Exec=%1\n"
-            "X-KDE-Wayland-Interfaces=%2\n")
-            .arg(QCoreApplication::applicationFilePath(), kGrantedInterfaces);
-  }
+  if (grant == Grant::TestProgram)
+    entries[QStringLiteral("pendulum-kde-tests.desktop")] = testProgramEntry();
   return start(entries);
 }
 
@@ -243,6 +245,10 @@ TestWindows* KdeSession::startWindows(const QStringList& titles) {
     return nullptr;
   windows_.push_back(std::move(windows));
   return windows_.back().get();
+}
+
+void KdeSession::stopWindows(TestWindows* windows) {
+  windows_.remove_if([windows](const auto& running) { return running.get() == windows; });
 }
 
 void KdeSession::stopCompositor() {

@@ -61,8 +61,16 @@ class KdeSession {
   std::string start(Grant grant = Grant::TestProgram);
   // The same with these entries installed instead of the test program's.
   std::string start(const Entries& entries);
+  // The entry that grants the test program window management and fake input.
+  static QString testProgramEntry();
   // Starts the test window program with a window for each title; null when it did not start.
   TestWindows* startWindows(const QStringList& titles);
+  // Ends that program, as when the user quits the application.
+  void stopWindows(TestWindows* windows);
+  // The environment a program started in the session gets.
+  QProcessEnvironment childEnvironment() const;
+  // A file or folder in the session's private folder ("config/autostart").
+  QString path(const QString& name) const { return folder_.filePath(name); }
   // Ends KWin, as when the compositor crashes.
   void stopCompositor();
 
@@ -70,8 +78,6 @@ class KdeSession {
   std::string startBus();
   std::string installEntries(const Entries& entries);
   std::string startCompositor();
-  QString path(const QString& name) const { return folder_.filePath(name); }
-  QProcessEnvironment childEnvironment() const;
   std::string compositorLog() const;
 
   QTemporaryDir folder_;

@@ -8,6 +8,8 @@
 #include <QDBusVariant>
 #include <QDateTime>
 
+#include "tests/kde/event_wait.h"
+
 namespace kde_test {
 
 namespace {
@@ -16,13 +18,12 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
-constexpr int kCallTimeoutMs = 10000;
 
 QDBusMessage call(const QString& service, const QString& path, const QString& interface,
                   const QString& method, const QVariantList& arguments) {
   QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
   message.setArguments(arguments);
-  return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
+  return callServing(message);
 }
 
 // One node of GetLayout's tree, (ia{sv}av), its children appended depth first.

@@ -1,0 +1,160 @@
+// The whole program on a private KWin: started with its menu entry installed, switched with its
+// shortcut, driven through its tray menu and preferences window with keys as a user would.
+
+#include <linux/input-event-codes.h>
+
+#include "tests/kde/kde_program.h"
+
+namespace kde_test {
+namespace {
+
+const std::initializer_list<uint32_t> kControlW = {KEY_LEFTCTRL, KEY_W};
+const std::initializer_list<uint32_t> kControlShiftK = {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_K};
+const QString kSettingsFile = QStringLiteral("config/pendulumware/pendulumware.ini");
+const QString kAutostartEntry = QStringLiteral("config/autostart/pendulumware.desktop");
+
+TEST_F(KdeProgram, TheShortcutTogglesBetweenTheTwoLatestWindows) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+  for (int i = 0; i < 10; ++i) {
+    TestWindows* expected = i % 2 == 0 ? a : b;
+    expected->forget();
+    ASSERT_TRUE(pressShortcut(kControlW));
+    ASSERT_TRUE(expected->waitUntilActive(i % 2 == 0 ? "a" : "b")) << "press " << i + 1;
+  }
+  EXPECT_EQ(programWindowCount(), 0U);
+}
+
+TEST_F(KdeProgram, WithThreeApplicationsTheShortcutGoesBackToTheOneBeforeTheCurrent) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  TestWindows* c = startApplication("c");
+  ASSERT_TRUE(a && b && c);
+  for (auto [application, title] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}})
+    ASSERT_TRUE(activate(application, title));
+  for (auto [application, title] : {std::pair{b, "b"}, {c, "c"}, {b, "b"}}) {
+    application->forget();
+    ASSERT_TRUE(pressShortcut(kControlW));
+    ASSERT_TRUE(application->waitUntilActive(title));
+  }
+  EXPECT_EQ(programWindowCount(), 0U);
+}
+
+TEST_F(KdeProgram, APressAfterThePreviousApplicationQuitDoesNothing) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  TestWindows* c = startApplication("c");
+  ASSERT_TRUE(a && b && c);
+  for (auto [application, title] : {std::pair{a, "a"}, {c, "c"}, {b, "b"}})
+    ASSERT_TRUE(activate(application, title));
+  // KWin gives the focus back to C, the window before B: B, which quit, is now the previous
+  // application.
+  c->forget();
+  session_.stopWindows(b);
+  ASSERT_TRUE(c->waitUntilActive("c"));
+  ASSERT_TRUE(pressShortcut(kControlW));
+  // The press changed nothing: A can be activated (a press that did would have activated it
+  // already), and from A the shortcut goes back to C.
+  ASSERT_TRUE(activate(a, "a"));
+  c->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(c->waitUntilActive("c"));
+  EXPECT_EQ(programWindowCount(), 0U);
+  EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
+  startProgram();
+  const auto rows = tray_.menuRows();
+  ASSERT_TRUE(rows);
+  std::vector<std::string> labels;
+  for (const TrayHost::Row& row : *rows)
+    labels.push_back(row.label);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Preferences..."), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Quit Pendulumware"), labels.end());
+}
+
+TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  // The recorder has the keyboard: Space starts a recording, the combination ends it.
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(keyboard_.press(kControlShiftK));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyCode=40"));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyModifiers=4608"));
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
+
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+  // Control+W is no longer the program's: it goes to B like any typing.
+  ASSERT_TRUE(keyboard_.press(kControlW));
+  a->forget();
+  ASSERT_TRUE(pressShortcut(kControlShiftK));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+}
+
+TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  ASSERT_TRUE(waitForFile(kAutostartEntry, false));
+  // From the recorder, Tab reaches the checkbox and Space toggles it.
+  ASSERT_TRUE(keyboard_.press({KEY_TAB}));
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  EXPECT_TRUE(waitForFile(kAutostartEntry, true, "Exec="));
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  EXPECT_TRUE(waitForFile(kAutostartEntry, false));
+}
+
+TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZero) {
+  startProgram();
+  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
+}
+
+TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
+  // Control+F1 is KWin's "Switch to Desktop 1".
+  QDir().mkpath(session_.path("config/pendulumware"));
+  QFile settings(session_.path(kSettingsFile));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[General]\nhotKeyCode=122\nhotKeyModifiers=4096\n");
+  settings.close();
+  startProgram();
+  // Said on standard error, once the launch has come to the shortcut.
+  QString errors;
+  EXPECT_TRUE(waitUntil([&] {
+    errors += QString::fromUtf8(program_.readAllStandardError());
+    return errors.contains("could not be registered (another program holds it)");
+  })) << errors.toStdString();
+}
+
+class KdeProgramWithoutItsEntry : public KdeProgram {
+ protected:
+  KdeProgramWithoutItsEntry() { grantProgram_ = false; }
+};
+
+TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered) {
+  startProgram(false);
+  // The alert, the program's only window, takes the focus.
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
+  EXPECT_TRUE(tray_.items().isEmpty());
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
+  EXPECT_TRUE(waitUntil([&] { return !tray_.items().isEmpty(); }));
+}
+
+}  // namespace
+}  // namespace kde_test
