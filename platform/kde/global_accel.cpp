@@ -107,6 +107,11 @@ void GlobalAccel::remove(const QString& action) {
   call(QStringLiteral("unregister"), {kComponent, action});
 }
 
+void GlobalAccel::blockAll(bool blocked) {
+  if (QDBusConnection::sessionBus().isConnected())
+    call(QStringLiteral("blockGlobalShortcuts"), {blocked});
+}
+
 bool GlobalAccel::reportsReleases() {
   if (!reportsReleases_) {
     QDBusMessage message = QDBusMessage::createMethodCall(

@@ -174,13 +174,17 @@ platform::ModifierNames KdeDesktop::modifierNames() {
 
 platform::KeyCaptureScope KdeDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
-  windows();
   // KWin shows no client the keys sent to other applications: the program's own windows only.
+  // A combination KGlobalAccel holds (the program's own shortcut among them) would never reach
+  // them, so the session's shortcuts rest while the recorder records.
+  windows().blockGlobalShortcuts(true);
   return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
 }
 
 void KdeDesktop::stopKeyCapture() {
   qtkit::ui::stopWidgetKeyCapture();
+  if (windows_)
+    windows_->blockGlobalShortcuts(false);
 }
 
 }  // namespace kde

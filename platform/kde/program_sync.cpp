@@ -1,6 +1,8 @@
 #include "platform/kde/program_sync.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include "platform/kde/window_system.h"
@@ -23,6 +25,10 @@ void ProgramSync::Sync(const QDBusMessage& call) {
   // Everything the compositor sent before now is dispatched, and the activation reports it made
   // are queued; the answer goes after them.
   windows_.catchUp();
+  // The same for the toolkit's own connection, which carries the key presses and focus changes
+  // of the program's windows: Qt makes a round trip and delivers what it brought.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::sync();
   const QDBusMessage reply = call.createReply();
   QMetaObject::invokeMethod(
       this, [reply] { QDBusConnection::sessionBus().send(reply); }, Qt::QueuedConnection);

@@ -1,7 +1,8 @@
 #pragma once
 // The program's answer to "have you caught up?" on the session bus, for whoever drives it from
 // outside (the end-to-end tests): a Sync call is answered once the program has handled every
-// compositor event sent before the call and every activation report those events made. D-Bus
+// compositor event sent before the call, on its own connection and on the toolkit's (key presses
+// in its windows), and every activation report those events made. D-Bus
 // keeps the order of messages to one connection, so every shortcut press KGlobalAccel signalled
 // before the call has been handled by then as well. On KWin nothing else tells an outsider what
 // the program has seen.

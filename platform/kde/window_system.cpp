@@ -61,6 +61,8 @@ WindowSystem::WindowSystem()
 }
 
 WindowSystem::~WindowSystem() {
+  // The block is the session's, not this program's: left in place it would outlive the program.
+  blockGlobalShortcuts(false);
   for (const auto& [id, hotKey] : hotKeys_)
     globalAccel_->remove(hotKey.action);
   // The window objects go before the connection they live on.
@@ -193,6 +195,13 @@ void WindowSystem::hotKeyPressed(const QString& action) {
       return;
     }
   }
+}
+
+void WindowSystem::blockGlobalShortcuts(bool blocked) {
+  if (blocked == shortcutsBlocked_)
+    return;
+  shortcutsBlocked_ = blocked;
+  globalAccel_->blockAll(blocked);
 }
 
 platform::ModifierNames WindowSystem::modifierNames() const {

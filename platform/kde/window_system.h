@@ -83,6 +83,11 @@ class WindowSystem {
   // ignored.
   void unregisterHotKey(uint64_t id);
 
+  // While blocked, no global shortcut of the session fires, this program's included: their keys
+  // go to the focused window, for a shortcut recorder there to record. Nothing when KGlobalAccel
+  // cannot be reached. The destructor lifts a block left in place.
+  void blockGlobalShortcuts(bool blocked);
+
   // How a PC keyboard names the modifiers.
   platform::ModifierNames modifierNames() const;
 
@@ -107,6 +112,7 @@ class WindowSystem {
   std::vector<platform::ActivatedApplication> pendingActivations_;
   std::map<uint64_t, HotKey> hotKeys_;
   uint64_t lastHotKeyId_ = 0;
+  bool shortcutsBlocked_ = false;
 };
 
 }  // namespace kde

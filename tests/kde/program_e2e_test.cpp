@@ -103,6 +103,31 @@ TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne)
   EXPECT_TRUE(a->waitUntilActive("a"));
 }
 
+// KGlobalAccel takes the keys of every shortcut it holds before any window sees them: while the
+// recorder records, the session's shortcuts rest, the program's own too.
+TEST_F(KdeProgram, RecordingTheCurrentShortcutAgainRecordsItWithoutSwitching) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  // A new window has the focus once it reports it.
+  ASSERT_TRUE(a && syncProgram());
+  ASSERT_TRUE(openPreferences());
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  // The recording has begun, and the shortcuts rest, once the program has handled the Space.
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(syncProgram());
+  ASSERT_TRUE(keyboard_.press(kControlW));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyCode=13"));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyModifiers=4096"));
+  ASSERT_TRUE(syncProgram());
+  EXPECT_EQ(lastActivated_, pid);
+  EXPECT_EQ(shortcutSignals_.presses(), 0);
+
+  // Once it has recorded, the shortcut switches again: from the preferences window back to A.
+  a->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+}
+
 TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
   startProgram();
   ASSERT_TRUE(openPreferences());
