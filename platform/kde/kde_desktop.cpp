@@ -82,6 +82,10 @@ WindowSystem& KdeDesktop::windows() {
     windows_ = std::make_unique<WindowSystem>();
     windows_->treatOwnWindowsAsAlertsWhile(ownAlertShown);
     sync_ = std::make_unique<ProgramSync>(*windows_);
+    // KGlobalAccel keeps a block for the session, not for the program: quitting while the
+    // recorder records must not leave every shortcut of the session resting.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [this] { windows_->blockGlobalShortcuts(false); });
   }
   return *windows_;
 }

@@ -3,6 +3,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include "platform/virtual_key_codes.h"
 #include "tests/kde/kde_program.h"
 
 namespace kde_test {
@@ -146,6 +147,24 @@ TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZero) {
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
+}
+
+// The rest the recorder gives the session's shortcuts ends with the program.
+TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(syncProgram());
+  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+
+  // A shortcut of another program still fires.
+  kde::WindowSystem other;
+  int presses = 0;
+  ASSERT_TRUE(
+      other.registerHotKey({vk::W, platform::kControlKey}, [&presses] { ++presses; }).accepted());
+  ASSERT_TRUE(keyboard_.press(kControlW));
+  EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
 }
 
 TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
