@@ -121,8 +121,12 @@ bool TrayHost::choose(const std::string& label) {
     const QVariantList event = {row.id, QStringLiteral("clicked"),
                                 QVariant::fromValue(QDBusVariant(0)),
                                 static_cast<uint>(QDateTime::currentSecsSinceEpoch())};
-    return call(address->first, address->second, kMenuInterface, QStringLiteral("Event"), event)
-               .type() == QDBusMessage::ReplyMessage;
+    // Sent as a panel sends it, without waiting for the answer: a row that ends the program
+    // (Quit) may end it before the answer goes out.
+    QDBusMessage click = QDBusMessage::createMethodCall(address->first, address->second,
+                                                        kMenuInterface, QStringLiteral("Event"));
+    click.setArguments(event);
+    return QDBusConnection::sessionBus().send(click);
   }
   return false;
 }

@@ -37,7 +37,7 @@ class TrayHost : public QObject {
   // no item or its menu cannot be read.
   std::optional<std::vector<Row>> menuRows();
   // Chooses the row whose label starts with `label`, as a click does. False when there is none
-  // or the item did not take the click.
+  // or the click could not be sent.
   bool choose(const std::string& label);
 
   QStringList registeredItems() const { return items_; }
