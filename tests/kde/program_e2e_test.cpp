@@ -104,6 +104,16 @@ TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne)
   EXPECT_TRUE(a->waitUntilActive("a"));
 }
 
+// A Wayland program cannot give itself the focus; the program asks KWin, as for any window.
+TEST_F(KdeProgram, PreferencesAgainBringsTheOneWindowBackToTheFront) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a && syncProgram());
+  ASSERT_TRUE(openPreferences());
+  EXPECT_EQ(programWindowCount(), 1U);
+}
+
 // KGlobalAccel takes the keys of every shortcut it holds before any window sees them: while the
 // recorder records, the session's shortcuts rest, the program's own too.
 TEST_F(KdeProgram, RecordingTheCurrentShortcutAgainRecordsItWithoutSwitching) {
