@@ -17,6 +17,12 @@ class AppDelegate {
   // activation tracking, then the stored shortcut registered as the hot key.
   void applicationDidFinishLaunching();
 
+  // Gives the desktop what the running copy does when another process asks it through the
+  // control channel (`pendulumware --toggle`, `--preferences`, `--quit`): switch back as the
+  // shortcut does, open the preferences as the menu does, quit as the menu does. Called before
+  // the launch sequence, so that a copy that leaves on finding another running has shown nothing.
+  void serveControlRequests();
+
   // Explains how to grant the permission to control other applications' windows and offers to
   // open the desktop's settings for it.
   void showAccessibilityAlert();

@@ -1,4 +1,5 @@
-// The entry: a background program with no taskbar entry, brought up by its delegate.
+// The program proper: a background program with no taskbar entry, brought up by its delegate. The
+// `pendulumware` launcher (app/launcher.cpp) has handled the command line before this runs.
 #include "app/app_delegate.h"
 #include "platform/desktop.h"
 
@@ -6,5 +7,9 @@ int main() {
   platform::Desktop& desktop = platform::desktop();
   desktop.becomeAccessory();
   delegate = std::make_shared<AppDelegate>();
-  return desktop.run([] { delegate->applicationDidFinishLaunching(); });
+  return desktop.run([] {
+    // First: a copy that finds another running may leave here, before anything is shown.
+    delegate->serveControlRequests();
+    delegate->applicationDidFinishLaunching();
+  });
 }

@@ -1,7 +1,8 @@
 // What `pendulumware --toggle` costs: from the start of the command's process until the Toggle
 // handler runs in the serving copy, next to a bare dbus-send making the same call, on a private
 // session bus. The serving copy is this program. Prints the tables for BENCHMARKS.md.
-// Usage: control_channel_bench [runs] [CLIENT...]; each CLIENT is run as `CLIENT --toggle`.
+// Usage: control_channel_bench [runs] [CLIENT...]; each CLIENT is run as `CLIENT --toggle` (the
+// program's launcher among them, in tools/bench).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -136,8 +137,11 @@ int main(int argc, char** argv) {
                   {},
                   {}});
 #endif
-  for (int i = 2; i < argc; ++i)
-    arms.push_back({std::string(argv[i]) + " --toggle", {argv[i], "--toggle"}, {}, {}});
+  // Named by their file's name: `pendulumware --toggle` for the program's launcher.
+  for (int i = 2; i < argc; ++i) {
+    const std::string path = argv[i];
+    arms.push_back({path.substr(path.rfind('/') + 1) + " --toggle", {path, "--toggle"}, {}, {}});
+  }
 
   // A few runs first, so that every file involved is in the page cache.
   for (Arm& arm : arms) {

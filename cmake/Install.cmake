@@ -12,6 +12,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS pendulumware RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program proper, where the launcher looks for it (cmake/Program.cmake); read, not run.
+install(TARGETS pendulumware-desktop
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pendulumware
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The helper that runs an update check, where the program looks for it (check_helper_location.h).
 install(TARGETS pendulumware-update-check
         RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pendulumware)

@@ -132,6 +132,17 @@ class Desktop {
                                                            PrefsWindowEvents& events) = 0;
   // The update component. `startingUpdater` starts it at once; starting makes no network request.
   virtual std::unique_ptr<UpdateComponent> createUpdateComponent(bool startingUpdater) = 0;
+
+  // ---- Requests from other processes ----------------------------------------------------------
+
+  // From now on each request that reaches the running copy through the desktop's control channel
+  // calls its callback once, from the event loop, after the process that asked has its answer;
+  // a callback may run a nested loop (an alert) meanwhile. Call once, before anything of the
+  // program is shown. On a desktop where the channel is also what keeps a second copy from
+  // running, a second copy leaves here with status 0 after one line on standard error; where
+  // another copy holds the channel but the desktop has a guard of its own, or the channel cannot
+  // be had, one line on standard error says so and the program runs on without it.
+  virtual void serveControlRequests(ControlRequests requests) = 0;
 };
 
 // The desktop the program runs on: chosen once, at the first call, from the session (or, in

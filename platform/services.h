@@ -2,6 +2,7 @@
 // The desktop's services that answer with a status or an error: stored settings, the login item
 // and the permission to control other applications' windows.
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -31,6 +32,15 @@ struct PermissionExplanation {
   std::string openSettingsButton;
   std::string laterButton;
   std::string settingsURL;  // empty when the desktop has no settings page for it
+};
+
+// What the program does for each request another process makes of the running copy through the
+// desktop's control channel (`pendulumware --toggle`, `--preferences`, `--quit`, or the same call
+// bound to a key). A callback left empty makes its request do nothing.
+struct ControlRequests {
+  std::function<void()> toggle;           // as a press of the shortcut does
+  std::function<void()> showPreferences;  // as the tray menu's "Preferences..." does
+  std::function<void()> quit;             // as the tray menu's "Quit Pendulumware" does
 };
 
 }  // namespace platform

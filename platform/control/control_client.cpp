@@ -20,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Long enough for a busy machine, short enough that a key binding never seems to hang.
-constexpr std::chrono::milliseconds kAnswerTimeout{2000};
+constexpr std::chrono::milliseconds kAnswerTimeout{kAnswerTimeoutMs};
 
 constexpr const char* kUsage = "usage: pendulumware [--toggle | --preferences | --quit | --help]";
 
@@ -224,6 +224,13 @@ int askRunningCopy(Command command) {
   std::fprintf(stderr, "pendulumware: the running copy did not take %s: %s\n", methodOf(command),
                error.text().c_str());
   return 1;
+}
+
+std::optional<std::string> sessionBusUnreachable() {
+  BusError error;
+  if (connectToSessionBus(Clock::now() + kAnswerTimeout, error))
+    return std::nullopt;
+  return error.text();
 }
 
 std::optional<int> handleCommandLine(int argc, const char* const* argv) {

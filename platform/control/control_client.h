@@ -33,6 +33,13 @@ Invocation parseArguments(int argc, const char* const* argv);
 // session bus, or the call failed or went unanswered.
 int askRunningCopy(Command command);
 
+// How long the command line waits for the bus and the running copy, in milliseconds.
+inline constexpr int kAnswerTimeoutMs = 2000;
+
+// Nothing when the session bus answers a connection's Hello within kAnswerTimeoutMs; else why it
+// did not (no address, refused, no answer in time), as "error name: message".
+std::optional<std::string> sessionBusUnreachable();
+
 // Handles every command line but a plain start: asks the running copy, prints the help (stdout,
 // status 0) or one usage line (stderr, status 2). Returns the exit status, or nothing when the
 // program is to start.

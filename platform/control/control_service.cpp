@@ -8,7 +8,11 @@
 #include <QDBusVirtualObject>
 #include <QMetaObject>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "platform/control/control_client.h"
 #include "platform/control/control_names.h"
 
 namespace control {
@@ -105,6 +109,22 @@ class ControlObject final : public QDBusVirtualObject {
   const Requests requests_;
 };
 
+// RequestName's flag and answers (the D-Bus specification's values).
+constexpr uint kDoNotQueue = 4;
+constexpr uint kPrimaryOwner = 1;
+constexpr uint kAlreadyOwner = 4;
+
+// Asks for the name without queueing for it and without taking it from a holder (no
+// replacement flag), waiting no longer for the answer than the command line waits: Qt's own
+// call would wait 25 s on a bus that has stopped answering.
+QDBusMessage requestName(QDBusConnection& bus) {
+  QDBusMessage request = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  request << QString::fromLatin1(kBusName) << kDoNotQueue;
+  return bus.call(request, QDBus::Block, kAnswerTimeoutMs);
+}
+
 void sayNoBus(const QString& why) {
   std::fprintf(stderr,
                "pendulumware: no session bus (%s); \"pendulumware --toggle\" cannot reach this "
@@ -120,6 +140,12 @@ Claim serve(Requests requests) {
     sayNoBus(QStringLiteral("the program's event loop is not set up yet"));
     return Claim::NoBus;
   }
+  // Qt's connection waits without end for a bus that accepts connections but does not answer,
+  // so the bus is asked first, with the command line's own time limit.
+  if (const std::optional<std::string> why = sessionBusUnreachable()) {
+    sayNoBus(QString::fromStdString(*why));
+    return Claim::NoBus;
+  }
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     sayNoBus(bus.lastError().message());
@@ -133,19 +159,35 @@ Claim serve(Requests requests) {
     sayNoBus(QStringLiteral("the object path %1 is taken in this process").arg(path));
     return Claim::NoBus;
   }
-  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim =
-      bus.interface()->registerService(QLatin1String(kBusName),
-                                       QDBusConnectionInterface::DontQueueService,
-                                       QDBusConnectionInterface::DontAllowReplacement);
-  if (claim.isValid() && claim.value() == QDBusConnectionInterface::ServiceRegistered)
+  const QDBusMessage claim = requestName(bus);
+  const uint answer = claim.arguments().value(0).toUInt();
+  if (claim.type() == QDBusMessage::ReplyMessage &&
+      (answer == kPrimaryOwner || answer == kAlreadyOwner))
     return Claim::Owned;
   bus.unregisterObject(path);
   delete object;
-  if (!claim.isValid()) {
-    sayNoBus(claim.error().name() + QStringLiteral(": ") + claim.error().message());
+  if (claim.type() != QDBusMessage::ReplyMessage) {
+    sayNoBus(claim.errorName() + QStringLiteral(": ") + claim.errorMessage());
     return Claim::NoBus;
   }
   return Claim::HeldByAnotherCopy;
+}
+
+Claim serveProgram(Requests requests, Guard guard) {
+  const Claim claim = serve(std::move(requests));
+  if (claim != Claim::HeldByAnotherCopy)
+    return claim;
+  if (guard == Guard::BusName) {
+    std::fputs("Pendulumware is already running in this session.\n", stderr);
+    std::fflush(stderr);
+    // Nothing of this copy is shown or registered yet; its bus connection goes with it.
+    std::exit(EXIT_SUCCESS);
+  }
+  std::fprintf(stderr,
+               "pendulumware: %s on the session bus is another copy's; \"pendulumware "
+               "--toggle\" reaches that copy, not this one\n",
+               kBusName);
+  return claim;
 }
 
 }  // namespace control

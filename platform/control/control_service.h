@@ -31,4 +31,16 @@ enum class Claim {
 // object must exist and outlive the service; call once per process.
 Claim serve(Requests requests);
 
+// What else keeps a second copy of the program from running on its desktop.
+enum class Guard {
+  OwnGuard,  // the desktop has one of its own (on X11, the display's selection)
+  BusName,   // none: the name on the session bus is the guard
+};
+
+// serve() for the program itself, saying on standard error what became of the claim. When
+// another copy holds the name: with Guard::BusName this copy leaves at once with status 0 ("is
+// already running"), before anything of it is shown; with Guard::OwnGuard it runs on without the
+// channel after one line. Without a session bus, one line, and the program runs on.
+Claim serveProgram(Requests requests, Guard guard);
+
 }  // namespace control

@@ -61,6 +61,7 @@ class KdeDesktop : public platform::Desktop {
   std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+  void serveControlRequests(platform::ControlRequests requests) override;
 
  private:
   // The Qt application and the window system, made at the first operation that needs them.

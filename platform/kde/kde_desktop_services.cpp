@@ -1,6 +1,7 @@
 // Stored settings, the login item, the permission question and the interface. The widgets are
 // platform/qt/ui/'s, the update component platform/qt/update/'s.
 
+#include "platform/control/control_service.h"
 #include "platform/kde/kde_desktop.h"
 #include "platform/kde/window_access.h"
 #include "platform/kde/window_system.h"
@@ -62,6 +63,15 @@ std::unique_ptr<platform::PrefsWindowView> KdeDesktop::openPrefsWindow(
 std::unique_ptr<platform::UpdateComponent> KdeDesktop::createUpdateComponent(bool startingUpdater) {
   windows();
   return std::make_unique<UpdaterController>(startingUpdater);
+}
+
+void KdeDesktop::serveControlRequests(platform::ControlRequests requests) {
+  windows();
+  // A Wayland session has no display selection to keep a second copy away: the name on the bus
+  // does, so a second copy leaves here before it shows or registers anything.
+  control::serveProgram(
+      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
+      control::Guard::BusName);
 }
 
 }  // namespace kde

@@ -32,10 +32,14 @@ bool namesDesktop(const std::string& list, const std::string& name) {
 
 SessionFacts sessionFromEnvironment() {
   return {environment("WAYLAND_DISPLAY"), environment("DISPLAY"),
-          environment("XDG_CURRENT_DESKTOP")};
+          environment("XDG_CURRENT_DESKTOP"), environment("SWAYSOCK")};
 }
 
 DesktopKind chooseDesktop(const SessionFacts& session) {
+  // A SWAYSOCK left over in an X11 session (started from a sway terminal) names no compositor
+  // the program's windows could appear on.
+  if (!session.swaySocket.empty() && !session.waylandDisplay.empty())
+    return DesktopKind::Sway;
   if (!session.waylandDisplay.empty() && namesDesktop(session.currentDesktop, "KDE"))
     return DesktopKind::Kde;
   return DesktopKind::X11;

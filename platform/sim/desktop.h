@@ -49,6 +49,9 @@ struct UpdaterRecord {
   int userInitiatedChecks = 0;
 };
 
+// A request another process makes of the running copy through the control channel.
+enum class ControlRequest { Toggle, ShowPreferences, Quit };
+
 // The program's icon in the tray.
 struct TrayIcon {
   platform::TrayMenu menu;  // as the program handed it
@@ -116,6 +119,7 @@ class Desktop final : public platform::Desktop {
   std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+  void serveControlRequests(platform::ControlRequests requests) override;
 
   // ---- The event loop -------------------------------------------------------------------------
   // Queues an event; it runs when the loop gets to it.
@@ -226,6 +230,17 @@ class Desktop final : public platform::Desktop {
 
   // ---- Update components ----------------------------------------------------------------------
   const std::vector<std::shared_ptr<UpdaterRecord>>& updaters() const { return updaters_; }
+
+  // ---- Requests from other processes ---------------------------------------------------------
+  // Another process asks the running copy through the control channel (queued): the program's
+  // callback for it runs when the loop gets to it. False, with nothing queued, while the program
+  // serves no requests, as a caller then finds no copy running.
+  bool sendControlRequest(ControlRequest request);
+  // How often the program asked to serve them.
+  int controlChannelServings() const { return controlChannelServings_; }
+  // The tray icons there were when the program first asked; none when it asked before showing
+  // anything.
+  size_t statusItemsWhenServed() const { return statusItemsWhenServed_; }
 
   // ---- The tray -------------------------------------------------------------------------------
   // The icons in the tray now, oldest first.
@@ -350,6 +365,10 @@ class Desktop final : public platform::Desktop {
   std::vector<LoginItemRequest> loginItemRequests_;
 
   std::vector<std::shared_ptr<UpdaterRecord>> updaters_;
+
+  std::optional<platform::ControlRequests> controlRequests_;
+  int controlChannelServings_ = 0;
+  size_t statusItemsWhenServed_ = 0;
 
   std::vector<std::weak_ptr<TrayIcon>> trayIcons_;
   std::set<std::string> missingSymbols_;

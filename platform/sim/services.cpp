@@ -1,5 +1,5 @@
-// Stored settings, the login item, the permission, alerts, URLs and the update component on the
-// simulated desktop.
+// Stored settings, the login item, the permission, alerts, URLs, the update component and the
+// control channel on the simulated desktop.
 #include "platform/sim/desktop.h"
 
 namespace sim {
@@ -107,6 +107,31 @@ std::unique_ptr<platform::UpdateComponent> Desktop::createUpdateComponent(bool s
   auto record = std::make_shared<UpdaterRecord>(UpdaterRecord{startingUpdater, 0});
   updaters_.push_back(record);
   return std::make_unique<UpdateComponent>(std::move(record));
+}
+
+// ---- Requests from other processes --------------------------------------------------------------
+
+void Desktop::serveControlRequests(platform::ControlRequests requests) {
+  if (controlChannelServings_++ == 0)
+    statusItemsWhenServed_ = statusItems().size();
+  controlRequests_ = std::move(requests);
+}
+
+bool Desktop::sendControlRequest(ControlRequest request) {
+  if (!controlRequests_)
+    return false;
+  // The callback is the one being served when the loop gets to the request; a copy, as it may
+  // run on while the program serves others.
+  post([this, request] {
+    const platform::ControlRequests& served = *controlRequests_;
+    const std::function<void()> callback = request == ControlRequest::Toggle ? served.toggle
+                                           : request == ControlRequest::ShowPreferences
+                                               ? served.showPreferences
+                                               : served.quit;
+    if (callback)
+      callback();
+  });
+  return true;
 }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "platform/control/control_service.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/event_time.h"
 #include "platform/x11/own_windows.h"
@@ -47,6 +48,16 @@ void X11Desktop::activateProgram() {
     return;
   window->raise();
   requestActivation(static_cast<xcb_window_t>(window->winId()), latestEventTime());
+}
+
+void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
+  ensureDesktopBackend();
+  // The display's selection keeps a second copy away (run()), so a name on the bus held by
+  // another copy, such as one on another display of the same session, only costs this copy the
+  // channel.
+  control::serveProgram(
+      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
+      control::Guard::OwnGuard);
 }
 
 }  // namespace x11

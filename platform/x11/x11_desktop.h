@@ -52,6 +52,8 @@ class X11Desktop : public platform::Desktop {
   std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+
+  void serveControlRequests(platform::ControlRequests requests) override;
 };
 
 }  // namespace x11

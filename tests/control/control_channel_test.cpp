@@ -130,6 +130,34 @@ TEST_F(ControlChannel, ASecondCopyFindsTheNameHeldAndTheFirstKeepsIt) {
   EXPECT_EQ(nextLine(first), "toggle 1");
 }
 
+// The program's claim: where the name is the desktop's only guard a second copy leaves, where the
+// desktop has a guard of its own (X11's selection) it runs on without the channel; each says so
+// in one line, and the first copy keeps the name.
+TEST_F(ControlChannel, ASecondCopyOfTheProgramLeavesOrRunsOnByItsDesktopsGuard) {
+  e2e::ChildProcess first;
+  ASSERT_EQ(startServer(first, {"--bus-name-guard"}), "Owned");
+  struct Row {
+    const char* guard;
+    const char* claim;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"--bus-name-guard", "(no claim)", "Pendulumware is already running in this session.\n"},
+      {"--own-guard", "HeldByAnotherCopy",
+       "pendulumware: io.github.pendulumware.Pendulumware on the session bus is another copy's; "
+       "\"pendulumware --toggle\" reaches that copy, not this one\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.guard);
+    e2e::ChildProcess second;
+    EXPECT_EQ(startServer(second, {row.guard}), row.claim);
+    EXPECT_EQ(second.waitForExit(kWait), 0);
+    EXPECT_EQ(second.readAllErrors(), row.said);
+  }
+  EXPECT_EQ(askRunningCopy(Command::Toggle), 0);
+  EXPECT_EQ(nextLine(first), "toggle 1");
+}
+
 TEST_F(ControlChannel, TheCommandLineAsksTheRunningCopy) {
   e2e::ChildProcess server;
   ASSERT_EQ(startServer(server), "Owned");
@@ -170,6 +198,20 @@ TEST_F(ControlChannel, TheCommandLineGivesUpOnACopyOrABusThatHangs) {
   }
 }
 
+// A bus that accepts the connection and then answers nothing costs the program the channel after
+// the command line's timeout, not its start: Qt's own connection would wait for ever.
+TEST_F(ControlChannel, TheServiceGivesUpOnABusThatHangs) {
+  kill(bus_.pid(), SIGSTOP);
+  e2e::ChildProcess server;
+  const std::string claim = startServer(server);
+  kill(bus_.pid(), SIGCONT);
+  EXPECT_EQ(claim, "NoBus");
+  EXPECT_EQ(server.waitForExit(kWait), 0);
+  const std::string said = server.readAllErrors();
+  EXPECT_EQ(said.rfind("pendulumware: no session bus (org.freedesktop.DBus.Error.NoReply: ", 0), 0u)
+      << said;
+}
+
 TEST(ControlChannelWithoutBus, NeitherTheServiceNorTheClientFindsOne) {
   e2e::TempFolder empty;
   struct Row {
@@ -183,10 +225,18 @@ TEST(ControlChannelWithoutBus, NeitherTheServiceNorTheClientFindsOne) {
   rows[1].environment.unsetEnvironment = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY"};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    e2e::ChildProcess server;
-    EXPECT_EQ(startServer(server, {}, row.environment), "NoBus");
-    EXPECT_EQ(server.waitForExit(kWait), 0);
-    EXPECT_NE(server.readAllErrors().find("pendulumware: no session bus"), std::string::npos);
+    // The program runs on without the channel even where the name would be its guard, after
+    // one line.
+    const std::vector<std::string> plainServeAndTheProgramsClaim[] = {{}, {"--bus-name-guard"}};
+    for (const std::vector<std::string>& arguments : plainServeAndTheProgramsClaim) {
+      SCOPED_TRACE(arguments.empty() ? "serve" : arguments[0]);
+      e2e::ChildProcess server;
+      EXPECT_EQ(startServer(server, arguments, row.environment), "NoBus");
+      EXPECT_EQ(server.waitForExit(kWait), 0);
+      const std::string said = server.readAllErrors();
+      EXPECT_EQ(said.rfind("pendulumware: no session bus", 0), 0u) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
     const CliRun run = runCli({"--toggle"}, row.environment);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors.rfind("pendulumware: cannot reach the session bus: ", 0), 0u)

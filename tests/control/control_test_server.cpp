@@ -3,7 +3,8 @@
 // "preferences 1", "quit 1", ... Quit ends the program with status 0. With --modal-toggle each
 // Toggle runs a nested event loop until the program quits, as an alert would; with --quit-at-once
 // Quit ends the process from inside its handler; with --report-heap each ShowPreferences line is
-// followed by "heap <bytes in use>".
+// followed by "heap <bytes in use>". With --own-guard or --bus-name-guard it claims the name as the
+// program does on a desktop with a single-instance guard of its own or without one.
 #include <malloc.h>
 
 #include <QCoreApplication>
@@ -84,7 +85,12 @@ int main(int argc, char** argv) {
       std::_Exit(0);
     QCoreApplication::exit(0);
   };
-  const control::Claim claim = control::serve(std::move(requests));
+  const control::Claim claim =
+      hasOption(argc, argv, "--own-guard")
+          ? control::serveProgram(std::move(requests), control::Guard::OwnGuard)
+      : hasOption(argc, argv, "--bus-name-guard")
+          ? control::serveProgram(std::move(requests), control::Guard::BusName)
+          : control::serve(std::move(requests));
   std::printf("%s\n", nameOf(claim));
   std::fflush(stdout);
   if (claim != control::Claim::Owned)

@@ -128,13 +128,16 @@ bool ProgramOnDesktop::startProgram() {
 
 const std::string& ProgramOnDesktop::programErrors() {
   std::string written = program.readAllErrors();
-  // The program says at its start that no tray runs on this desktop, which has none; the tests
-  // look at what it says besides.
-  const std::string notice = "no system tray is running yet; the icon appears when one starts\n";
-  if (const size_t at = written.find(notice); at != std::string::npos) {
-    const size_t lineStart = written.rfind('\n', at);
-    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-    written.erase(from, at + notice.size() - from);
+  // The program says at its start that no tray and no session bus run on this desktop, which has
+  // neither; the tests look at what it says besides. The lines are known by their ends.
+  for (const std::string notice :
+       {"no system tray is running yet; the icon appears when one starts\n",
+        "\"pendulumware --toggle\" cannot reach this copy\n"}) {
+    if (const size_t at = written.find(notice); at != std::string::npos) {
+      const size_t lineStart = written.rfind('\n', at);
+      const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+      written.erase(from, at + notice.size() - from);
+    }
   }
   errors_ += written;
   return errors_;

@@ -37,6 +37,7 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; d
   depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 depends_on libqt6svg6 || fail "Depends lacks libqt6svg6: $(field Depends)"
+depends_on qt6-wayland || fail "Depends lacks qt6-wayland: $(field Depends)"
 # The update check helper's.
 depends_on libqt6network6 || fail "Depends lacks libqt6network6: $(field Depends)"
 
@@ -48,6 +49,10 @@ for program in ./usr/bin/pendulumware ./usr/libexec/pendulumware/pendulumware-up
   program_mode=$(dpkg-deb --contents "$deb" | awk -v path="$program" '$6 == path {print $1}')
   [ "$program_mode" = "-rwxr-xr-x" ] || fail "the mode of $program is '$program_mode'"
 done
+
+module=./usr/libexec/pendulumware/pendulumware-desktop.so
+module_mode=$(dpkg-deb --contents "$deb" | awk -v path="$module" '$6 == path {print $1}')
+[ "$module_mode" = "-rw-r--r--" ] || fail "the mode of $module is '$module_mode'"
 
 root=$out/root
 dpkg-deb --extract "$deb" "$root"

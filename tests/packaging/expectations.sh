@@ -14,6 +14,7 @@ metainfo_id=io.github.pendulumware.Pendulumware
 expected_files() {
   local bin=$1 libexec=$2 share=$3
   echo "$bin/pendulumware"
+  echo "$libexec/pendulumware/pendulumware-desktop.so"
   echo "$libexec/pendulumware/pendulumware-update-check"
   echo "$share/applications/pendulumware.desktop"
   echo "$share/metainfo/$metainfo_id.metainfo.xml"
@@ -50,6 +51,7 @@ check_tree() {
 
   [ -x "$base/$bin/pendulumware" ] || fail "the program is not executable"
   [ -x "$base/$libexec/pendulumware/pendulumware-update-check" ] || fail "the update check helper is not executable"
+  [ -r "$base/$libexec/pendulumware/pendulumware-desktop.so" ] || fail "the program proper is not readable"
 
   local desktop=$base/$share/applications/pendulumware.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"

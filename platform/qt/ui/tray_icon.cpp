@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -24,9 +25,18 @@ QString trayName(const platform::TrayMenu& menu) {
 }
 
 // Qt shows the icon as soon as a tray host starts; until then the user would see nothing at all.
+// On Wayland the tray is a StatusNotifierItem host on the session bus, which many compositors'
+// bars lack: the preferences are reached from the command line then.
 void sayWhenNoTrayRuns() {
   if (QSystemTrayIcon::isSystemTrayAvailable())
     return;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fprintf(stderr,
+                 "%s: no system tray (StatusNotifierItem host) is running; open the preferences "
+                 "with `%s --preferences`\n",
+                 qtkit::kProgramFileName, qtkit::kProgramFileName);
+    return;
+  }
   std::fprintf(stderr, "%s: no system tray is running yet; the icon appears when one starts\n",
                qtkit::kProgramFileName);
 }
