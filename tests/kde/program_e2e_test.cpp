@@ -70,6 +70,62 @@ TEST_F(KdeProgram, APressAfterThePreviousApplicationQuitDoesNothing) {
   EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
+// An alert of the program's takes the focus and gives it back: neither is an activation, so the
+// shortcut still goes back to the window before the one the alert came over.
+TEST_F(KdeProgram, TheProgramsAlertsAreNoActivation) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+  // This build has no update source: the check ends in an alert that says so.
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  lastActivated_ = 0;
+  b->forget();
+  ASSERT_TRUE(tray_.choose("Check for Updates"));
+  ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }));
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
+  ASSERT_TRUE(b->waitUntilActive("b"));
+  a->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+}
+
+// On Wayland the program's name on the session bus keeps a second copy away, and the command
+// line reaches the copy that runs.
+TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+
+  auto runCopy = [&](const QStringList& arguments, QString& errors) {
+    QProcess copy;
+    copy.setProcessEnvironment(program_.processEnvironment());
+    copy.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), arguments);
+    const bool ended =
+        copy.waitForStarted() && waitUntil([&] { return copy.state() == QProcess::NotRunning; });
+    errors = QString::fromUtf8(copy.readAllStandardError());
+    return ended && copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+  };
+  QString errors;
+  EXPECT_EQ(runCopy({}, errors), 0);
+  EXPECT_TRUE(errors.contains("already running")) << errors.toStdString();
+
+  a->forget();
+  EXPECT_EQ(runCopy({QStringLiteral("--toggle")}, errors), 0) << errors.toStdString();
+  EXPECT_TRUE(a->waitUntilActive("a"));
+  // The shortcut is still the first copy's.
+  ASSERT_TRUE(syncProgram());
+  b->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(b->waitUntilActive("b"));
+}
+
 TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
   startProgram();
   const auto rows = tray_.menuRows();
