@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -55,23 +56,52 @@ void ensureApplication() {
   app->setQuitOnLastWindowClosed(false);
 }
 
-// One of the program's alerts is up: a modal dialog, or a dialog window. The preferences window
-// is an ordinary, modeless window and no alert.
-bool ownAlertShown() {
+// One of the program's alerts: a modal dialog, or a dialog window. The preferences window is an
+// ordinary, modeless window and no alert.
+bool isAlert(const QObject* object) {
+  const auto* widget = qobject_cast<const QDialog*>(object);
+  return widget && widget->isWindow() && (widget->windowType() == Qt::Dialog || widget->isModal());
+}
+
+bool alertShown() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && qobject_cast<QDialog*>(widget) &&
-        (widget->windowType() == Qt::Dialog || widget->isModal())) {
+    if (widget->isVisible() && isAlert(widget))
       return true;
-    }
   }
   return false;
 }
 
 }  // namespace
 
+// KWin reports an alert's focus on the program's own connection, which the program may read only
+// after the user has answered the alert (a quick Return): when an alert goes, everything KWin
+// sent before is read while it still counts as shown.
+class AlertCloseWatch : public QObject {
+ public:
+  explicit AlertCloseWatch(WindowSystem& windows) : windows_(windows) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  bool alertShownOrClosing() const { return closing_ || alertShown(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !closing_ && isAlert(watched)) {
+      closing_ = true;
+      windows_.catchUp();
+      closing_ = false;
+    }
+    return false;
+  }
+
+ private:
+  WindowSystem& windows_;
+  bool closing_ = false;
+};
+
 KdeDesktop::KdeDesktop() = default;
 
 KdeDesktop::~KdeDesktop() {
+  alertWatch_.reset();
   sync_.reset();
   windows_.reset();
 }
@@ -80,7 +110,8 @@ WindowSystem& KdeDesktop::windows() {
   if (!windows_) {
     ensureApplication();
     windows_ = std::make_unique<WindowSystem>();
-    windows_->treatOwnWindowsAsAlertsWhile(ownAlertShown);
+    alertWatch_ = std::make_unique<AlertCloseWatch>(*windows_);
+    windows_->treatOwnWindowsAsAlertsWhile([this] { return alertWatch_->alertShownOrClosing(); });
     sync_ = std::make_unique<ProgramSync>(*windows_);
     // KGlobalAccel keeps a block for the session, not for the program: quitting while the
     // recorder records must not leave every shortcut of the session resting.

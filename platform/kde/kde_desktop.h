@@ -15,6 +15,7 @@
 
 namespace kde {
 
+class AlertCloseWatch;
 class ProgramSync;
 class WindowSystem;
 
@@ -69,6 +70,7 @@ class KdeDesktop : public platform::Desktop {
 
   std::unique_ptr<WindowSystem> windows_;
   std::unique_ptr<ProgramSync> sync_;
+  std::unique_ptr<AlertCloseWatch> alertWatch_;
 };
 
 }  // namespace kde

@@ -109,6 +109,11 @@ TestWindows* KdeProgram::startApplication(const QString& title) {
     ADD_FAILURE() << "the window " << title.toStdString() << " never got the focus";
     return nullptr;
   }
+  // The test's own window list may learn of it after it has the focus.
+  if (!waitUntil([&] { return !windows_->processWindows(application->pid()).empty(); })) {
+    ADD_FAILURE() << "the window " << title.toStdString() << " was never listed";
+    return nullptr;
+  }
   return application;
 }
 

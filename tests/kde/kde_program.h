@@ -37,7 +37,7 @@ class KdeProgram : public testing::Test {
   // Activates the application's window and waits until it has the focus and the program has
   // seen that.
   bool activate(TestWindows* application, const QString& title);
-  // Starts a test application with one window and waits until it has the focus.
+  // Starts a test application with one window and waits until it has the focus and is listed.
   TestWindows* startApplication(const QString& title);
   // The program's windows (alerts, the preferences window).
   size_t programWindowCount();
