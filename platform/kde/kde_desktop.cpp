@@ -16,6 +16,7 @@
 
 #include "platform/kde/program_sync.h"
 #include "platform/kde/qt_key_codes.h"
+#include "platform/kde/termination_signals.h"
 #include "platform/kde/window_system.h"
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/interface_widgets.h"
@@ -113,16 +114,19 @@ WindowSystem& KdeDesktop::windows() {
     alertWatch_ = std::make_unique<AlertCloseWatch>(*windows_);
     windows_->treatOwnWindowsAsAlertsWhile([this] { return alertWatch_->alertShownOrClosing(); });
     sync_ = std::make_unique<ProgramSync>(*windows_);
-    // KGlobalAccel keeps a block for the session, not for the program: quitting while the
-    // recorder records must not leave every shortcut of the session resting.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                     [this] { windows_->blockGlobalShortcuts(false); });
+    // KGlobalAccel keeps a block, and an action's keys, after the program has gone: on its way
+    // out the program lifts a block the recorder left and gives its shortcuts back.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [this] {
+      windows_->blockGlobalShortcuts(false);
+      windows_->unregisterAllHotKeys();
+    });
   }
   return *windows_;
 }
 
 int KdeDesktop::run(std::function<void()> didFinishLaunching) {
   windows();
+  endEventLoopOnTerminationSignals();
   // Once per process, however often the loop is entered: the program launches once.
   static bool launched = false;
   if (!launched && didFinishLaunching) {

@@ -63,8 +63,7 @@ WindowSystem::WindowSystem()
 WindowSystem::~WindowSystem() {
   // The block is the session's, not this program's: left in place it would outlive the program.
   blockGlobalShortcuts(false);
-  for (const auto& [id, hotKey] : hotKeys_)
-    globalAccel_->remove(hotKey.action);
+  unregisterAllHotKeys();
   // The window objects go before the connection they live on.
   windows_.reset();
 }
@@ -171,6 +170,12 @@ void WindowSystem::unregisterHotKey(uint64_t id) {
     return;
   globalAccel_->remove(found->second.action);
   hotKeys_.erase(found);
+}
+
+void WindowSystem::unregisterAllHotKeys() {
+  for (const auto& [id, hotKey] : hotKeys_)
+    globalAccel_->remove(hotKey.action);
+  hotKeys_.clear();
 }
 
 QString WindowSystem::freeActionName() const {

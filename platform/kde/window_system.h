@@ -82,6 +82,8 @@ class WindowSystem {
   // The registration's combination no longer calls its callback. An id not registered is
   // ignored.
   void unregisterHotKey(uint64_t id);
+  // Unregisters every hot key still registered, giving KGlobalAccel their keys back.
+  void unregisterAllHotKeys();
 
   // While blocked, no global shortcut of the session fires, this program's included: their keys
   // go to the focused window, for a shortcut recorder there to record. Nothing when KGlobalAccel

@@ -3,6 +3,8 @@
 
 #include <linux/input-event-codes.h>
 
+#include <QDBusMessage>
+
 #include "platform/virtual_key_codes.h"
 #include "tests/kde/kde_program.h"
 
@@ -207,12 +209,34 @@ TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
   EXPECT_TRUE(waitForFile(kAutostartEntry, false));
 }
 
-TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZero) {
+// KGlobalAccel keeps an action's keys after the program has gone, swallowing them: the program
+// gives them back on its way out, whether Quit or a termination signal ends it.
+bool controlWIsFree() {
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", "isGlobalShortcutAvailable");
+  ask.setArguments({(Qt::ControlModifier | Qt::Key_W).toCombined(), QString("another")});
+  const QDBusMessage answer = callServing(ask);
+  return answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool();
+}
+
+TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZeroAndGivesTheShortcutBack) {
   startProgram();
+  ASSERT_FALSE(controlWIsFree());
   ASSERT_TRUE(tray_.choose("Quit"));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
+  EXPECT_TRUE(controlWIsFree());
+}
+
+TEST_F(KdeProgram, ATerminationSignalEndsTheProgramAndGivesTheShortcutBack) {
+  startProgram();
+  ASSERT_FALSE(controlWIsFree());
+  program_.terminate();
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
+  EXPECT_TRUE(controlWIsFree());
 }
 
 // The rest the recorder gives the session's shortcuts ends with the program.
