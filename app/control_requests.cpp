@@ -10,5 +10,6 @@ void AppDelegate::serveControlRequests() {
   requests.toggle = [] { WindowTracker::shared().toggleToPrevious(); };
   requests.showPreferences = [this] { openPrefs(); };
   requests.quit = [this] { quitApp(); };
+  requests.checkForUpdates = [this] { checkForUpdates(); };
   platform::desktop().serveControlRequests(std::move(requests));
 }

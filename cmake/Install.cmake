@@ -41,6 +41,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.pendulumware.Pendulumwar
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pendulumware)
 
+# The GNOME Shell extension the program needs on GNOME (platform/gnome/extension/), in the Shell's
+# system folder, under the uuid its metadata gives: the Shell loads only a folder named so.
+set(PENDULUM_GNOME_EXTENSION ${PROJECT_SOURCE_DIR}/platform/gnome/extension)
+file(READ ${PENDULUM_GNOME_EXTENSION}/metadata.json PENDULUM_GNOME_EXTENSION_METADATA)
+string(JSON PENDULUM_GNOME_EXTENSION_UUID GET "${PENDULUM_GNOME_EXTENSION_METADATA}" uuid)
+install(FILES ${PENDULUM_GNOME_EXTENSION}/metadata.json ${PENDULUM_GNOME_EXTENSION}/extension.js
+        DESTINATION
+          ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/${PENDULUM_GNOME_EXTENSION_UUID})
+
 include(${PROJECT_SOURCE_DIR}/packaging/Icons.cmake)
 install(FILES ${PENDULUM_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 if(RSVG_CONVERT)

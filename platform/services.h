@@ -41,6 +41,7 @@ struct ControlRequests {
   std::function<void()> toggle;           // as a press of the shortcut does
   std::function<void()> showPreferences;  // as the tray menu's "Preferences..." does
   std::function<void()> quit;             // as the tray menu's "Quit Pendulumware" does
+  std::function<void()> checkForUpdates;  // as the tray menu's "Check for Updates..." does
 };
 
 }  // namespace platform

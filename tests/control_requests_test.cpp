@@ -63,6 +63,15 @@ TEST_F(ControlRequests, ShowPreferencesOpensTheOneWindowAndBringsItForwardAgain)
   EXPECT_EQ(desktop.windowOrder().front(), *prefsWindow()->number);
 }
 
+TEST_F(ControlRequests, CheckForUpdatesLeavesTheDialogueToTheComponentAsTheMenuRowDoes) {
+  start();
+  send(ControlRequest::CheckForUpdates);
+  ASSERT_EQ(desktop.updaters().size(), 1u);
+  EXPECT_EQ(desktop.updaters()[0]->userInitiatedChecks, 1);
+  EXPECT_FALSE(prefsWindow());
+  EXPECT_TRUE(desktop.shownAlerts().empty());
+}
+
 TEST_F(ControlRequests, QuitEndsTheEventLoopAsTheMenuDoesWithNothingSavedOnTheWay) {
   start();
   send(ControlRequest::ShowPreferences);

@@ -12,5 +12,8 @@ inline constexpr const char* kInterface = "io.github.pendulumware.Pendulumware";
 inline constexpr const char* kToggleMethod = "Toggle";
 inline constexpr const char* kShowPreferencesMethod = "ShowPreferences";
 inline constexpr const char* kQuitMethod = "Quit";
+// What the GNOME Shell extension's top-bar row "Check for Updates..." calls; no option of the
+// command line asks it.
+inline constexpr const char* kCheckForUpdatesMethod = "CheckForUpdates";
 
 }  // namespace control

@@ -31,9 +31,11 @@ class ControlObject final : public QDBusVirtualObject {
     return QStringLiteral(
                "<interface name=\"%1\">"
                "<method name=\"%2\"/><method name=\"%3\"/><method name=\"%4\"/>"
+               "<method name=\"%5\"/>"
                "</interface>")
         .arg(QLatin1String(kInterface), QLatin1String(kToggleMethod),
-             QLatin1String(kShowPreferencesMethod), QLatin1String(kQuitMethod));
+             QLatin1String(kShowPreferencesMethod), QLatin1String(kQuitMethod),
+             QLatin1String(kCheckForUpdatesMethod));
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -76,6 +78,8 @@ class ControlObject final : public QDBusVirtualObject {
       return &requests_.showPreferences;
     if (member == QLatin1String(kQuitMethod))
       return &requests_.quit;
+    if (member == QLatin1String(kCheckForUpdatesMethod))
+      return &requests_.checkForUpdates;
     return nullptr;
   }
 

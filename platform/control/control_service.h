@@ -1,8 +1,8 @@
 #pragma once
 // The running program's end of the control channel: it owns its name on the session bus and
-// answers Toggle, ShowPreferences and Quit, so a window manager or compositor can bind a key to
-// `pendulumware --toggle` where the program cannot take one itself. On a desktop without another
-// single-instance guard the name is the guard.
+// answers Toggle, ShowPreferences, Quit and CheckForUpdates, so a window manager or compositor can
+// bind a key to `pendulumware --toggle` where the program cannot take one itself. On a desktop
+// without another single-instance guard the name is the guard.
 
 #include <functional>
 
@@ -14,6 +14,7 @@ struct Requests {
   std::function<void()> toggle;
   std::function<void()> showPreferences;
   std::function<void()> quit;
+  std::function<void()> checkForUpdates;
 };
 
 enum class Claim {

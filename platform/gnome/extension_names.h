@@ -15,7 +15,7 @@ inline constexpr const char* kShellBusName = "org.gnome.Shell";
 inline constexpr const char* kExtensionObjectPath = "/io/github/pendulumware/Shell";
 inline constexpr const char* kExtensionInterface = "io.github.pendulumware.Shell";
 // The interface version this program speaks; the extension says its own in the Version property.
-inline constexpr uint32_t kExtensionInterfaceVersion = 1;
+inline constexpr uint32_t kExtensionInterfaceVersion = 2;
 
 // The Shell's own interface for its extensions.
 inline constexpr const char* kShellObjectPath = "/org/gnome/Shell";

@@ -7,6 +7,7 @@
 
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/gnome/shell_extension_client.h"
+#include "platform/virtual_key_codes.h"
 
 namespace gnome {
 
@@ -184,6 +185,28 @@ void WindowSystem::takeHotKeysAgain() {
     if (!hotKey.action)
       std::fprintf(stderr, "pendulumware: GNOME Shell no longer gives the shortcut %s\n",
                    hotKey.accelerator.c_str());
+  }
+}
+
+std::string WindowSystem::keyCharacter(uint32_t keyCode) {
+  const std::optional<LayoutNames> layout = client_->keyboardLayout();
+  return layout ? keyCaps_.text(*layout, keyCode) : std::string();
+}
+
+// The keys that sit where a Mac keyboard has F13 to F15, and the Menu key, as the X11 desktop
+// names them.
+std::string WindowSystem::keyName(uint32_t keyCode) {
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
   }
 }
 

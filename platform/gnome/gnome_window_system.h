@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gnome/extension_state.h"
+#include "platform/gnome/key_caps.h"
 #include "platform/gnome/window_numbers.h"
 #include "platform/keys.h"
 #include "platform/windows.h"
@@ -62,6 +63,13 @@ class WindowSystem {
   // The registration's combination no longer calls its callback. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
+  // The text the key shows with no modifier held on the layout the Shell uses at the time of the
+  // call, as UTF-8 and as the layout gives it; empty when the key shows nothing or the extension
+  // does not answer.
+  std::string keyCharacter(uint32_t keyCode);
+  // The name a PC keyboard prints on a key that shows no character and that the program's own
+  // key names do not cover; empty for any other.
+  static std::string keyName(uint32_t keyCode);
   // How GNOME's keyboards name the modifiers.
   platform::ModifierNames modifierNames() const;
 
@@ -83,6 +91,7 @@ class WindowSystem {
   std::string connectionName_;  // of the private connection; empty on the session bus
   std::unique_ptr<ShellExtensionClient> client_;
   WindowNumbers numbers_;
+  KeyCaps keyCaps_;
   std::function<void(const platform::ActivatedApplication&)> activated_;
   platform::ProcessId frontPid_ = 0;
   // Until the Shell has said which window has the focus now, the focus changes arriving are

@@ -12,8 +12,11 @@ namespace {
 // The Shell's key codes are the kernel's (linux/input-event-codes.h) plus 8, as X's are.
 constexpr uint16_t kEvdevOffset = 8;
 
-// Virtual key code and the kernel's key code at the same position. The modifier keys are left
-// out: a modifier alone is no accelerator.
+// Virtual key code and the kernel's key code at the same position, as on X11 (the stored key is
+// the same physical key on every desktop): where a PC keyboard has other keys than a Mac one, the
+// PC key takes the code of the Mac key in its place (Print is F13, Scroll Lock F14, Pause F15,
+// Insert Help) and Menu a code of its own. The modifier keys are left out: a modifier alone is no
+// accelerator.
 using KeyPosition = std::pair<uint16_t, uint16_t>;
 // clang-format off
 constexpr KeyPosition kPositions[] = {
@@ -34,8 +37,8 @@ constexpr KeyPosition kPositions[] = {
     {vk::Keypad2, 80}, {vk::Keypad3, 81}, {vk::Keypad4, 75}, {vk::Keypad5, 76},
     {vk::Keypad6, 77}, {vk::Keypad7, 71}, {vk::F20, 190}, {vk::Keypad8, 72}, {vk::Keypad9, 73},
     {vk::F5, 63}, {vk::F6, 64}, {vk::F7, 65}, {vk::F3, 61}, {vk::F8, 66}, {vk::F9, 67},
-    {vk::F11, 87}, {vk::F13, 183}, {vk::F16, 186}, {vk::F14, 184}, {vk::F10, 68},
-    {vk::F12, 88}, {vk::F15, 185}, {vk::Help, 110}, {vk::Home, 102}, {vk::PageUp, 104},
+    {vk::F11, 87}, {vk::F13, 99}, {vk::F16, 186}, {vk::F14, 70}, {vk::F10, 68},
+    {vk::Menu, 127}, {vk::F12, 88}, {vk::F15, 119}, {vk::Help, 110}, {vk::Home, 102}, {vk::PageUp, 104},
     {vk::ForwardDelete, 111}, {vk::F4, 62}, {vk::End, 107}, {vk::F2, 60}, {vk::PageDown, 109},
     {vk::F1, 59}, {vk::LeftArrow, 105}, {vk::RightArrow, 106}, {vk::DownArrow, 108},
     {vk::UpArrow, 103},
@@ -50,6 +53,8 @@ constexpr std::pair<uint32_t, const char*> kModifiers[] = {
     {platform::kShiftKey, "<Shift>"},
 };
 
+}  // namespace
+
 std::optional<uint16_t> shellKeyCode(uint32_t virtualKey) {
   for (const auto& [virtualCode, evdev] : kPositions) {
     if (virtualCode == virtualKey)
@@ -58,7 +63,13 @@ std::optional<uint16_t> shellKeyCode(uint32_t virtualKey) {
   return std::nullopt;
 }
 
-}  // namespace
+std::optional<uint16_t> virtualKeyForShellKeyCode(uint32_t keyCode) {
+  for (const auto& [virtualCode, evdev] : kPositions) {
+    if (uint32_t(evdev + kEvdevOffset) == keyCode)
+      return virtualCode;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> shellAccelerator(platform::KeyCombination combination) {
   const std::optional<uint16_t> keyCode = shellKeyCode(combination.keyCode);

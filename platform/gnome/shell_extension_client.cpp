@@ -113,6 +113,15 @@ bool ShellExtensionClient::activate(uint64_t window) {
   return isReply(reply, "b") && reply.arguments().at(0).toBool();
 }
 
+std::optional<LayoutNames> ShellExtensionClient::keyboardLayout() {
+  const QDBusMessage reply = callExtension(QStringLiteral("GetKeyboardLayout"));
+  if (!isReply(reply, "sss"))
+    return std::nullopt;
+  const QList<QVariant> names = reply.arguments();
+  return LayoutNames{names.at(0).toString().toStdString(), names.at(1).toString().toStdString(),
+                     names.at(2).toString().toStdString()};
+}
+
 std::optional<uint32_t> ShellExtensionClient::grabAccelerator(const std::string& accelerator) {
   const QDBusMessage reply =
       callExtension(QStringLiteral("GrabAccelerator"), {QString::fromStdString(accelerator)});

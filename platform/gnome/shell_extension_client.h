@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gnome/extension_state.h"
+#include "platform/gnome/key_caps.h"
 
 namespace gnome {
 
@@ -53,6 +54,8 @@ class ShellExtensionClient final : public QObject {
   void windowsLater(std::function<void(std::optional<ShellWindows>)> answered);
   // False when the window is gone or the extension does not answer.
   bool activate(uint64_t window);
+  // The keyboard layout the Shell uses now; nothing when the extension does not answer.
+  std::optional<LayoutNames> keyboardLayout();
   // The Shell's action for the accelerator, 0 when the Shell refused it; nothing when the
   // extension does not answer.
   std::optional<uint32_t> grabAccelerator(const std::string& accelerator);

@@ -69,9 +69,9 @@ void KdeDesktop::serveControlRequests(platform::ControlRequests requests) {
   windows();
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here before it shows or registers anything.
-  control::serveProgram(
-      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
-      control::Guard::BusName);
+  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
+                         std::move(requests.quit), std::move(requests.checkForUpdates)},
+                        control::Guard::BusName);
 }
 
 }  // namespace kde

@@ -1,8 +1,8 @@
 #include "platform/session/desktop_choice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 namespace session {
 
@@ -13,15 +13,12 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
-// XDG_CURRENT_DESKTOP is a colon-separated list of names, the most specific first ("KDE",
-// "ubuntu:GNOME"); case does not count.
-bool namesDesktop(const std::string& list, const std::string& name) {
+// XDG_CURRENT_DESKTOP is a colon-separated list, most specific first: "ubuntu:GNOME".
+bool listsDesktop(const std::string& currentDesktop, std::string_view name) {
   size_t start = 0;
-  while (start <= list.size()) {
-    const size_t end = std::min(list.find(':', start), list.size());
-    const std::string entry = list.substr(start, end - start);
-    if (std::equal(entry.begin(), entry.end(), name.begin(), name.end(),
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+  while (start <= currentDesktop.size()) {
+    const size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
+    if (std::string_view(currentDesktop).substr(start, end - start) == name)
       return true;
     start = end + 1;
   }
@@ -40,7 +37,9 @@ DesktopKind chooseDesktop(const SessionFacts& session) {
   // the program's windows could appear on.
   if (!session.swaySocket.empty() && !session.waylandDisplay.empty())
     return DesktopKind::Sway;
-  if (!session.waylandDisplay.empty() && namesDesktop(session.currentDesktop, "KDE"))
+  if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "GNOME"))
+    return DesktopKind::Gnome;
+  if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "KDE"))
     return DesktopKind::Kde;
   return DesktopKind::X11;
 }

@@ -19,6 +19,8 @@ enum class DesktopKind {
   X11,
   // sway, over its IPC socket, with the interface on Qt's Wayland platform.
   Sway,
+  // GNOME Shell on Wayland, through the program's Shell extension.
+  Gnome,
   // KDE Plasma on Wayland: KWin's window-management protocol and KGlobalAccel.
   Kde,
 };
@@ -28,7 +30,8 @@ SessionFacts sessionFromEnvironment();
 // The desktop for a session. Each further desktop adds its kind here and one branch below: a
 // compositor's own protocol where it offers what the program needs (chosen by currentDesktop,
 // with waylandDisplay set), X11 otherwise; on another Wayland compositor through Xwayland.
-// sway is chosen when it says so: its socket and a Wayland display both set.
+// sway is chosen when it says so: its socket and a Wayland display both set; GNOME Shell when
+// XDG_CURRENT_DESKTOP lists GNOME on a Wayland display.
 DesktopKind chooseDesktop(const SessionFacts& session);
 
 }  // namespace session

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/desktop.h"
+#include "platform/gnome/gnome_desktop.h"
 #include "platform/session/desktop_choice.h"
 #ifdef PENDULUM_KDE_DESKTOP
 #include "platform/kde/kde_desktop.h"
@@ -26,6 +27,8 @@ std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
 #endif
     case session::DesktopKind::X11:
       break;
+    case session::DesktopKind::Gnome:
+      return std::make_unique<gnome::GnomeDesktop>();
     case session::DesktopKind::Kde:
 #ifdef PENDULUM_KDE_DESKTOP
       return std::make_unique<kde::KdeDesktop>();

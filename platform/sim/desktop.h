@@ -50,7 +50,7 @@ struct UpdaterRecord {
 };
 
 // A request another process makes of the running copy through the control channel.
-enum class ControlRequest { Toggle, ShowPreferences, Quit };
+enum class ControlRequest { Toggle, ShowPreferences, Quit, CheckForUpdates };
 
 // The program's icon in the tray.
 struct TrayIcon {

@@ -117,6 +117,24 @@ void Desktop::serveControlRequests(platform::ControlRequests requests) {
   controlRequests_ = std::move(requests);
 }
 
+namespace {
+
+std::function<void()> servedFor(const platform::ControlRequests& served, ControlRequest request) {
+  switch (request) {
+    case ControlRequest::Toggle:
+      return served.toggle;
+    case ControlRequest::ShowPreferences:
+      return served.showPreferences;
+    case ControlRequest::Quit:
+      return served.quit;
+    case ControlRequest::CheckForUpdates:
+      return served.checkForUpdates;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool Desktop::sendControlRequest(ControlRequest request) {
   if (!controlRequests_)
     return false;
@@ -124,10 +142,7 @@ bool Desktop::sendControlRequest(ControlRequest request) {
   // run on while the program serves others.
   post([this, request] {
     const platform::ControlRequests& served = *controlRequests_;
-    const std::function<void()> callback = request == ControlRequest::Toggle ? served.toggle
-                                           : request == ControlRequest::ShowPreferences
-                                               ? served.showPreferences
-                                               : served.quit;
+    const std::function<void()> callback = servedFor(served, request);
     if (callback)
       callback();
   });

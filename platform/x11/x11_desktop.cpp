@@ -55,9 +55,9 @@ void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
   // The display's selection keeps a second copy away (run()), so a name on the bus held by
   // another copy, such as one on another display of the same session, only costs this copy the
   // channel.
-  control::serveProgram(
-      {std::move(requests.toggle), std::move(requests.showPreferences), std::move(requests.quit)},
-      control::Guard::OwnGuard);
+  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
+                         std::move(requests.quit), std::move(requests.checkForUpdates)},
+                        control::Guard::OwnGuard);
 }
 
 }  // namespace x11

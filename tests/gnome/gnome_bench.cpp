@@ -1,6 +1,7 @@
 // How fast the GNOME desktop hears of what it asked for, on a private headless GNOME Shell with
 // the program's extension: a window's activation until it is reported, and a key pressed through
-// mutter's remote-desktop interface until the hot key's callback. Prints a table; not a test.
+// mutter's remote-desktop interface until the hot key's callback, and a key cap on the Shell's
+// layout. Prints a table; not a test.
 // Usage: gnome_bench [samples, 200 unless given]
 #include <QCoreApplication>
 #include <chrono>
@@ -80,6 +81,21 @@ std::vector<double> keyPresses(Session& s, int samples) {
   return times;
 }
 
+// One key cap: the Shell's layout asked over the bus, the keymap compiled for its names. The
+// first sample compiles it; the others find it compiled.
+std::vector<double> keyCaps(Session& s, int samples) {
+  std::vector<double> times;
+  for (int i = 0; i < samples; ++i) {
+    const Clock::time_point start = Clock::now();
+    if (s.system.keyCharacter(vk::W) != "w") {
+      std::fprintf(stderr, "gnome_bench: key cap %d was not read\n", i);
+      return {};
+    }
+    times.push_back(millisecondsSince(start));
+  }
+  return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,5 +132,7 @@ int main(int argc, char** argv) {
                   "", true);
   bench::printRow("remote-desktop key → hot key callback", bench::figuresOf(keyPresses(s, samples)),
                   "", true);
+  bench::printRow("keyCharacter (layout over the bus + keymap)",
+                  bench::figuresOf(keyCaps(s, samples)), "", true);
   return 0;
 }

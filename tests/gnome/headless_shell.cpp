@@ -49,11 +49,19 @@ std::string busConfiguration(const std::string& type, const std::string& socketF
 
 // The user's settings, in GLib's key-file settings backend: the extensions enabled at login,
 // no welcome tour, and no animations to wait for.
-std::string settings(bool programExtensionEnabled) {
+std::string inputSources(const std::vector<std::string>& layouts) {
+  std::string sources;
+  for (const std::string& layout : layouts)
+    sources += std::string(sources.empty() ? "" : ", ") + "('xkb', '" + layout + "')";
+  return "[org/gnome/desktop/input-sources]\nsources=[" + sources + "]\n\n";
+}
+
+std::string settings(bool programExtensionEnabled, const std::vector<std::string>& layouts) {
   std::string enabled = std::string("'") + kReadyUuid + "'";
   if (programExtensionEnabled)
     enabled += std::string(", '") + gnome::kExtensionUuid + "'";
-  return "[org/gnome/shell]\n"
+  return (layouts.empty() ? std::string() : inputSources(layouts)) +
+         "[org/gnome/shell]\n"
          "enabled-extensions=[" +
          enabled +
          "]\n"
@@ -94,14 +102,15 @@ bool contains(const std::vector<int>& pids, pid_t pid) {
 
 }  // namespace
 
-HeadlessShell::HeadlessShell(ExtensionSetup setup) {
+HeadlessShell::HeadlessShell(ExtensionSetup setup,
+                             const std::vector<std::string>& keyboardLayouts) {
   if (folder_.path().empty()) {
     fail("no temporary folder");
     return;
   }
   // The session's user passes through to its home, runtime folder and the buses' sockets.
   fs::permissions(folder_.path(), fs::perms(0755));
-  if (!prepareHome(setup))
+  if (!prepareHome(setup, keyboardLayouts))
     fail("could not prepare the session user's home");
   else if (!startBuses())
     fail("could not start the private buses");
@@ -111,7 +120,8 @@ HeadlessShell::HeadlessShell(ExtensionSetup setup) {
     waitUntilUp();
 }
 
-bool HeadlessShell::prepareHome(ExtensionSetup setup) {
+bool HeadlessShell::prepareHome(ExtensionSetup setup,
+                                const std::vector<std::string>& keyboardLayouts) {
   const fs::path home = path("home");
   const fs::path extensions = home / ".local/share/gnome-shell/extensions";
   const fs::path program = extensions / gnome::kExtensionUuid;
@@ -131,7 +141,7 @@ bool HeadlessShell::prepareHome(ExtensionSetup setup) {
   if (setup == ExtensionSetup::Failing)
     e2e::writeFile(program / "extension.js", kFailingExtension);
   e2e::writeFile(home / ".config/glib-2.0/settings/keyfile",
-                 settings(setup != ExtensionSetup::NotEnabled));
+                 settings(setup != ExtensionSetup::NotEnabled, keyboardLayouts));
   fs::permissions(home, fs::perms::owner_all, failed);
   giveToSessionUser(home);
   giveToSessionUser(path("run"));
@@ -241,6 +251,57 @@ bool HeadlessShell::closeWindow(pid_t pid) {
     return probe_->waitUntil([&] { return !contains(probe_->listedPids(), pid); });
   }
   return false;
+}
+
+// As the session's user, with only the session's environment and GNOME's session variables, the
+// folder of addProgramOnPath() first on the PATH.
+std::vector<std::string> HeadlessShell::programCommand(
+    const std::vector<std::string>& command) const {
+  std::vector<std::string> argv = {"env", "-i"};
+  for (const std::string& variable : sessionEnvironment()) {
+    argv.push_back(variable.rfind("PATH=", 0) == 0
+                       ? "PATH=" + path("bin") + ":" + variable.substr(5)
+                       : variable);
+  }
+  for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
+    argv.push_back(variable);
+  argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
+  for (const std::string& word : asSessionUser())
+    argv.push_back(word);
+  argv.insert(argv.end(), command.begin(), command.end());
+  return argv;
+}
+
+pid_t HeadlessShell::startProgram(const std::string& path) {
+  std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1",
+                                   this->path("program.log")};
+  for (const std::string& word : programCommand({path}))
+    argv.push_back(word);
+  if (!program_.start(argv))
+    return 0;
+  return program_.pid();
+}
+
+int HeadlessShell::runInSession(const std::vector<std::string>& command) {
+  return e2e::runCommand(programCommand(command));
+}
+
+bool HeadlessShell::addProgramOnPath(const std::string& name, const std::string& script) {
+  std::error_code failed;
+  fs::create_directories(path("bin"), failed);
+  const fs::path file = fs::path(path("bin")) / name;
+  e2e::writeFile(file, script);
+  fs::permissions(path("bin"), fs::perms(0755), failed);
+  fs::permissions(file, fs::perms(0755), failed);
+  return !failed;
+}
+
+bool HeadlessShell::programRunning() {
+  return program_.running();
+}
+
+std::string HeadlessShell::programLog() const {
+  return e2e::readFile(path("program.log"));
 }
 
 std::string HeadlessShell::shellLog() const {

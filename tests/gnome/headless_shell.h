@@ -29,7 +29,10 @@ enum class ExtensionSetup {
 
 class HeadlessShell {
  public:
-  explicit HeadlessShell(ExtensionSetup setup = ExtensionSetup::Enabled);
+  // `keyboardLayouts`: the user's input sources, xkb layouts such as "de" or "fr+bepo"; none
+  // for the Shell's default.
+  explicit HeadlessShell(ExtensionSetup setup = ExtensionSetup::Enabled,
+                         const std::vector<std::string>& keyboardLayouts = {});
   HeadlessShell(const HeadlessShell&) = delete;
   HeadlessShell& operator=(const HeadlessShell&) = delete;
 
@@ -44,13 +47,25 @@ class HeadlessShell {
   // Ends the window's process, once the extension no longer lists it. False when it stays.
   bool closeWindow(pid_t pid);
 
+  // The program at `path` in the session, as the session's user, with GNOME's session
+  // variables; its output goes to programLog(). Its pid; 0 when it could not start.
+  pid_t startProgram(const std::string& path);
+  // Runs `command` in the session as startProgram() does and waits for it to end: its exit
+  // status, -1 when it did not run or end in time.
+  int runInSession(const std::vector<std::string>& command);
+  // Puts an executable script named `name` on the program's PATH, ahead of the system's.
+  bool addProgramOnPath(const std::string& name, const std::string& script);
+  bool programRunning();
+  std::string programLog() const;
+
   std::string shellLog() const;
 
  private:
-  bool prepareHome(ExtensionSetup setup);
+  bool prepareHome(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts);
   bool startBuses();
   bool startShell();
   bool waitUntilUp();
+  std::vector<std::string> programCommand(const std::vector<std::string>& command) const;
   void fail(const std::string& what);
   std::vector<std::string> sessionEnvironment() const;
   std::string path(const std::string& name) const { return folder_.file(name); }
@@ -63,6 +78,7 @@ class HeadlessShell {
   std::string systemBusAddress_;
   std::unique_ptr<ShellProbe> probe_;
   std::vector<std::unique_ptr<e2e::ChildProcess>> windows_;
+  e2e::ChildProcess program_;
   std::string failure_;
 };
 

@@ -46,6 +46,10 @@ bool RemoteKeyboard::type(std::initializer_list<uint32_t> keys) {
   return sent;
 }
 
+bool RemoteKeyboard::announce() {
+  return type({key::kLeftShift});
+}
+
 bool RemoteKeyboard::send(uint32_t key, bool pressed) {
   QDBusMessage event = QDBusMessage::createMethodCall(kService, session_, kSessionInterface,
                                                       QStringLiteral("NotifyKeyboardKeycode"));

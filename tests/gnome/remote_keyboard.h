@@ -18,6 +18,10 @@ constexpr uint32_t kLeftAlt = 56;
 constexpr uint32_t kLeftShift = 42;
 constexpr uint32_t kW = 17;
 constexpr uint32_t kB = 48;
+constexpr uint32_t kEscape = 1;
+constexpr uint32_t kSpace = 57;
+constexpr uint32_t kQ = 16;
+constexpr uint32_t kReturn = 28;
 }  // namespace key
 
 class RemoteKeyboard {
@@ -33,6 +37,10 @@ class RemoteKeyboard {
   bool type(std::initializer_list<uint32_t> keys);
   // One key's press or release alone. False when mutter refused it.
   bool send(uint32_t key, bool pressed);
+  // Gives the seat its keyboard by pressing and letting go of Shift. Until the session's first
+  // press the seat has none, and a Wayland client binds its keyboard only when the seat has one,
+  // losing the presses made before it has: type this before a client that is to see keys starts.
+  bool announce();
 
  private:
   QDBusConnection bus_;

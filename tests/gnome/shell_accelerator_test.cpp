@@ -41,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"KeypadEnter", {vk::KeypadEnter, kControlKey}, "<Control>0x68"},
         Row{"F20", {vk::F20, kControlKey}, "<Control>0xc6"},
         Row{"UpArrow", {vk::UpArrow, kControlKey | kShiftKey}, "<Control><Shift>0x6f"},
+        // A PC keyboard's keys where a Mac keyboard has F13 to F15, and its Menu key.
+        Row{"Print", {vk::F13, kControlKey}, "<Control>0x6b"},
+        Row{"ScrollLock", {vk::F14, kControlKey}, "<Control>0x4e"},
+        Row{"Pause", {vk::F15, kControlKey}, "<Control>0x7f"},
+        Row{"Menu", {vk::Menu, kOptionKey}, "<Alt>0x87"},
         Row{"ModifierKeyItself", {vk::Control, kOptionKey}, std::nullopt},
         Row{"RightCommandItself", {vk::RightCommand, kControlKey}, std::nullopt},
         Row{"FunctionKeyItself", {vk::Function, kControlKey}, std::nullopt},

@@ -17,6 +17,10 @@ QString q(const char* text) {
 
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kShellInterface = QStringLiteral("org.gnome.Shell");
+// The test extension's (ready-extension/).
+const QString kTestShellName = QStringLiteral("io.github.pendulumware.TestShellReady");
+const QString kTestShellPath = QStringLiteral("/io/github/pendulumware/TestShell");
+const QString kTestShellInterface = QStringLiteral("io.github.pendulumware.TestShell");
 
 }  // namespace
 
@@ -39,6 +43,12 @@ ShellProbe::ShellProbe(const std::string& busAddress)
             SLOT(onSignal(QDBusMessage)));
   subscribe(q(gnome::kExtensionObjectPath), q(gnome::kExtensionInterface),
             QStringLiteral("FocusChanged"), SLOT(onFocusChanged(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("StatusAreaChanged"),
+            SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("WindowsChanged"),
+            SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("AcceleratorGrabbed"),
+            SLOT(onAcceleratorGrabbed(QDBusMessage)));
 }
 
 ShellProbe::~ShellProbe() {
@@ -116,6 +126,65 @@ bool ShellProbe::disableExtension(const QString& uuid) {
 void ShellProbe::setUserExtensionsEnabled(bool enabled) {
   setProperty(q(gnome::kShellObjectPath), q(gnome::kShellExtensionsInterface),
               QStringLiteral("UserExtensionsEnabled"), enabled);
+}
+
+ShellProbe::Indicator ShellProbe::programIndicator() {
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("ProgramIndicator"));
+  Indicator indicator;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("bbas"))
+    return indicator;
+  indicator.present = reply.arguments().at(0).toBool();
+  indicator.shown = reply.arguments().at(1).toBool();
+  for (const QString& row : reply.arguments().at(2).toStringList())
+    indicator.rows.push_back(row.toStdString());
+  return indicator;
+}
+
+bool ShellProbe::chooseProgramIndicatorRow(const std::string& title) {
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface,
+           QStringLiteral("ChooseProgramIndicatorRow"), {QString::fromStdString(title)});
+  return reply.arguments().value(0).toBool();
+}
+
+bool ShellProbe::switchInputSource(unsigned index) {
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("SwitchInputSource"),
+           {QVariant::fromValue(index)});
+  return reply.arguments().value(0).toBool();
+}
+
+std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
+  const QDBusMessage reply =
+      call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("WindowTitles"));
+  std::vector<Window> windows;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("a(isb)"))
+    return windows;
+  const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    int pid = 0;
+    QString title;
+    bool focused = false;
+    list.beginStructure();
+    list >> pid >> title >> focused;
+    list.endStructure();
+    windows.push_back({pid, title.toStdString(), focused});
+  }
+  list.endArray();
+  return windows;
+}
+
+unsigned ShellProbe::closeWindowsOf(int pid) {
+  const QDBusMessage reply = call(kTestShellName, kTestShellPath, kTestShellInterface,
+                                  QStringLiteral("CloseWindowsOf"), {pid});
+  return reply.arguments().value(0).toUInt();
+}
+
+void ShellProbe::onAcceleratorGrabbed(const QDBusMessage& message) {
+  if (message.arguments().value(1).toUInt() != 0)
+    grabbed_.push_back(message.arguments().value(0).toString().toStdString());
 }
 
 void ShellProbe::onFocusChanged(const QDBusMessage& message) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gnome_test {
@@ -42,11 +43,35 @@ class ShellProbe final : public QObject {
   bool enableExtension(const QString& uuid);
   bool disableExtension(const QString& uuid);
   void setUserExtensionsEnabled(bool enabled);
+  // The program's indicator in the top bar, as the test extension sees it.
+  struct Indicator {
+    bool present = false;  // in the top bar at all
+    bool shown = false;
+    std::vector<std::string> rows;  // titles top to bottom, "" for a separator
+  };
+  Indicator programIndicator();
+  // Opens the shown indicator's menu and chooses the row titled so; false when there is none.
+  bool chooseProgramIndicatorRow(const std::string& title);
+  // Switches to the user's input source at `index`, as the keyboard menu of the top bar does.
+  bool switchInputSource(unsigned index);
+  // Every window the Shell has.
+  struct Window {
+    int pid = 0;
+    std::string title;
+    bool focused = false;
+  };
+  std::vector<Window> windowTitles();
+  // Asks each window of the process to close, as its close button does; how many it asked.
+  unsigned closeWindowsOf(int pid);
+  // The accelerators the Shell has given to whoever asked, in order, as the test extension saw
+  // them; refused ones are left out.
+  const std::vector<std::string>& grabbedAccelerators() const { return grabbed_; }
   // The extension's FocusChanged signals so far: the process of each focused window.
   const std::vector<int>& focusedPids() const { return focusedPids_; }
 
  private slots:
   void onFocusChanged(const QDBusMessage& message);
+  void onAcceleratorGrabbed(const QDBusMessage& message);
   void onSignal(const QDBusMessage& message);
 
  private:
@@ -58,6 +83,7 @@ class ShellProbe final : public QObject {
   QString connectionName_;
   QDBusConnection bus_;
   std::vector<int> focusedPids_;
+  std::vector<std::string> grabbed_;
 };
 
 }  // namespace gnome_test

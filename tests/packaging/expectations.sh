@@ -8,6 +8,9 @@ fail() {
 
 icon_sizes=(16 22 24 32 48 64 128 256)
 metainfo_id=io.github.pendulumware.Pendulumware
+gnome_extension_uuid=pendulumware@pendulumware.github.io
+# The GNOME Shell version Debian 12 ships: the Shell runs only an extension that names it.
+gnome_shell_version=43
 
 # Every file the program installs, relative to the prefix, given its bin, libexec and share
 # folders.
@@ -20,6 +23,8 @@ expected_files() {
   echo "$share/metainfo/$metainfo_id.metainfo.xml"
   echo "$share/doc/pendulumware/copyright"
   echo "$share/icons/hicolor/scalable/apps/pendulumware.svg"
+  echo "$share/gnome-shell/extensions/$gnome_extension_uuid/metadata.json"
+  echo "$share/gnome-shell/extensions/$gnome_extension_uuid/extension.js"
   for size in "${icon_sizes[@]}"; do
     echo "$share/icons/hicolor/${size}x${size}/apps/pendulumware.png"
   done
@@ -30,6 +35,27 @@ png_size() {
   local bytes
   read -ra bytes < <(od -An -tu1 -j16 -N8 "$1")
   echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
+}
+
+# The value of a top-level string field of an extension's metadata.json, or the text between the
+# brackets of a list field.
+metadata_field() {
+  tr -d '\n' <"$1" | sed -n "s/.*\"$2\": *\(\"[^\"]*\"\|\[[^]]*\]\).*/\1/p"
+}
+
+# The GNOME Shell extension as the Shell finds it: in a folder named by the uuid its metadata
+# gives, naming the Shell version it runs on, with its code, all readable by every user.
+check_gnome_extension() {
+  local folder=$1/gnome-shell/extensions/$gnome_extension_uuid
+  [ "$(metadata_field "$folder/metadata.json" uuid)" = "\"$gnome_extension_uuid\"" ] ||
+    fail "the GNOME Shell extension's metadata names another uuid than its folder"
+  [[ "$(metadata_field "$folder/metadata.json" shell-version)" == *"\"$gnome_shell_version\""* ]] ||
+    fail "the GNOME Shell extension does not name GNOME Shell $gnome_shell_version"
+  grep -q '^function init()' "$folder/extension.js" || fail "the GNOME Shell extension has no init()"
+  local file
+  for file in "$folder/metadata.json" "$folder/extension.js"; do
+    [ "$(stat -c %a "$file")" = 644 ] || fail "$file is not readable by every user"
+  done
 }
 
 desktop_value() {
@@ -68,6 +94,8 @@ check_tree() {
     local png=$base/$share/icons/hicolor/${size}x${size}/apps/pendulumware.png
     [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
   done
+
+  check_gnome_extension "$base/$share"
 
   local metainfo=$base/$share/metainfo/$metainfo_id.metainfo.xml
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metadata"

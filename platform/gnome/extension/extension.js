@@ -1,16 +1,20 @@
 /* exported init */
 // Lends Pendulumware what GNOME Shell gives no client: the window list, window activation, a
 // signal on each focus change and one grabbed accelerator, on the Shell's own session-bus
-// connection. It reports and carries out; every decision is the program's.
+// connection; and, as GNOME shows no tray, the program's menu in a panel indicator. It reports
+// and carries out; every decision is the program's.
 
-const { Gio, GLib, Meta, Shell } = imports.gi;
+const { Gio, GLib, Meta, Shell, St } = imports.gi;
+const KeyboardManager = imports.misc.keyboardManager;
 const Main = imports.ui.main;
+const PanelMenu = imports.ui.panelMenu;
+const PopupMenu = imports.ui.popupMenu;
 
 const OBJECT_PATH = '/io/github/pendulumware/Shell';
 const INTERFACE_NAME = 'io.github.pendulumware.Shell';
 // Raised when the interface changes, so that the program can tell an extension the Shell still
 // runs from before an update (it reloads extensions only at the next login on Wayland).
-const INTERFACE_VERSION = 1;
+const INTERFACE_VERSION = 2;
 
 const INTERFACE_XML = `
 <node>
@@ -24,6 +28,11 @@ const INTERFACE_XML = `
     <method name="Activate">
       <arg name="id" type="t" direction="in"/>
       <arg name="found" type="b" direction="out"/>
+    </method>
+    <method name="GetKeyboardLayout">
+      <arg name="layout" type="s" direction="out"/>
+      <arg name="variant" type="s" direction="out"/>
+      <arg name="options" type="s" direction="out"/>
     </method>
     <method name="GrabAccelerator">
       <arg name="accelerator" type="s" direction="in"/>
@@ -43,13 +52,102 @@ const INTERFACE_XML = `
   </interface>
 </node>`;
 
+// The running program's own name and interface on the session bus, which the menu rows call.
+const PROGRAM_NAME = 'io.github.pendulumware.Pendulumware';
+const PROGRAM_PATH = '/io/github/pendulumware/Pendulumware';
+const PROGRAM_INTERFACE = 'io.github.pendulumware.Pendulumware';
+// Owned by a tray host: where there is one, the program's own tray icon shows the menu instead.
+const TRAY_WATCHER_NAME = 'org.kde.StatusNotifierWatcher';
+// The indicator's place in the panel's status area.
+const INDICATOR_ROLE = 'pendulumware@pendulumware.github.io';
+
+// The program's menu, top to bottom: each row's title and the program's method it calls; null
+// for a separator.
+const MENU_ROWS = [
+    ['Check for Updates...', 'CheckForUpdates'],
+    null,
+    ['Preferences...', 'ShowPreferences'],
+    null,
+    ['Quit Pendulumware', 'Quit'],
+];
+
 // Where a grabbed accelerator works: in windows and in the overview, not while the Shell shows
 // a system dialog (a password prompt) over them.
 const ACCELERATOR_MODES = Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW;
 
+// The program's menu in the top bar, shown while the program runs and no tray host is on the bus
+// (then the program's tray icon shows it), so that the menu is never shown twice.
+class ProgramIndicator {
+    constructor() {
+        this._button = new PanelMenu.Button(0.0, 'Pendulumware', false);
+        this._button.add_child(new St.Icon({
+            gicon: new Gio.ThemedIcon({ names: ['pendulumware', 'application-x-executable'] }),
+            style_class: 'system-status-icon',
+        }));
+        for (const row of MENU_ROWS)
+            this._button.menu.addMenuItem(row ? this._actionRow(...row)
+                : new PopupMenu.PopupSeparatorMenuItem());
+        Main.panel.addToStatusArea(INDICATOR_ROLE, this._button);
+        // Each is null until the bus has first answered for the name: hidden until both are
+        // known, so that the indicator does not flash up beside a tray icon.
+        this._programRuns = null;
+        this._trayHostRuns = null;
+        this._update();
+        this._watches = [
+            this._watch(PROGRAM_NAME, runs => (this._programRuns = runs)),
+            this._watch(TRAY_WATCHER_NAME, runs => (this._trayHostRuns = runs)),
+        ];
+    }
+
+    destroy() {
+        for (const watch of this._watches)
+            Gio.bus_unwatch_name(watch);
+        this._watches = [];
+        this._button.destroy();
+        this._button = null;
+    }
+
+    _actionRow(title, method) {
+        const item = new PopupMenu.PopupMenuItem(title);
+        item.connect('activate', () => this._callProgram(method));
+        return item;
+    }
+
+    _watch(name, changed) {
+        return Gio.bus_watch_name_on_connection(Gio.DBus.session, name,
+            Gio.BusNameWatcherFlags.NONE,
+            () => {
+                changed(true);
+                this._update();
+            },
+            () => {
+                changed(false);
+                this._update();
+            });
+    }
+
+    _update() {
+        this._button.container.visible =
+            this._programRuns === true && this._trayHostRuns === false;
+    }
+
+    // Never starts the program: the row is only there while it runs.
+    _callProgram(method) {
+        Gio.DBus.session.call(PROGRAM_NAME, PROGRAM_PATH, PROGRAM_INTERFACE, method, null, null,
+            Gio.DBusCallFlags.NO_AUTO_START, -1, null, (connection, result) => {
+                try {
+                    connection.call_finish(result);
+                } catch (e) {
+                    log(`Pendulumware: the program did not take ${method}: ${e.message}`);
+                }
+            });
+    }
+}
+
 class PendulumwareShell {
     constructor() {
         this._impl = null;
+        this._indicator = null;
         this._focusHandler = 0;
         this._acceleratorHandler = 0;
         // Grabbed action -> the unique bus name of the caller that owns it.
@@ -65,9 +163,12 @@ class PendulumwareShell {
             () => this._emitFocusChanged());
         this._acceleratorHandler = global.display.connect('accelerator-activated',
             (display, action) => this._emitAcceleratorActivated(action));
+        this._indicator = new ProgramIndicator();
     }
 
     disable() {
+        this._indicator.destroy();
+        this._indicator = null;
         global.display.disconnect(this._focusHandler);
         global.display.disconnect(this._acceleratorHandler);
         this._focusHandler = 0;
@@ -112,6 +213,19 @@ class PendulumwareShell {
             return false;
         Main.activateWindow(window, global.display.get_current_time_roundtrip());
         return true;
+    }
+
+    // The keyboard layout in use, in xkb's names: the Shell's input source (an input method's
+    // own layout for one of those) and the user's xkb options.
+    GetKeyboardLayout() {
+        const current = KeyboardManager.getKeyboardManager().currentLayout;
+        const options = new Gio.Settings({ schema_id: 'org.gnome.desktop.input-sources' })
+            .get_strv('xkb-options').join(',');
+        return new GLib.Variant('(sss)', [
+            current?.layout ?? KeyboardManager.DEFAULT_LAYOUT,
+            current?.variant ?? KeyboardManager.DEFAULT_VARIANT,
+            options,
+        ]);
     }
 
     // 0 when the Shell refuses: the accelerator does not parse or something already has it.

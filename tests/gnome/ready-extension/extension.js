@@ -2,19 +2,70 @@
 // Owns a name on the session bus once the Shell has finished starting up: by then its D-Bus
 // services answer and every extension enabled at login is enabled, so a test can wait on the
 // name's NameOwnerChanged signal.
+//
+// It also lets the tests see and use the top bar as a user would: which rows the program's
+// indicator shows, choosing one, a signal each time an indicator comes, goes, or is shown or
+// hidden, and switching the keyboard layout; every window's process and title, with a signal as
+// windows come and are renamed; and a signal for each accelerator the Shell grabs, whoever asks.
 
-const { Gio } = imports.gi;
+const { Gio, GLib } = imports.gi;
+const Keyboard = imports.ui.status.keyboard;
 const Main = imports.ui.main;
+const PopupMenu = imports.ui.popupMenu;
 
 const READY_NAME = 'io.github.pendulumware.TestShellReady';
+const OBJECT_PATH = '/io/github/pendulumware/TestShell';
+const INTERFACE_NAME = 'io.github.pendulumware.TestShell';
+const PROGRAM_INDICATOR_ROLE = 'pendulumware@pendulumware.github.io';
 
-class ReadyName {
+const INTERFACE_XML = `
+<node>
+  <interface name="${INTERFACE_NAME}">
+    <method name="ProgramIndicator">
+      <arg name="present" type="b" direction="out"/>
+      <arg name="shown" type="b" direction="out"/>
+      <arg name="rows" type="as" direction="out"/>
+    </method>
+    <method name="ChooseProgramIndicatorRow">
+      <arg name="title" type="s" direction="in"/>
+      <arg name="chosen" type="b" direction="out"/>
+    </method>
+    <method name="SwitchInputSource">
+      <arg name="index" type="u" direction="in"/>
+      <arg name="switched" type="b" direction="out"/>
+    </method>
+    <method name="WindowTitles">
+      <arg name="windows" type="a(isb)" direction="out"/>
+    </method>
+    <method name="CloseWindowsOf">
+      <arg name="pid" type="i" direction="in"/>
+      <arg name="closed" type="u" direction="out"/>
+    </method>
+    <signal name="StatusAreaChanged"/>
+    <signal name="WindowsChanged"/>
+    <signal name="AcceleratorGrabbed">
+      <arg name="accelerator" type="s"/>
+      <arg name="action" type="u"/>
+    </signal>
+  </interface>
+</node>`;
+
+class TestShell {
     constructor() {
         this._name = 0;
         this._startup = 0;
+        this._impl = null;
+        this._boxHandlers = [];
+        // Status area child -> its notify::visible handler.
+        this._watched = new Map();
     }
 
     enable() {
+        this._impl = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
+        this._impl.export(Gio.DBus.session, OBJECT_PATH);
+        this._watchStatusArea();
+        this._watchWindows();
+        this._announceGrabs();
         if (!Main.layoutManager._startingUp) {
             this._own();
             return;
@@ -29,6 +80,135 @@ class ReadyName {
             Gio.bus_unown_name(this._name);
         this._startup = 0;
         this._name = 0;
+        for (const handler of this._boxHandlers)
+            Main.panel._rightBox.disconnect(handler);
+        this._boxHandlers = [];
+        for (const [child, handler] of this._watched)
+            child.disconnect(handler);
+        this._watched.clear();
+        global.display.disconnect(this._windowCreated);
+        global.display.disconnect(this._focusChanged);
+        for (const [window, handler] of this._titleHandlers)
+            window.disconnect(handler);
+        this._titleHandlers.clear();
+        delete global.display.grab_accelerator;
+        this._impl.unexport();
+        this._impl = null;
+    }
+
+    // Every window the Shell has, on every workspace: process, title, and whether it has the
+    // keyboard focus.
+    WindowTitles() {
+        const focused = global.display.focus_window;
+        const windows = global.display.list_all_windows()
+            .map(window => [window.get_pid(), window.get_title() ?? '', window === focused]);
+        return new GLib.Variant('(a(isb))', [windows]);
+    }
+
+    // Asks each window of the process to close, as its close button does.
+    CloseWindowsOf(pid) {
+        const windows = global.display.list_all_windows().filter(w => w.get_pid() === pid);
+        for (const window of windows)
+            window.delete(global.get_current_time());
+        return windows.length;
+    }
+
+    _watchWindows() {
+        this._titleHandlers = new Map();
+        const watch = window => {
+            this._titleHandlers.set(window,
+                window.connect('notify::title', () => this._emit('WindowsChanged')));
+            window.connect('unmanaged', () => {
+                this._titleHandlers.delete(window);
+                this._emit('WindowsChanged');
+            });
+        };
+        for (const window of global.display.list_all_windows())
+            watch(window);
+        this._windowCreated = global.display.connect('window-created', (display, window) => {
+            watch(window);
+            this._emit('WindowsChanged');
+        });
+        this._focusChanged = global.display.connect('notify::focus-window',
+            () => this._emit('WindowsChanged'));
+    }
+
+    // The display's own grab_accelerator, called through this object's property while it is
+    // there, so that a test can wait until a program has taken its hot key.
+    _announceGrabs() {
+        const display = global.display;
+        const grab = Object.getPrototypeOf(display).grab_accelerator;
+        display.grab_accelerator = (accelerator, flags) => {
+            const action = grab.call(display, accelerator, flags);
+            this._impl?.emit_signal('AcceleratorGrabbed',
+                new GLib.Variant('(su)', [accelerator, action]));
+            return action;
+        };
+    }
+
+    _emit(name) {
+        this._impl?.emit_signal(name, null);
+    }
+
+    // Whether the program's indicator is in the top bar, whether it shows, and its menu's rows
+    // top to bottom ('' for a separator).
+    ProgramIndicator() {
+        const indicator = Main.panel.statusArea[PROGRAM_INDICATOR_ROLE];
+        if (!indicator)
+            return new GLib.Variant('(bbas)', [false, false, []]);
+        const rows = indicator.menu._getMenuItems().map(
+            item => item instanceof PopupMenu.PopupMenuItem ? item.label.text : '');
+        return new GLib.Variant('(bbas)', [true, indicator.container.visible, rows]);
+    }
+
+    // Opens the shown indicator's menu and chooses the row, as a click would.
+    ChooseProgramIndicatorRow(title) {
+        const indicator = Main.panel.statusArea[PROGRAM_INDICATOR_ROLE];
+        if (!indicator || !indicator.container.visible)
+            return false;
+        const row = indicator.menu._getMenuItems().find(
+            item => item instanceof PopupMenu.PopupMenuItem && item.label.text === title);
+        if (!row)
+            return false;
+        indicator.menu.open(false);
+        row.activate(null);
+        return true;
+    }
+
+    // As the top bar's keyboard menu does; the Shell applies an xkb layout before it returns.
+    SwitchInputSource(index) {
+        const source = Keyboard.getInputSourceManager().inputSources[index];
+        if (!source)
+            return false;
+        source.activate(false);
+        return true;
+    }
+
+    _watchStatusArea() {
+        const box = Main.panel._rightBox;
+        for (const child of box.get_children())
+            this._watchChild(child);
+        this._boxHandlers = [
+            box.connect('actor-added', (actor, child) => {
+                this._watchChild(child);
+                this._emitChanged();
+            }),
+            box.connect('actor-removed', (actor, child) => {
+                const handler = this._watched.get(child);
+                if (handler)
+                    child.disconnect(handler);
+                this._watched.delete(child);
+                this._emitChanged();
+            }),
+        ];
+    }
+
+    _watchChild(child) {
+        this._watched.set(child, child.connect('notify::visible', () => this._emitChanged()));
+    }
+
+    _emitChanged() {
+        this._emit('StatusAreaChanged');
     }
 
     _own() {
@@ -38,5 +218,5 @@ class ReadyName {
 }
 
 function init() {
-    return new ReadyName();
+    return new TestShell();
 }

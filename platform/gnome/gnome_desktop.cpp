@@ -1,0 +1,145 @@
+// The event loop, windows, activations, the hot key and the keyboard.
+
+#include "platform/gnome/gnome_desktop.h"
+
+#include <unistd.h>
+#include <QApplication>
+#include <QMetaObject>
+
+#include "platform/control/control_service.h"
+#include "platform/gnome/gnome_key_capture.h"
+#include "platform/gnome/gnome_window_system.h"
+#include "platform/qt/program_identity.h"
+
+namespace gnome {
+
+namespace {
+
+void ensureApplication() {
+  if (QCoreApplication::instance())
+    return;
+  // The Shell's own clients speak Wayland; so do the program's windows, with no X server needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  static int argc = 1;
+  static char programName[] = "pendulumware";
+  static char* argv[] = {programName, nullptr};
+  QApplication::setApplicationName(qtkit::kProgramFileName);
+  // Lives for the whole process, like the application object it serves.
+  auto* app = new QApplication(argc, argv);
+  app->setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace
+
+GnomeDesktop::GnomeDesktop() = default;
+GnomeDesktop::~GnomeDesktop() = default;
+
+WindowSystem& GnomeDesktop::shell() {
+  if (!shell_) {
+    ensureApplication();
+    shell_ = std::make_unique<WindowSystem>();
+  }
+  return *shell_;
+}
+
+int GnomeDesktop::run(std::function<void()> didFinishLaunching) {
+  shell();
+  // Once per process, however often the loop is entered: the program launches once.
+  static bool launched = false;
+  if (!launched && didFinishLaunching) {
+    launched = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
+                              Qt::QueuedConnection);
+  }
+  return QCoreApplication::exec();
+}
+
+void GnomeDesktop::terminate() {
+  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
+  QCoreApplication::exit(0);
+}
+
+void GnomeDesktop::becomeAccessory() {
+  // A Wayland client has no dock entry or menu bar to give up: the panel indicator or the tray
+  // icon is all the program shows.
+  shell();
+}
+
+// A Wayland client cannot focus itself; the Shell activates the program's front window for it.
+// A window shown a moment ago may not be listed yet: the Shell focuses a new window itself.
+void GnomeDesktop::activateProgram() {
+  const std::vector<platform::WindowNumber> own = shell().processWindows(getpid());
+  if (!own.empty())
+    shell().raiseWindow(own.front());
+}
+
+// On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
+void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
+  shell();
+  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
+                         std::move(requests.quit), std::move(requests.checkForUpdates)},
+                        control::Guard::BusName);
+}
+
+std::vector<platform::ListedWindow> GnomeDesktop::windowList() {
+  return shell().windowList();
+}
+
+std::vector<platform::WindowNumber> GnomeDesktop::processWindows(platform::ProcessId pid) {
+  return shell().processWindows(pid);
+}
+
+bool GnomeDesktop::raiseWindow(platform::WindowNumber window) {
+  return shell().raiseWindow(window);
+}
+
+bool GnomeDesktop::activateApplication(platform::ProcessId pid) {
+  return shell().activateApplication(pid);
+}
+
+// The program's own alerts come and go without becoming the frontmost application. The
+// application focused again when one closes is reported once more, which changes nothing: it is
+// the current one.
+void GnomeDesktop::observeActivations(
+    std::function<void(const platform::ActivatedApplication&)> activated) {
+  shell().observeActivations(
+      [this, activated = std::move(activated)](const platform::ActivatedApplication& app) {
+        if (openAlerts_ > 0 && app.pid == getpid())
+          return;
+        activated(app);
+      });
+}
+
+platform::HotKeyRegistration GnomeDesktop::registerHotKey(platform::KeyCombination combination,
+                                                          std::function<void()> pressed) {
+  return shell().registerHotKey(combination, std::move(pressed));
+}
+
+void GnomeDesktop::unregisterHotKey(uint64_t id) {
+  shell().unregisterHotKey(id);
+}
+
+std::string GnomeDesktop::keyCharacter(uint32_t keyCode) {
+  return shell().keyCharacter(keyCode);
+}
+
+std::string GnomeDesktop::keyName(uint32_t keyCode) {
+  return WindowSystem::keyName(keyCode);
+}
+
+platform::ModifierNames GnomeDesktop::modifierNames() {
+  return shell().modifierNames();
+}
+
+platform::KeyCaptureScope GnomeDesktop::startKeyCapture(
+    std::function<void(const platform::KeyEvent&)> pressed) {
+  shell();
+  return startOwnWindowKeyCapture(std::move(pressed));
+}
+
+void GnomeDesktop::stopKeyCapture() {
+  stopOwnWindowKeyCapture();
+}
+
+}  // namespace gnome

@@ -1,0 +1,74 @@
+#pragma once
+// The GNOME Shell desktop behind the program's port, on Wayland: windows, activations, the hot
+// key and the keyboard layout through the program's Shell extension (gnome::WindowSystem), the
+// interface, settings, login item and updates from platform/qt/, the recorder's keys from the
+// program's own windows. The permission is GNOME's own: the Shell running the extension.
+//
+// Qt's application object is made at the first call that needs it and lives for the process, so
+// a process makes one GnomeDesktop. The operations are implemented by concern: the event loop,
+// windows and keys here, settings, the permission and the interface in gnome_desktop_services.cpp.
+
+#include <memory>
+
+#include "platform/desktop.h"
+
+namespace gnome {
+
+class WindowSystem;
+
+class GnomeDesktop : public platform::Desktop {
+ public:
+  GnomeDesktop();
+  ~GnomeDesktop() override;
+
+  int run(std::function<void()> didFinishLaunching) override;
+  void terminate() override;
+  void becomeAccessory() override;
+  void activateProgram() override;
+
+  std::vector<platform::ListedWindow> windowList() override;
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
+  bool raiseWindow(platform::WindowNumber window) override;
+  bool activateApplication(platform::ProcessId pid) override;
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override;
+
+  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                              std::function<void()> pressed) override;
+  void unregisterHotKey(uint64_t id) override;
+
+  std::string keyCharacter(uint32_t keyCode) override;
+  std::string keyName(uint32_t keyCode) override;
+  platform::ModifierNames modifierNames() override;
+  platform::KeyCaptureScope startKeyCapture(
+      std::function<void(const platform::KeyEvent&)> pressed) override;
+  void stopKeyCapture() override;
+
+  std::optional<int64_t> storedInteger(const std::string& key) override;
+  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
+
+  platform::LoginItemStatus loginItemStatus() override;
+  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
+
+  bool isTrusted(bool mayPrompt) override;
+  platform::PermissionExplanation permissionExplanation() override;
+
+  size_t runAlert(const platform::AlertContent& alert) override;
+  bool openURL(const std::string& url) override;
+  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
+      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
+  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+
+  void serveControlRequests(platform::ControlRequests requests) override;
+
+ private:
+  // The Shell's end, made with Qt's application object at the first call that needs it.
+  WindowSystem& shell();
+
+  std::unique_ptr<WindowSystem> shell_;
+  // While the program's own alert is open, the focus it takes is no activation.
+  int openAlerts_ = 0;
+};
+
+}  // namespace gnome

@@ -1,0 +1,81 @@
+// What the launch alert tells on GNOME for each way the Shell can have the program's extension,
+// and whether it offers the Extensions app.
+#include <gtest/gtest.h>
+
+#include "platform/gnome/extension_names.h"
+#include "platform/gnome/extension_permission.h"
+
+namespace {
+
+using gnome::ExtensionStatus;
+
+const std::string kEnable = std::string("gnome-extensions enable ") + gnome::kExtensionUuid;
+
+struct Row {
+  const char* name;
+  ExtensionStatus status;
+  bool extensionsApp;  // installed
+  bool offersTheApp;
+  const char* says;   // in the informative text
+  bool namesCommand;  // the command that turns the extension on
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class GnomePermissionExplanation : public ::testing::TestWithParam<Row> {};
+
+TEST_P(GnomePermissionExplanation, SaysWhatIsWrongAndOffersWhatHelps) {
+  const Row& row = GetParam();
+  const platform::PermissionExplanation why =
+      gnome::permissionExplanation({row.status, {}}, row.extensionsApp);
+  EXPECT_EQ(why.messageText, "GNOME Shell Extension Required");
+  EXPECT_NE(why.informativeText.find(row.says), std::string::npos) << why.informativeText;
+  EXPECT_EQ(why.informativeText.find(kEnable) != std::string::npos, row.namesCommand)
+      << why.informativeText;
+  EXPECT_EQ(why.laterButton, "Later");
+  if (row.offersTheApp) {
+    EXPECT_EQ(why.openSettingsButton, "Open Extensions");
+    EXPECT_EQ(why.settingsURL, gnome::kExtensionsAppAddress);
+  } else {
+    // Nothing to open: the first button only closes the alert.
+    EXPECT_EQ(why.openSettingsButton, "OK");
+    EXPECT_EQ(why.settingsURL, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, GnomePermissionExplanation,
+    ::testing::Values(
+        Row{"Disabled", ExtensionStatus::Disabled, true, true, "it is turned off", false},
+        Row{"DisabledWithoutTheApp", ExtensionStatus::Disabled, false, false, "it is turned off",
+            true},
+        Row{"ExtensionsOff", ExtensionStatus::ExtensionsOff, true, true,
+            "all extensions are switched off", false},
+        Row{"ExtensionsOffWithoutTheApp", ExtensionStatus::ExtensionsOff, false, false,
+            "disable-user-extensions false", true},
+        // The app does not list an extension the Shell has not loaded: only the command helps.
+        Row{"NotInstalled", ExtensionStatus::NotInstalled, true, false, "log out and log in again",
+            true},
+        Row{"OutOfDate", ExtensionStatus::OutOfDate, true, false, "made for another one", false},
+        Row{"Failed", ExtensionStatus::Failed, true, false, "could not start it.", false},
+        Row{"NotAnswering", ExtensionStatus::NotAnswering, true, false, "an older copy", false},
+        Row{"NoShell", ExtensionStatus::NoShell, true, false, "GNOME Shell does not answer",
+            false}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The Shell's error for a failed start, as much as an alert can hold.
+TEST(GnomePermissionExplanationFailure, ShowsTheFirstLineOfTheShellsErrorShortened) {
+  const auto text = [](const std::string& detail) {
+    return gnome::permissionExplanation({ExtensionStatus::Failed, detail}, true).informativeText;
+  };
+  EXPECT_NE(text("Error: cannot start\nenable@extension.js:2").find("(Error: cannot start)."),
+            std::string::npos);
+  const std::string longError(500, 'x');
+  const std::string shown = text(longError);
+  EXPECT_EQ(shown.find(longError), std::string::npos);
+  EXPECT_NE(shown.find(std::string(160, 'x') + "...)"), std::string::npos) << shown;
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The whole program on a real headless GNOME Shell: it chooses the GNOME desktop from the
+// session, switches between two applications' windows on its shortcut, and, when the Shell does
+// not run its extension, says so at launch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/gnome/bus_name_holder.h"
+#include "tests/gnome/headless_shell.h"
+#include "tests/gnome/remote_keyboard.h"
+
+namespace {
+
+using gnome_test::ExtensionSetup;
+using gnome_test::HeadlessShell;
+using gnome_test::RemoteKeyboard;
+namespace key = gnome_test::key;
+
+// The program as built here, or as installed when PENDULUM_PROGRAM names it.
+std::string programPath() {
+  const char* installed = std::getenv("PENDULUM_PROGRAM");
+  return installed && *installed ? installed : PENDULUM_PROGRAM_BUILT;
+}
+
+// Control+W, the shortcut until the user records another, in the Shell's syntax.
+const std::string kDefaultAccelerator = "<Control>0x19";
+
+class GnomeProgram : public ::testing::Test {
+ protected:
+  explicit GnomeProgram(ExtensionSetup setup = ExtensionSetup::Enabled) : shell(setup) {}
+
+  void SetUp() override { ASSERT_EQ(shell.failure(), ""); }
+
+  // The program is up once it holds its shortcut: the last step of its launch.
+  bool startProgramAndWaitForItsShortcut() {
+    program = shell.startProgram(programPath());
+    return program != 0 && shell.probe().waitUntil([&] {
+      const auto& grabbed = shell.probe().grabbedAccelerators();
+      return !shell.programRunning() ||
+             std::find(grabbed.begin(), grabbed.end(), kDefaultAccelerator) != grabbed.end();
+    }) && shell.programRunning();
+  }
+
+  // `focused`: the window must have the keyboard too.
+  bool programShowsWindowTitled(const std::string& title, bool focused = false) {
+    for (const gnome_test::ShellProbe::Window& window : shell.probe().windowTitles()) {
+      if (window.pid == program && window.title == title && (window.focused || !focused))
+        return true;
+    }
+    return false;
+  }
+
+  int focused() {
+    const auto& pids = shell.probe().focusedPids();
+    return pids.empty() ? 0 : pids.back();
+  }
+
+  bool focusBecomes(pid_t pid) {
+    return shell.probe().waitUntil([&] { return focused() == pid; });
+  }
+
+  HeadlessShell shell;
+  pid_t program = 0;
+};
+
+TEST_F(GnomeProgram, TheShortcutTogglesBetweenTheTwoLatestApplications) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  // With the extension answering there is nothing to tell at launch.
+  EXPECT_FALSE(programShowsWindowTitled("Pendulumware"));
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_TRUE(shell.programRunning());
+}
+
+// The command line reaches the running copy over its name on the bus, and that name keeps a
+// second copy from running beside it.
+TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(shell.runInSession({programPath()}), 0);
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  EXPECT_TRUE(shell.programRunning());
+}
+
+// GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,
+// and the top bar's indicator stays hidden.
+TEST_F(GnomeProgram, ShowsItsTrayIconWhereATrayHostRuns) {
+  gnome_test::TrayHostStandIn trayHost(shell.busAddress());
+  ASSERT_TRUE(trayHost.owned());
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  EXPECT_TRUE(shell.probe().waitUntil([&] {
+    const auto& pids = trayHost.registeredPids();
+    return std::find(pids.begin(), pids.end(), unsigned(program)) != pids.end();
+  })) << shell.programLog();
+  const gnome_test::ShellProbe::Indicator indicator = shell.probe().programIndicator();
+  EXPECT_TRUE(indicator.present);
+  EXPECT_FALSE(indicator.shown);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The preferences window opened from the tray icon's menu; the recorder, which has the keyboard
+// there, takes Control+Q, and the new shortcut switches at once.
+TEST_F(GnomeProgram, TheRecorderChangesTheShortcutAtOnce) {
+  gnome_test::TrayHostStandIn trayHost(shell.busAddress());
+  ASSERT_TRUE(trayHost.owned());
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.announce());
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return !trayHost.registeredPids().empty(); }));
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+
+  ASSERT_TRUE(trayHost.chooseMenuRow("Preferences..."));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware Preferences", true);
+  })) << shell.programLog();
+
+  // Space starts a recording; Control+Q is recorded and taken as the hot key at once.
+  ASSERT_TRUE(keyboard.type({key::kSpace}));
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kQ}));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return contains(shell.probe().grabbedAccelerators(), "<Control>0x18");
+  })) << shell.programLog();
+
+  // The preferences window is the program's, now in front; the application before it was the
+  // second window's.
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kQ}));
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kQ}));
+  EXPECT_TRUE(focusBecomes(program)) << shell.programLog();
+}
+
+// The top bar's menu drives the program over its bus name.
+TEST_F(GnomeProgram, TheTopBarMenuOpensThePreferencesAndQuits) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    const gnome_test::ShellProbe::Indicator indicator = shell.probe().programIndicator();
+    return indicator.present && indicator.shown;
+  })) << shell.programLog();
+
+  ASSERT_TRUE(shell.probe().chooseProgramIndicatorRow("Preferences..."));
+  EXPECT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware Preferences", true);
+  })) << shell.programLog();
+  ASSERT_TRUE(shell.probe().chooseProgramIndicatorRow("Quit Pendulumware"));
+  EXPECT_TRUE(shell.probe().waitUntil([&] {
+    return !shell.programRunning() && !shell.probe().programIndicator().shown;
+  })) << shell.programLog();
+}
+
+class GnomeProgramWithoutItsExtension : public GnomeProgram {
+ protected:
+  GnomeProgramWithoutItsExtension() : GnomeProgram(ExtensionSetup::NotEnabled) {}
+};
+
+TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertCloses) {
+  program = shell.startProgram(programPath());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware") || !shell.programRunning();
+  })) << shell.programLog();
+  ASSERT_TRUE(shell.programRunning()) << shell.programLog();
+
+  // Closed, the alert answers "Later"; the program goes on without the extension.
+  EXPECT_EQ(shell.probe().closeWindowsOf(program), 1u);
+  EXPECT_TRUE(shell.probe().waitUntil(
+      [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
+  EXPECT_TRUE(shell.programRunning()) << shell.programLog();
+}
+
+// Where the Extensions app is installed, the alert's first button opens it.
+TEST_F(GnomeProgramWithoutItsExtension, OffersTheExtensionsAppAndOpensIt) {
+  gnome_test::ExtensionsAppStandIn app(shell.busAddress());
+  ASSERT_TRUE(app.owned());
+  ASSERT_TRUE(shell.addProgramOnPath("gnome-extensions-app", gnome_test::kExtensionsAppScript));
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.announce());
+  program = shell.startProgram(programPath());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware", true) || !shell.programRunning();
+  })) << shell.programLog();
+
+  // Return presses the first button, "Open Extensions".
+  ASSERT_TRUE(keyboard.type({key::kReturn}));
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return app.starts() == 1; })) << shell.programLog();
+  EXPECT_TRUE(shell.probe().waitUntil(
+      [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
+  EXPECT_TRUE(shell.programRunning()) << shell.programLog();
+}
+
+}  // namespace
