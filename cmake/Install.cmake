@@ -19,8 +19,22 @@ install(TARGETS pendulumware-desktop
 # The helper that runs an update check, where the program looks for it (check_helper_location.h).
 install(TARGETS pendulumware-update-check
         RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pendulumware)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/pendulumware.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry names the installed program by its absolute path, and grants it KWin's window
+# list (X-KDE-Wayland-Interfaces): KWin grants a protocol only to the program whose installed
+# entry's Exec is the path it runs from. The path is known only at install time, where cpack's
+# prefix (/usr) may differ from the configured one.
+install(CODE "
+  set(bindir \"${CMAKE_INSTALL_BINDIR}\")
+  set(datadir \"${CMAKE_INSTALL_DATADIR}\")
+  cmake_path(ABSOLUTE_PATH bindir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\" NORMALIZE)
+  cmake_path(ABSOLUTE_PATH datadir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\" NORMALIZE)
+  set(PENDULUM_INSTALLED_PROGRAM \"\${bindir}/pendulumware\")
+  # One file for each destination: cpack and cmake --install may run at the same time.
+  string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(entry \"${PROJECT_BINARY_DIR}/install-time/\${destination}/pendulumware.desktop\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/pendulumware.desktop.in\" \"\${entry}\" @ONLY)
+  file(INSTALL DESTINATION \"\${datadir}/applications\" TYPE FILE FILES \"\${entry}\")
+")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.pendulumware.Pendulumware.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Where Debian keeps each package's licence terms.

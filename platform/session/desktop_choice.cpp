@@ -44,6 +44,8 @@ DesktopKind chooseDesktop(const SessionFacts& session) {
     return DesktopKind::Wlroots;
   if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "GNOME"))
     return DesktopKind::Gnome;
+  if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "KDE"))
+    return DesktopKind::Kde;
   return DesktopKind::X11;
 }
 

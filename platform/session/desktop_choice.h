@@ -23,6 +23,8 @@ enum class DesktopKind {
   Gnome,
   // A wlroots compositor through its foreign-toplevel protocol, on Qt's Wayland platform.
   Wlroots,
+  // KDE Plasma on Wayland: KWin's window-management protocol and KGlobalAccel.
+  Kde,
 };
 
 SessionFacts sessionFromEnvironment();

@@ -7,6 +7,9 @@
 #include "platform/gnome/gnome_desktop.h"
 #include "platform/session/desktop_choice.h"
 #include "platform/wlroots/wlroots_desktop.h"
+#ifdef PENDULUM_KDE_DESKTOP
+#include "platform/kde/kde_desktop.h"
+#endif
 #include "platform/x11/x11_desktop.h"
 #ifdef PENDULUM_SWAY_DESKTOP
 #include "platform/sway/sway_desktop.h"
@@ -29,6 +32,13 @@ std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
       return std::make_unique<gnome::GnomeDesktop>();
     case session::DesktopKind::Wlroots:
       return std::make_unique<wlroots::WlrootsDesktop>();
+    case session::DesktopKind::Kde:
+#ifdef PENDULUM_KDE_DESKTOP
+      return std::make_unique<kde::KdeDesktop>();
+#else
+      // Built without it: KWin's Xwayland serves the X11 desktop.
+      break;
+#endif
   }
   return std::make_unique<x11::X11Desktop>();
 }

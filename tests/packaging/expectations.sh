@@ -63,8 +63,8 @@ desktop_value() {
 }
 
 # Checks an installed tree under root/prefix: exactly the expected files, the program and its
-# update check helper executable, a menu entry that starts the installed program without a
-# terminal, icons of their stated sizes, and desktop entry and AppStream metadata that their
+# update check helper executable, a menu entry that starts the installed program by its path
+# without a terminal and grants it KWin's window management, icons of their stated sizes, and desktop entry and AppStream metadata that their
 # validators accept.
 check_tree() {
   local root=$1 prefix=$2 bin=$3 libexec=$4 share=$5 version=$6
@@ -81,7 +81,12 @@ check_tree() {
 
   local desktop=$base/$share/applications/pendulumware.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
-  [ "$(desktop_value "$desktop" Exec)" = pendulumware ] || fail "the menu entry does not start pendulumware"
+  # KWin grants its window list only to the program an installed entry names by absolute path,
+  # and reads the grant as a comma list (a ; list is ignored).
+  [ "$(desktop_value "$desktop" Exec)" = "$prefix/$bin/pendulumware" ] ||
+    fail "the menu entry does not start $prefix/$bin/pendulumware: $(desktop_value "$desktop" Exec)"
+  [[ ",$(desktop_value "$desktop" X-KDE-Wayland-Interfaces)," == *,org_kde_plasma_window_management,* ]] ||
+    fail "the menu entry does not grant KWin's window management as a comma list"
   [ "$(desktop_value "$desktop" Terminal)" = false ] || fail "the menu entry asks for a terminal"
   [ "$(desktop_value "$desktop" Icon)" = pendulumware ] || fail "the menu entry names another icon"
 

@@ -1,0 +1,229 @@
+// The event loop, the program itself, windows, activations and keys.
+
+#include "platform/kde/kde_desktop.h"
+
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/kde/program_sync.h"
+#include "platform/kde/qt_key_codes.h"
+#include "platform/kde/termination_signals.h"
+#include "platform/kde/window_system.h"
+#include "platform/qt/program_identity.h"
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/virtual_key_codes.h"
+
+namespace kde {
+
+namespace {
+
+// Qt aborts with several lines of advice when it finds no compositor; say it once and leave.
+void requireCompositor() {
+  if (wl_display* probe = wl_display_connect(nullptr)) {
+    wl_display_disconnect(probe);
+    return;
+  }
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  std::fprintf(stderr, "%s: cannot connect to the Wayland compositor %s\n", qtkit::kProgramFileName,
+               display && *display ? display : "(WAYLAND_DISPLAY is not set)");
+  std::exit(EXIT_FAILURE);
+}
+
+void ensureApplication() {
+  if (QCoreApplication::instance())
+    return;
+  // The windows go to KWin directly, not through Xwayland.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
+    requireCompositor();
+  static int argc = 1;
+  static char programName[] = "pendulumware";
+  static char* argv[] = {programName, nullptr};
+  QApplication::setApplicationName(qtkit::kProgramFileName);
+  // KWin names the program's windows by the desktop entry, which matches its file name.
+  QGuiApplication::setDesktopFileName(qtkit::kProgramFileName);
+  // Lives for the whole process, like the application object it serves.
+  auto* app = new QApplication(argc, argv);
+  app->setQuitOnLastWindowClosed(false);
+}
+
+// One of the program's alerts: a modal dialog, or a dialog window. The preferences window is an
+// ordinary, modeless window and no alert.
+bool isAlert(const QObject* object) {
+  const auto* widget = qobject_cast<const QDialog*>(object);
+  return widget && widget->isWindow() && (widget->windowType() == Qt::Dialog || widget->isModal());
+}
+
+bool alertShown() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && isAlert(widget))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// KWin reports an alert's focus on the program's own connection, which the program may read only
+// after the user has answered the alert (a quick Return): when an alert goes, everything KWin
+// sent before is read while it still counts as shown.
+class AlertCloseWatch : public QObject {
+ public:
+  explicit AlertCloseWatch(WindowSystem& windows) : windows_(windows) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  bool alertShownOrClosing() const { return closing_ || alertShown(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !closing_ && isAlert(watched)) {
+      closing_ = true;
+      windows_.catchUp();
+      closing_ = false;
+    }
+    return false;
+  }
+
+ private:
+  WindowSystem& windows_;
+  bool closing_ = false;
+};
+
+KdeDesktop::KdeDesktop() = default;
+
+KdeDesktop::~KdeDesktop() {
+  alertWatch_.reset();
+  sync_.reset();
+  windows_.reset();
+}
+
+WindowSystem& KdeDesktop::windows() {
+  if (!windows_) {
+    ensureApplication();
+    windows_ = std::make_unique<WindowSystem>();
+    alertWatch_ = std::make_unique<AlertCloseWatch>(*windows_);
+    windows_->treatOwnWindowsAsAlertsWhile([this] { return alertWatch_->alertShownOrClosing(); });
+    sync_ = std::make_unique<ProgramSync>(*windows_);
+    // KGlobalAccel keeps a block, and an action's keys, after the program has gone: on its way
+    // out the program lifts a block the recorder left and gives its shortcuts back.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [this] {
+      windows_->blockGlobalShortcuts(false);
+      windows_->unregisterAllHotKeys();
+    });
+  }
+  return *windows_;
+}
+
+int KdeDesktop::run(std::function<void()> didFinishLaunching) {
+  windows();
+  endEventLoopOnTerminationSignals();
+  // Once per process, however often the loop is entered: the program launches once.
+  static bool launched = false;
+  if (!launched && didFinishLaunching) {
+    launched = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
+                              Qt::QueuedConnection);
+  }
+  return QCoreApplication::exec();
+}
+
+void KdeDesktop::terminate() {
+  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
+  QCoreApplication::exit(0);
+}
+
+void KdeDesktop::becomeAccessory() {
+  // A Wayland program has no dock entry or menu bar to give up; its tray icon is all it shows.
+  // The application and the connections are made now, so a missing compositor is told first.
+  windows();
+}
+
+void KdeDesktop::activateProgram() {
+  // A Wayland client cannot give itself the focus, but KWin activates any window on request
+  // through the window-management protocol: the program's front window is one like any other.
+  windows().activateApplication(::getpid());
+}
+
+std::vector<platform::ListedWindow> KdeDesktop::windowList() {
+  return windows().windowList();
+}
+
+std::vector<platform::WindowNumber> KdeDesktop::processWindows(platform::ProcessId pid) {
+  return windows().processWindows(pid);
+}
+
+bool KdeDesktop::raiseWindow(platform::WindowNumber window) {
+  return windows().raiseWindow(window);
+}
+
+bool KdeDesktop::activateApplication(platform::ProcessId pid) {
+  return windows().activateApplication(pid);
+}
+
+void KdeDesktop::observeActivations(
+    std::function<void(const platform::ActivatedApplication&)> activated) {
+  windows().observeActivations(std::move(activated));
+}
+
+platform::HotKeyRegistration KdeDesktop::registerHotKey(platform::KeyCombination combination,
+                                                        std::function<void()> pressed) {
+  return windows().registerHotKey(combination, std::move(pressed));
+}
+
+void KdeDesktop::unregisterHotKey(uint64_t id) {
+  windows().unregisterHotKey(id);
+}
+
+std::string KdeDesktop::keyCharacter(uint32_t keyCode) {
+  // The recorder names a key by the symbol it typed, as a US keyboard places it, and KGlobalAccel
+  // matches that symbol whatever the layout: the key shows the same character the combination
+  // fires on.
+  return usKeyCharacter(keyCode);
+}
+
+std::string KdeDesktop::keyName(uint32_t keyCode) {
+  // A PC keyboard's keys that the recorder files where a Mac keyboard has F13 to F15, and Menu.
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
+  }
+}
+
+platform::ModifierNames KdeDesktop::modifierNames() {
+  return windows().modifierNames();
+}
+
+platform::KeyCaptureScope KdeDesktop::startKeyCapture(
+    std::function<void(const platform::KeyEvent&)> pressed) {
+  // KWin shows no client the keys sent to other applications: the program's own windows only.
+  // A combination KGlobalAccel holds (the program's own shortcut among them) would never reach
+  // them, so the session's shortcuts rest while the recorder records.
+  windows().blockGlobalShortcuts(true);
+  return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
+}
+
+void KdeDesktop::stopKeyCapture() {
+  qtkit::ui::stopWidgetKeyCapture();
+  if (windows_)
+    windows_->blockGlobalShortcuts(false);
+}
+
+}  // namespace kde

@@ -1,0 +1,112 @@
+#include "platform/kde/wayland_connection.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+
+namespace kde {
+
+namespace {
+
+void syncDone(void* data, wl_callback* /*callback*/, uint32_t /*serial*/) {
+  *static_cast<bool*>(data) = true;
+}
+const wl_callback_listener kSyncListener = {syncDone};
+
+int remainingMilliseconds(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+WaylandConnection::WaylandConnection() : display_(wl_display_connect(nullptr)) {
+  if (!display_)
+    return;
+  const int fd = wl_display_get_fd(display_);
+  readNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, [this] { readable(); });
+  writeNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+  writeNotifier_->setEnabled(false);
+  QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { writable(); });
+}
+
+WaylandConnection::~WaylandConnection() {
+  readNotifier_.reset();
+  writeNotifier_.reset();
+  if (display_)
+    wl_display_disconnect(display_);
+}
+
+void WaylandConnection::flush() {
+  if (!connected())
+    return;
+  if (wl_display_flush(display_) < 0) {
+    if (errno == EAGAIN)
+      writeNotifier_->setEnabled(true);
+    else
+      checkError();
+  }
+}
+
+void WaylandConnection::writable() {
+  writeNotifier_->setEnabled(false);
+  flush();
+}
+
+void WaylandConnection::readable() {
+  if (!connected())
+    return;
+  readAndDispatch();
+  flush();
+}
+
+void WaylandConnection::readAndDispatch() {
+  // Events another dispatch left queued go first: libwayland reads only into an empty queue.
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0)
+      return checkError();
+  }
+  // The socket is non-blocking for libwayland: an empty one reads nothing.
+  if (wl_display_read_events(display_) < 0)
+    return checkError();
+  if (wl_display_dispatch_pending(display_) < 0)
+    return checkError();
+}
+
+bool WaylandConnection::roundtrip(std::chrono::milliseconds timeout) {
+  if (!connected())
+    return false;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool answered = false;
+  wl_callback* sync = wl_display_sync(display_);
+  wl_callback_add_listener(sync, &kSyncListener, &answered);
+  flush();
+  while (!answered && connected()) {
+    pollfd socket = {wl_display_get_fd(display_), POLLIN, 0};
+    const int ready = ::poll(&socket, 1, remainingMilliseconds(deadline));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready <= 0)
+      break;
+    readAndDispatch();
+    flush();
+  }
+  wl_callback_destroy(sync);
+  return answered;
+}
+
+void WaylandConnection::checkError() {
+  if (lost_ || wl_display_get_error(display_) == 0)
+    return;
+  lost_ = true;
+  // A closed socket stays readable: stop watching it.
+  readNotifier_->setEnabled(false);
+  writeNotifier_->setEnabled(false);
+  if (lostCallback_)
+    lostCallback_();
+}
+
+}  // namespace kde

@@ -1,0 +1,24 @@
+#pragma once
+// What the program tells the user when KWin does not let it see and activate other applications'
+// windows. KWin grants its window-management protocol only to a program whose installed desktop
+// entry names the protocol and the program's own path; there is no setting to turn it on, so the
+// alert says which entry is missing and how to provide it.
+
+#include <string>
+
+#include "platform/services.h"
+
+namespace kde {
+
+// The entry line that grants the window list, as KWin reads it: a comma list without spaces.
+inline constexpr char kWindowAccessGrant[] =
+    "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management";
+
+// The explanation for the program at `program`, the absolute path it runs from.
+platform::PermissionExplanation windowAccessExplanation(const std::string& program);
+
+// The absolute path of the running executable, as KWin sees it (links resolved); empty when the
+// system does not say.
+std::string runningProgramPath();
+
+}  // namespace kde

@@ -1,0 +1,205 @@
+// Hot keys through KGlobalAccel on a private KWin, pressed through KWin's fake input.
+
+#include <linux/input-event-codes.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+
+#include <initializer_list>
+#include <vector>
+
+#include "platform/virtual_key_codes.h"
+#include "tests/kde/fake_keyboard.h"
+#include "tests/kde/kde_fixture.h"
+#include "tests/kde/shortcut_signals.h"
+
+namespace kde_test {
+namespace {
+
+using platform::kCommandKey;
+using platform::kControlKey;
+using platform::KeyCombination;
+using platform::kOptionKey;
+using platform::kShiftKey;
+
+// A combination no test uses otherwise: its press, after another, shows that the other's press
+// has been delivered in full, since KGlobalAccel reports presses in order.
+constexpr KeyCombination kSentinel{vk::S, kControlKey | kOptionKey | kCommandKey};
+const std::initializer_list<uint32_t> kSentinelKeys = {KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTMETA,
+                                                       KEY_S};
+
+class KdeHotKeys : public KdeDesktop {
+ protected:
+  void SetUp() override {
+    KdeDesktop::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_EQ(keyboard_.connect(), "");
+    ASSERT_TRUE(windows_->registerHotKey(kSentinel, [this] { ++sentinelPresses_; }).accepted());
+  }
+
+  // Presses the keys, then the sentinel, and waits until the sentinel's press has arrived.
+  bool pressThenSentinel(std::initializer_list<uint32_t> keys) {
+    const int expected = sentinelPresses_ + 1;
+    return keyboard_.press(keys) && keyboard_.press(kSentinelKeys) &&
+           waitUntil([&] { return sentinelPresses_ == expected; });
+  }
+
+  FakeKeyboard keyboard_;
+  int sentinelPresses_ = 0;
+};
+
+struct PressRow {
+  const char* name;
+  KeyCombination combination;
+  std::initializer_list<uint32_t> keys;
+};
+
+void PrintTo(const PressRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class KdeHotKeyPress : public KdeHotKeys, public testing::WithParamInterface<PressRow> {};
+
+TEST_P(KdeHotKeyPress, CallsTheCallbackOnce) {
+  int presses = 0;
+  const platform::HotKeyRegistration registration =
+      windows_->registerHotKey(GetParam().combination, [&presses] { ++presses; });
+  ASSERT_TRUE(registration.accepted()) << registration.refusal;
+  ASSERT_TRUE(pressThenSentinel(GetParam().keys));
+  EXPECT_EQ(presses, 1);
+}
+
+const PressRow kPresses[] = {
+    {"ControlW", {vk::W, kControlKey}, {KEY_LEFTCTRL, KEY_W}},
+    {"ControlShiftDigit",
+     {vk::Digit1, kControlKey | kShiftKey},
+     {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_1}},
+    {"AltShiftLetter", {vk::W, kOptionKey | kShiftKey}, {KEY_LEFTALT, KEY_LEFTSHIFT, KEY_W}},
+    {"SuperShiftFunctionKey",
+     {vk::F5, kCommandKey | kShiftKey},
+     {KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_F5}},
+    {"ControlAltArrow",
+     {vk::LeftArrow, kControlKey | kOptionKey},
+     {KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFT}},
+    {"ControlAltSlash",
+     {vk::Slash, kControlKey | kOptionKey},
+     {KEY_LEFTCTRL, KEY_LEFTALT, KEY_SLASH}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Combinations, KdeHotKeyPress, testing::ValuesIn(kPresses),
+                         [](const testing::TestParamInfo<PressRow>& info) {
+                           return info.param.name;
+                         });
+
+// KWin repeats the press while the keys are held; the callback sees one press until they are
+// released.
+TEST_F(KdeHotKeys, HeldKeysCallTheCallbackOnce) {
+  int presses = 0;
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; }).accepted());
+  ShortcutSignals reported;
+  ASSERT_TRUE(reported.listen());
+  ASSERT_TRUE(keyboard_.hold({KEY_LEFTCTRL, KEY_W}));
+  ASSERT_TRUE(waitUntil([&] { return reported.presses() >= 3; }));
+  ASSERT_TRUE(keyboard_.release({KEY_LEFTCTRL, KEY_W}));
+  ASSERT_TRUE(pressThenSentinel({}));
+  EXPECT_EQ(presses, 1);
+
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
+  EXPECT_EQ(presses, 2);
+}
+
+// Another client on the bus can send the component's signal too; only KGlobalAccel's count.
+TEST_F(KdeHotKeys, APressSignalledByAnotherClientIsIgnored) {
+  int presses = 0;
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; }).accepted());
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+  ASSERT_TRUE(other.isConnected());
+  QDBusMessage forged = QDBusMessage::createSignal(
+      "/component/pendulumware", "org.kde.kglobalaccel.Component", "globalShortcutPressed");
+  for (const char* action : {"shortcut-1", "shortcut-2"}) {
+    forged.setArguments({QString("pendulumware"), QString(action), qlonglong(0)});
+    ASSERT_TRUE(other.send(forged));
+  }
+  ASSERT_TRUE(pressThenSentinel({}));
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(sentinelPresses_, 1);
+  QDBusConnection::disconnectFromBus("other");
+}
+
+TEST_F(KdeHotKeys, RefusesACombinationKWinHolds) {
+  // Ctrl+F1 is KWin's "Switch to Desktop 1".
+  int presses = 0;
+  const platform::HotKeyRegistration registration =
+      windows_->registerHotKey({vk::F1, kControlKey}, [&presses] { ++presses; });
+  EXPECT_FALSE(registration.accepted());
+  EXPECT_EQ(registration.refusal, "another program holds it");
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_F1}));
+  EXPECT_EQ(presses, 0);
+}
+
+TEST_F(KdeHotKeys, AnUnregisteredCombinationCallsNothingAndCanBeRegisteredAgain) {
+  int firstPresses = 0;
+  const platform::HotKeyRegistration first =
+      windows_->registerHotKey({vk::W, kControlKey}, [&firstPresses] { ++firstPresses; });
+  ASSERT_TRUE(first.accepted());
+  windows_->unregisterHotKey(first.id);
+  windows_->unregisterHotKey(first.id);
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
+  EXPECT_EQ(firstPresses, 0);
+
+  int secondPresses = 0;
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&secondPresses] { ++secondPresses; })
+                  .accepted());
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
+  EXPECT_EQ(firstPresses, 0);
+  EXPECT_EQ(secondPresses, 1);
+}
+
+TEST_F(KdeHotKeys, ACallbackMayUnregisterItsOwnHotKey) {
+  int presses = 0;
+  uint64_t id = 0;
+  id = windows_
+           ->registerHotKey({vk::W, kControlKey},
+                            [&] {
+                              ++presses;
+                              windows_->unregisterHotKey(id);
+                            })
+           .id;
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
+  ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
+  EXPECT_EQ(presses, 1);
+}
+
+// A run that ended without unregistering leaves its action with KGlobalAccel, keeping the
+// combination taken: the next run must still get it.
+TEST_F(KdeHotKeys, AnActionLeftByAnEarlierRunDoesNotHoldTheCombination) {
+  qDBusRegisterMetaType<QList<int>>();
+  const QStringList leftover = {"pendulumware", "shortcut-7", "Pendulumware", "left over"};
+  auto call = [](const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall("org.kde.kglobalaccel", "/kglobalaccel",
+                                                          "org.kde.KGlobalAccel", method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message);
+  };
+  ASSERT_EQ(call("doRegister", {leftover}).type(), QDBusMessage::ReplyMessage);
+  const int controlW = (Qt::ControlModifier | Qt::Key_W).toCombined();
+  const uint setPresentNoAutoloading = 6;
+  ASSERT_EQ(call("setShortcut",
+                 {leftover, QVariant::fromValue(QList<int>{controlW}), setPresentNoAutoloading})
+                .type(),
+            QDBusMessage::ReplyMessage);
+
+  kde::WindowSystem nextRun;
+  int presses = 0;
+  const platform::HotKeyRegistration registration =
+      nextRun.registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; });
+  ASSERT_TRUE(registration.accepted()) << registration.refusal;
+  ASSERT_TRUE(keyboard_.press({KEY_LEFTCTRL, KEY_W}));
+  EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
+}  // namespace
+}  // namespace kde_test

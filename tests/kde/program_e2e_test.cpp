@@ -1,0 +1,294 @@
+// The whole program on a private KWin: started with its menu entry installed, switched with its
+// shortcut, driven through its tray menu and preferences window with keys as a user would.
+
+#include <linux/input-event-codes.h>
+
+#include <QDBusMessage>
+
+#include "platform/virtual_key_codes.h"
+#include "tests/kde/kde_program.h"
+
+namespace kde_test {
+namespace {
+
+const std::initializer_list<uint32_t> kControlW = {KEY_LEFTCTRL, KEY_W};
+const std::initializer_list<uint32_t> kControlShiftK = {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_K};
+const QString kSettingsFile = QStringLiteral("config/pendulumware/pendulumware.ini");
+const QString kAutostartEntry = QStringLiteral("config/autostart/pendulumware.desktop");
+
+TEST_F(KdeProgram, TheShortcutTogglesBetweenTheTwoLatestWindows) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+  for (int i = 0; i < 10; ++i) {
+    TestWindows* expected = i % 2 == 0 ? a : b;
+    expected->forget();
+    ASSERT_TRUE(pressShortcut(kControlW));
+    ASSERT_TRUE(expected->waitUntilActive(i % 2 == 0 ? "a" : "b")) << "press " << i + 1;
+  }
+  EXPECT_EQ(programWindowCount(), 0U);
+}
+
+TEST_F(KdeProgram, WithThreeApplicationsTheShortcutGoesBackToTheOneBeforeTheCurrent) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  TestWindows* c = startApplication("c");
+  ASSERT_TRUE(a && b && c);
+  for (auto [application, title] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}})
+    ASSERT_TRUE(activate(application, title));
+  for (auto [application, title] : {std::pair{b, "b"}, {c, "c"}, {b, "b"}}) {
+    application->forget();
+    ASSERT_TRUE(pressShortcut(kControlW));
+    ASSERT_TRUE(application->waitUntilActive(title));
+  }
+  EXPECT_EQ(programWindowCount(), 0U);
+}
+
+TEST_F(KdeProgram, APressAfterThePreviousApplicationQuitDoesNothing) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  TestWindows* c = startApplication("c");
+  ASSERT_TRUE(a && b && c);
+  for (auto [application, title] : {std::pair{a, "a"}, {c, "c"}, {b, "b"}})
+    ASSERT_TRUE(activate(application, title));
+  // KWin gives the focus back to C, the window before B: B, which quit, is now the previous
+  // application.
+  c->forget();
+  session_.stopWindows(b);
+  ASSERT_TRUE(c->waitUntilActive("c"));
+  ASSERT_TRUE(pressShortcut(kControlW));
+  // The press changed nothing: A can be activated (a press that did would have activated it
+  // already), and from A the shortcut goes back to C.
+  ASSERT_TRUE(activate(a, "a"));
+  c->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(c->waitUntilActive("c"));
+  EXPECT_EQ(programWindowCount(), 0U);
+  EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+// An alert of the program's takes the focus and gives it back: neither is an activation, so the
+// shortcut still goes back to the window before the one the alert came over.
+TEST_F(KdeProgram, TheProgramsAlertsAreNoActivation) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+  // This build has no update source: the check ends in an alert that says so.
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  lastActivated_ = 0;
+  b->forget();
+  ASSERT_TRUE(tray_.choose("Check for Updates"));
+  ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }));
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
+  ASSERT_TRUE(b->waitUntilActive("b"));
+  a->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+}
+
+// On Wayland the program's name on the session bus keeps a second copy away, and the command
+// line reaches the copy that runs.
+TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+
+  auto runCopy = [&](const QStringList& arguments, QString& errors) {
+    QProcess copy;
+    copy.setProcessEnvironment(program_.processEnvironment());
+    copy.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), arguments);
+    const bool ended =
+        copy.waitForStarted() && waitUntil([&] { return copy.state() == QProcess::NotRunning; });
+    errors = QString::fromUtf8(copy.readAllStandardError());
+    return ended && copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+  };
+  QString errors;
+  EXPECT_EQ(runCopy({}, errors), 0);
+  EXPECT_TRUE(errors.contains("already running")) << errors.toStdString();
+
+  a->forget();
+  EXPECT_EQ(runCopy({QStringLiteral("--toggle")}, errors), 0) << errors.toStdString();
+  EXPECT_TRUE(a->waitUntilActive("a"));
+  // The shortcut is still the first copy's.
+  ASSERT_TRUE(syncProgram());
+  b->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(b->waitUntilActive("b"));
+}
+
+TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
+  startProgram();
+  const auto rows = tray_.menuRows();
+  ASSERT_TRUE(rows);
+  std::vector<std::string> labels;
+  for (const TrayHost::Row& row : *rows)
+    labels.push_back(row.label);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Preferences..."), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Quit Pendulumware"), labels.end());
+}
+
+TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  // The recorder has the keyboard: Space starts a recording, the combination ends it.
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(keyboard_.press(kControlShiftK));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyCode=40"));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyModifiers=4608"));
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
+
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(activate(a, "a"));
+  ASSERT_TRUE(activate(b, "b"));
+  // Control+W is no longer the program's: it goes to B like any typing.
+  ASSERT_TRUE(keyboard_.press(kControlW));
+  a->forget();
+  ASSERT_TRUE(pressShortcut(kControlShiftK));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+}
+
+// A Wayland program cannot give itself the focus; the program asks KWin, as for any window.
+TEST_F(KdeProgram, PreferencesAgainBringsTheOneWindowBackToTheFront) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a && syncProgram());
+  ASSERT_TRUE(openPreferences());
+  EXPECT_EQ(programWindowCount(), 1U);
+}
+
+// KGlobalAccel takes the keys of every shortcut it holds before any window sees them: while the
+// recorder records, the session's shortcuts rest, the program's own too.
+TEST_F(KdeProgram, RecordingTheCurrentShortcutAgainRecordsItWithoutSwitching) {
+  startProgram();
+  TestWindows* a = startApplication("a");
+  // A new window has the focus once it reports it.
+  ASSERT_TRUE(a && syncProgram());
+  ASSERT_TRUE(openPreferences());
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  // The recording has begun, and the shortcuts rest, once the program has handled the Space.
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(syncProgram());
+  ASSERT_TRUE(keyboard_.press(kControlW));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyCode=13"));
+  EXPECT_TRUE(waitForFile(kSettingsFile, true, "hotKeyModifiers=4096"));
+  ASSERT_TRUE(syncProgram());
+  EXPECT_EQ(lastActivated_, pid);
+  EXPECT_EQ(shortcutSignals_.presses(), 0);
+
+  // Once it has recorded, the shortcut switches again: from the preferences window back to A.
+  a->forget();
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+}
+
+TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  ASSERT_TRUE(waitForFile(kAutostartEntry, false));
+  // From the recorder, Tab reaches the checkbox and Space toggles it.
+  ASSERT_TRUE(keyboard_.press({KEY_TAB}));
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  EXPECT_TRUE(waitForFile(kAutostartEntry, true, "Exec="));
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  EXPECT_TRUE(waitForFile(kAutostartEntry, false));
+}
+
+// KGlobalAccel keeps an action's keys after the program has gone, swallowing them: the program
+// gives them back on its way out, whether Quit or a termination signal ends it.
+bool controlWIsFree() {
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", "isGlobalShortcutAvailable");
+  ask.setArguments({(Qt::ControlModifier | Qt::Key_W).toCombined(), QString("another")});
+  const QDBusMessage answer = callServing(ask);
+  return answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool();
+}
+
+TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZeroAndGivesTheShortcutBack) {
+  startProgram();
+  ASSERT_FALSE(controlWIsFree());
+  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
+  EXPECT_TRUE(controlWIsFree());
+}
+
+TEST_F(KdeProgram, ATerminationSignalEndsTheProgramAndGivesTheShortcutBack) {
+  startProgram();
+  ASSERT_FALSE(controlWIsFree());
+  program_.terminate();
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
+  EXPECT_TRUE(controlWIsFree());
+}
+
+// The rest the recorder gives the session's shortcuts ends with the program.
+TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(syncProgram());
+  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+
+  // A shortcut of another program still fires.
+  kde::WindowSystem other;
+  int presses = 0;
+  ASSERT_TRUE(
+      other.registerHotKey({vk::W, platform::kControlKey}, [&presses] { ++presses; }).accepted());
+  ASSERT_TRUE(keyboard_.press(kControlW));
+  EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
+TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
+  // Control+F1 is KWin's "Switch to Desktop 1".
+  QDir().mkpath(session_.path("config/pendulumware"));
+  QFile settings(session_.path(kSettingsFile));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[General]\nhotKeyCode=122\nhotKeyModifiers=4096\n");
+  settings.close();
+  startProgram();
+  // Said on standard error, once the launch has come to the shortcut.
+  QString errors;
+  EXPECT_TRUE(waitUntil([&] {
+    errors += QString::fromUtf8(program_.readAllStandardError());
+    return errors.contains("could not be registered (another program holds it)");
+  })) << errors.toStdString();
+}
+
+class KdeProgramWithoutItsEntry : public KdeProgram {
+ protected:
+  KdeProgramWithoutItsEntry() { grantProgram_ = false; }
+};
+
+TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered) {
+  startProgram(false);
+  // The alert, the program's only window, takes the focus.
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
+  EXPECT_TRUE(tray_.items().isEmpty());
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
+  EXPECT_TRUE(waitUntil([&] { return !tray_.items().isEmpty(); }));
+}
+
+}  // namespace
+}  // namespace kde_test

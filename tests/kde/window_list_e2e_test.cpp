@@ -1,0 +1,211 @@
+// Windows and activations on a private KWin: the window list, raising, activating, the reports.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "platform/kde/window_access.h"
+
+#include "tests/kde/kde_fixture.h"
+
+namespace kde_test {
+namespace {
+
+using platform::ActivatedApplication;
+using platform::ListedWindow;
+using platform::WindowNumber;
+
+TEST_F(KdeDesktop, IsGrantedWindowManagementByTheInstalledEntry) {
+  EXPECT_TRUE(windows_->windowManagementGranted());
+}
+
+TEST_F(KdeDesktop, ListsWindowsFrontToBackWithTheirProcesses) {
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  const WindowNumber windowA = windowsOf(a).front();
+  const WindowNumber windowB = windowsOf(b).front();
+  EXPECT_NE(windowA, windowB);
+
+  ASSERT_TRUE(windows_->activateApplication(a->pid()));
+  ASSERT_TRUE(waitUntil([&] { return listedNumbers() == std::vector{windowA, windowB}; }));
+  EXPECT_EQ(windows_->windowList(), (std::vector<ListedWindow>{{a->pid(), windowA, 0, true},
+                                                               {b->pid(), windowB, 0, true}}));
+
+  ASSERT_TRUE(windows_->activateApplication(b->pid()));
+  ASSERT_TRUE(waitUntil([&] { return listedNumbers() == std::vector{windowB, windowA}; }));
+}
+
+TEST_F(KdeDesktop, ActivatesTheApplicationsFrontWindow) {
+  TestWindows* a = startApplication("a1");
+  ASSERT_TRUE(a);
+  const WindowNumber a1 = windowsOf(a).front();
+  const WindowNumber a2 = openWindow(a, "a2");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(b && a2);
+
+  // a1 in front of a2, then b in front of both.
+  ASSERT_TRUE(windows_->raiseWindow(a1));
+  ASSERT_TRUE(a->waitUntilActive("a1"));
+  ASSERT_TRUE(waitUntil([&] { return windowsOf(a) == std::vector{a1, a2}; }));
+  ASSERT_TRUE(windows_->activateApplication(b->pid()));
+  ASSERT_TRUE(b->waitUntilActive("b"));
+  ASSERT_TRUE(waitUntil([&] { return listedNumbers().front() == windowsOf(b).front(); }));
+
+  a->forget();
+  ASSERT_TRUE(windows_->activateApplication(a->pid()));
+  EXPECT_TRUE(a->waitUntilActive("a1"));
+  EXPECT_FALSE(windows_->activateApplication(0));
+}
+
+TEST_F(KdeDesktop, ListsAMinimisedWindowOffScreenAndActivatingShowsIt) {
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  const WindowNumber windowA = windowsOf(a).front();
+  auto onScreen = [&] {
+    for (const ListedWindow& window : windows_->windowList()) {
+      if (window.window == windowA)
+        return window.onScreen;
+    }
+    return false;
+  };
+  a->send("minimize a");
+  ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
+
+  a->forget();
+  ASSERT_TRUE(windows_->activateApplication(a->pid()));
+  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(waitUntil(onScreen));
+}
+
+TEST_F(KdeDesktop, ReportsAnActivationOnlyWhenTheProcessChanges) {
+  TestWindows* a = startApplication("a1");
+  ASSERT_TRUE(a);
+  const WindowNumber a1 = windowsOf(a).front();
+  const WindowNumber a2 = openWindow(a, "a2");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(b && a2);
+  std::vector<ActivatedApplication> reports;
+  windows_->observeActivations(
+      [&reports](const ActivatedApplication& application) { reports.push_back(application); });
+  auto lastReported = [&reports] { return reports.empty() ? 0 : reports.back().pid; };
+
+  // Whichever process was in front when observing began, b and then a1 are activations of
+  // another process than the one before.
+  ASSERT_TRUE(windows_->activateApplication(b->pid()));
+  ASSERT_TRUE(b->waitUntilActive("b"));
+  ASSERT_TRUE(windows_->raiseWindow(a1));
+  ASSERT_TRUE(waitUntil([&] { return lastReported() == a->pid(); }));
+  EXPECT_EQ(reports.back().localizedName, "kde_test_window");
+  const size_t reportsBefore = reports.size();
+
+  // Another window of the same process: no report. The activation of b after it is reported,
+  // and only it, since the compositor's events come in order.
+  ASSERT_TRUE(windows_->raiseWindow(a2));
+  ASSERT_TRUE(a->waitUntilActive("a2"));
+  ASSERT_TRUE(windows_->activateApplication(b->pid()));
+  ASSERT_TRUE(waitUntil([&] { return lastReported() == b->pid(); }));
+  EXPECT_EQ(reports.size(), reportsBefore + 1);
+}
+
+TEST_F(KdeDesktop, AClosedWindowLeavesAndItsNumberIsNeverGivenAgain) {
+  TestWindows* a = startApplication("a1");
+  ASSERT_TRUE(a);
+  const WindowNumber a1 = windowsOf(a).front();
+  const WindowNumber a2 = openWindow(a, "a2");
+  ASSERT_NE(a2, platform::kNoWindow);
+
+  a->send("close a2");
+  ASSERT_TRUE(waitUntil([&] { return windowsOf(a) == std::vector{a1}; }));
+  EXPECT_FALSE(windows_->raiseWindow(a2));
+  const WindowNumber a3 = openWindow(a, "a3");
+  EXPECT_NE(a3, a2);
+  EXPECT_NE(a3, a1);
+}
+
+TEST_F(KdeDesktop, ALostCompositorEndsEveryWindowOperation) {
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a);
+  const WindowNumber windowA = windowsOf(a).front();
+  session_.stopCompositor();
+  ASSERT_TRUE(waitUntil([&] { return !windows_->connected(); }));
+  EXPECT_TRUE(windows_->windowList().empty());
+  EXPECT_TRUE(windowsOf(a).empty());
+  EXPECT_FALSE(windows_->raiseWindow(windowA));
+  EXPECT_FALSE(windows_->activateApplication(a->pid()));
+}
+
+class KdeDesktopWithoutGrant : public KdeDesktop {
+ protected:
+  KdeDesktopWithoutGrant() { grant_ = KdeSession::Grant::Nothing; }
+};
+
+TEST_F(KdeDesktopWithoutGrant, SaysTheGrantIsMissingAndListsNothing) {
+  EXPECT_FALSE(windows_->windowManagementGranted());
+  TestWindows* a = session_.startWindows({"a"});
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(windows_->windowList().empty());
+  EXPECT_FALSE(windows_->activateApplication(a->pid()));
+}
+
+// The entry lines the alert tells the user to write, taken from its text as it shows them.
+QString entryFromTheAlert() {
+  const platform::PermissionExplanation why =
+      kde::windowAccessExplanation(kde::runningProgramPath());
+  QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pendulumware\n");
+  for (const QString& line : QString::fromStdString(why.informativeText).split('\n')) {
+    if (line.startsWith(QStringLiteral("    ")))
+      entry += line.trimmed() + '\n';
+  }
+  return entry;
+}
+
+// The program's own menu entry as installation writes it, for this test program's path.
+QString installedMenuEntry() {
+  QFile file(QStringLiteral(PENDULUM_DESKTOP_ENTRY_TEMPLATE));
+  if (!file.open(QIODevice::ReadOnly))
+    return "";
+  return QString::fromUtf8(file.readAll())
+      .replace(QStringLiteral("@PENDULUM_INSTALLED_PROGRAM@"),
+               QCoreApplication::applicationFilePath());
+}
+
+struct GrantingEntry {
+  const char* name;
+  QString (*text)();
+};
+
+void PrintTo(const GrantingEntry& entry, std::ostream* out) {
+  *out << entry.name;
+}
+
+class KdeDesktopGrantedByAnEntry : public KdeDesktop,
+                                   public testing::WithParamInterface<GrantingEntry> {
+ protected:
+  KdeDesktopGrantedByAnEntry() {
+    entries_ = KdeSession::Entries{{QStringLiteral("pendulumware.desktop"), GetParam().text()}};
+  }
+};
+
+TEST_P(KdeDesktopGrantedByAnEntry, ListsTheWindows) {
+  ASSERT_TRUE(windows_->windowManagementGranted());
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(windowsOf(a).size(), 1U);
+}
+
+const GrantingEntry kGrantingEntries[] = {
+    {"TheAlertsLines", &entryFromTheAlert},
+    {"TheInstalledMenuEntry", &installedMenuEntry},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, KdeDesktopGrantedByAnEntry, testing::ValuesIn(kGrantingEntries),
+                         [](const testing::TestParamInfo<GrantingEntry>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace kde_test
