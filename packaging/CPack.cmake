@@ -8,13 +8,14 @@ set(CPACK_PACKAGE_CONTACT ${PENDULUM_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/pendulumware/pendulumware)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "switch back to the previous window with one shortcut")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pendulumware is a small background utility for the X11 desktop. It remembers
+    "Pendulumware is a small background utility for the Linux desktop. It remembers
 the window that was in front before the current one and brings it back when
 you press its global shortcut. Pressing again goes back, so one key toggles
 between the two most recently used windows.
 .
-It lives in a tray icon and needs an X11 session with an EWMH window manager
-and a system tray. Wayland sessions are not supported.")
+It lives in a tray icon. It runs on X11 with an EWMH window manager, and on
+Wayland under KDE Plasma, sway and other wlroots compositors, and GNOME Shell
+(with its own Shell extension, installed with it).")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/")
