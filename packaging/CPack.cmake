@@ -23,9 +23,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries the program links come from dpkg-shlibdeps. Qt loads the SVG icon engine as a
-# plugin at run time, which no linker record shows, so its package is named here.
+# The libraries the program links come from dpkg-shlibdeps. It loads no plugin of its own: its
+# icon is built into it as PNGs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 
 include(CPack)
