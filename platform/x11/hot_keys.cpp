@@ -105,10 +105,14 @@ void regrabForCurrentLockMasks() {
 // While a hot key is down its release is watched for as a raw event too: the core release goes
 // wherever the keyboard is grabbed or focused by then, which is not always the root window (one
 // of the program's own menus may have taken the keyboard from the grab and let it go again).
+bool anyHotKeyHeld() {
+  return std::any_of(registrations().begin(), registrations().end(),
+                     [](const auto& r) { return r->held; });
+}
+
 void watchReleases() {
   static bool watching = false;
-  const bool held = std::any_of(registrations().begin(), registrations().end(),
-                                [](const auto& r) { return r->held; });
+  const bool held = anyHotKeyHeld();
   if (held == watching)
     return;
   watching = held;
@@ -167,6 +171,9 @@ platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination
   std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
   if (std::string refusal = refusalFor(grabKeyVariants(*keycode, variants)); !refusal.empty())
     return refused(std::move(refusal));
+  // Asked now, while nothing waits: each press selects raw releases, and after this answer it
+  // need not wait for the server.
+  selectRawKeyReleases(anyHotKeyHeld());
   static uint64_t lastId = 0;
   const uint64_t id = ++lastId;
   registrations().push_back(std::make_unique<HotKeyGrab>(

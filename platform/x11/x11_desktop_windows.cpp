@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <utility>
 
 #include "platform/x11/activation_monitor.h"
 #include "platform/x11/backend.h"
@@ -15,6 +16,7 @@
 #include "platform/x11/window_model.h"
 #include "platform/x11/window_queries.h"
 #include "platform/x11/x11_desktop.h"
+#include "platform/x11/x_connection.h"
 
 namespace x11 {
 
@@ -24,16 +26,26 @@ bool modelReady() {
   return ensureDesktopBackend() && windowModel().follow();
 }
 
+// A raise waits here for the activation that usually follows it: the window manager raises the
+// window it activates, and a second restack of the same window would only cost it time (among
+// many windows, as much as the switch itself).
+std::optional<xcb_window_t> pendingRaise;
+
+void sendPendingRaise() {
+  if (const std::optional<xcb_window_t> window = std::exchange(pendingRaise, std::nullopt))
+    queueRaise(*window, windowModel().windowManagerRestacks());
+}
+
 // A raise that no activation follows still leaves, with the next pass of the event loop.
-void flushSoon() {
-  static bool queued = false;
+void raiseSoon(xcb_window_t window) {
+  const bool queued = pendingRaise.has_value();
+  pendingRaise = window;
   if (queued)
     return;
-  queued = true;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [] {
-        queued = false;
+        sendPendingRaise();
         flushRequests();
       },
       Qt::QueuedConnection);
@@ -75,10 +87,8 @@ bool X11Desktop::raiseWindow(platform::WindowNumber window) {
   // it; either way nothing was raised. One the model does not list is asked about.
   if (!model.windows().factsOf(window) && !readWindowFacts(window, kMapState))
     return false;
-  if (!queueRaise(window, model.windowManagerRestacks()))
-    return false;
-  flushSoon();
-  return true;
+  raiseSoon(window);
+  return connectionUsable();
 }
 
 bool X11Desktop::activateApplication(platform::ProcessId pid) {
@@ -87,6 +97,9 @@ bool X11Desktop::activateApplication(platform::ProcessId pid) {
   std::optional<WindowFacts> window = frontmostWindowOfProcess(pid);
   if (!window)
     return false;
+  if (pendingRaise == window->window)
+    pendingRaise.reset();
+  sendPendingRaise();
   const xcb_timestamp_t time = latestEventTime();
   // Asked to activate a window on another workspace, some window managers only mark it as
   // demanding attention. A pager shows the window's workspace first; the window manager handles
