@@ -29,8 +29,8 @@ constexpr Pace kUserPace{"300 ms apart, held 20 ms", milliseconds(300), millisec
 // A millisecond apart at least, or the program takes the second press for the key's repeat.
 constexpr Pace kHot{"back to back", milliseconds(2), milliseconds(0)};
 
-struct Pair {
-  bench::Figures ours, openbox;
+struct Trio {
+  bench::Figures ours, openbox, request;
 };
 
 void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
@@ -64,9 +64,10 @@ double timedPress(bench::BenchDesktop& bench, xcb_keycode_t modifier, xcb_keycod
     release();
   else
     xcb_flush(probe.connection());
-  if (!bench.watcher().waitFor(expected, e2e::kDeadline) ||
+  if (!bench.watcher().waitForChangeTo(expected, e2e::kDeadline) ||
       bench.watcher().lastChangeSeenAt() < pressed) {
-    std::fprintf(stderr, "benchmark: a press did not switch\n");
+    std::fprintf(stderr, "benchmark: a press of key %d did not switch from %x to %x (%x active)\n",
+                 key, from, expected, bench.watcher().activeWindow());
     std::exit(1);
   }
   const double ms =
@@ -80,9 +81,41 @@ double timedPress(bench::BenchDesktop& bench, xcb_keycode_t modifier, xcb_keycod
   return ms;
 }
 
-// The program switches from a to b, openbox's NextWindow from b back to a (the one focused
-// before), and so on: each switch starts from the same state as the other's.
-Pair measure(const std::string& program, int windowsOnScreen, const Pace& pace, int presses) {
+// The request the program sends, _NET_ACTIVE_WINDOW as a pager asks, sent by the benchmark itself:
+// from it to the switch is the window manager's share of the program's time.
+double timedRequest(bench::BenchDesktop& bench, xcb_window_t from, xcb_window_t expected) {
+  e2e::XProbe& probe = bench.desktop().probe();
+  if (bench.watcher().activeWindow() != from && !bench.activate(from)) {
+    std::fprintf(stderr, "benchmark: the window to switch from cannot be activated\n");
+    std::exit(1);
+  }
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = expected;
+  message.type = probe.atom("_NET_ACTIVE_WINDOW");
+  message.data.data32[0] = 2;
+  bench.watcher().forgetPending();
+  const auto sent = Clock::now();
+  xcb_send_event(probe.connection(), 0, probe.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(probe.connection());
+  if (!bench.watcher().waitForChangeTo(expected, e2e::kDeadline) ||
+      bench.watcher().lastChangeSeenAt() < sent) {
+    std::fprintf(stderr, "benchmark: a request did not switch\n");
+    std::exit(1);
+  }
+  // The program hears of the activation before the next press.
+  bench.desktop().waitUntilProgramCaughtUp();
+  return std::chrono::duration<double, std::milli>(bench.watcher().lastChangeSeenAt() - sent)
+      .count();
+}
+
+// Rounds of four: the program switches from a to b, openbox's NextWindow from b back to a (the
+// one focused before), the benchmark's own request from a to b, NextWindow back to a. Each
+// switch starts from the same state as the others.
+Trio measure(const std::string& program, int windowsOnScreen, const Pace& pace, int presses) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
   const e2e::SampleClient b = bench.desktop().startXlogo();
@@ -93,15 +126,25 @@ Pair measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
     std::fprintf(stderr, "benchmark: the shortcut does not switch\n");
     std::exit(1);
   }
-  std::vector<double> ours, openbox;
+  std::vector<double> ours, openbox, request;
+  const auto nextWindow = [&] {
+    std::this_thread::sleep_for(pace.gap);
+    openbox.push_back(timedPress(bench, 0, bench::kNextWindowKey, pace.hold, b.window, a.window));
+    bench.desktop().waitUntilProgramCaughtUp();
+  };
   for (int i = 0; i < presses; ++i) {
     std::this_thread::sleep_for(pace.gap);
     ours.push_back(
         timedPress(bench, bench::kControlKey, bench::kWKey, pace.hold, a.window, b.window));
-    std::this_thread::sleep_for(pace.gap);
-    openbox.push_back(timedPress(bench, 0, bench::kNextWindowKey, pace.hold, b.window, a.window));
+    bench.desktop().waitUntilProgramCaughtUp();
+    nextWindow();
+    if (i % 2 == 0) {
+      std::this_thread::sleep_for(pace.gap);
+      request.push_back(timedRequest(bench, a.window, b.window));
+      nextWindow();
+    }
   }
-  return {bench::figuresOf(ours), bench::figuresOf(openbox)};
+  return {bench::figuresOf(ours), bench::figuresOf(openbox), bench::figuresOf(request)};
 }
 
 void printRow(const std::string& what, const char* switcher, const bench::Figures& f) {
@@ -131,7 +174,7 @@ int main(int argc, char** argv) {
   struct Case {
     int windows;
     const Pace* pace;
-    Pair figures;
+    Trio figures;
   };
   std::vector<Case> cases = {
       {2, &kUserPace, {}}, {300, &kUserPace, {}}, {2, &kHot, {}}, {300, &kHot, {}}};
@@ -142,12 +185,13 @@ int main(int argc, char** argv) {
     const std::string what = std::to_string(c.windows) + " windows, " + c.pace->name;
     printRow(what, "pendulumware (Control+W)", c.figures.ours);
     printRow(what, "openbox NextWindow (F12)", c.figures.openbox);
+    printRow(what, "its request, sent by the benchmark", c.figures.request);
   }
   std::printf("\n| goal | measured | met |\n|---|---|---|\n");
   for (const Case& c : cases) {
     if (c.pace != &kUserPace)
       continue;
-    const Pair& f = c.figures;
+    const Trio& f = c.figures;
     const std::string at = " at " + std::to_string(c.windows) + " windows";
     printGoal("median no slower than openbox's" + at, ratioText(f.ours.median, f.openbox.median),
               f.ours.median <= f.openbox.median);
