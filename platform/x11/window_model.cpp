@@ -70,11 +70,15 @@ WindowModel& windowModel() {
 }
 
 bool WindowModel::follow() {
-  if (following_)
+  xcb_connection_t* c = connection();
+  if (following_ && c == followed_)
     return true;
+  // A new connection (a new application object) knows nothing of what the old one heard.
+  *this = WindowModel{std::move(activeWindowRead_)};
   if (!connectionUsable() || !addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE))
     return false;
   following_ = true;
+  followed_ = c;
   staleRootFacts_ = kEveryRootFact;
   settle();
   return true;

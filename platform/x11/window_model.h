@@ -22,8 +22,13 @@ namespace x11 {
 
 class WindowModel {
  public:
-  // Starts following the desktop and reads everything once, in one batch. Only the first call
-  // does anything. False without a connection or when the server refused the selection.
+  WindowModel() = default;
+  explicit WindowModel(std::function<void()> activeWindowRead)
+      : activeWindowRead_(std::move(activeWindowRead)) {}
+
+  // Starts following the desktop and reads everything once, in one batch. Only the first call on
+  // a connection does anything. False without a connection or when the server refused the
+  // selection.
   bool follow();
   bool following() const { return following_; }
 
@@ -63,6 +68,7 @@ class WindowModel {
   void stackingArrived(const std::optional<std::vector<uint32_t>>& bottomToTop);
 
   bool following_ = false;
+  xcb_connection_t* followed_ = nullptr;
   bool settleScheduled_ = false;
   unsigned staleRootFacts_ = 0;
   std::unordered_set<xcb_window_t> staleWindows_;

@@ -28,6 +28,8 @@ constexpr std::array<std::pair<std::string_view, const char*>, 1> kSymbols = {{
 }};
 // The sizes panels, menus and window switchers ask for; others are scaled from the nearest.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128};
+// A symbol is drawn in trays and menus only: the larger sizes would be read and kept for nothing.
+constexpr int kSymbolSizes[] = {16, 22, 24, 32, 48};
 
 QString sizeFile(const QString& path, int size) {
   return path + QStringLiteral("-%1.png").arg(size);
@@ -35,10 +37,11 @@ QString sizeFile(const QString& path, int size) {
 
 // Read as PNG and nothing else: left to find the format, Qt would load every image format plugin
 // to ask it, Qt Svg's among them, and keep them loaded.
-QIcon iconFromPngs(const QString& path) {
+template <size_t N>
+QIcon iconFromPngs(const QString& path, const int (&sizes)[N]) {
   loadIconResources();
   QIcon icon;
-  for (int size : kIconSizes) {
+  for (int size : sizes) {
     QImageReader reader(sizeFile(path, size), "png");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
@@ -59,7 +62,7 @@ QString symbolResourcePath(const std::string& name) {
 }
 
 QIcon programIcon() {
-  return iconFromPngs(QString::fromLatin1(kProgramIcon));
+  return iconFromPngs(QString::fromLatin1(kProgramIcon), kIconSizes);
 }
 
 QIcon symbolIcon(const std::string& name) {
@@ -67,7 +70,7 @@ QIcon symbolIcon(const std::string& name) {
   const QString path = symbolResourcePath(name);
   if (path.isEmpty())
     return {};
-  return iconFromPngs(path);
+  return iconFromPngs(path, kSymbolSizes);
 }
 
 }  // namespace x11::ui
