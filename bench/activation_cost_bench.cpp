@@ -99,8 +99,7 @@ int main() {
   for (int windows : {10, 100, 300}) {
     const bench::Figures f = measure(windows);
     bench::printRow(std::to_string(windows) + " windows on screen", f,
-                    windows == 300 ? "median <= 1 ms" : "-",
-                    windows != 300 || f.median <= kGoalMs);
+                    windows == 300 ? "median <= 1 ms" : "-", windows != 300 || f.median <= kGoalMs);
   }
   // Only the frontmost part of a list this long is read: the cost stays near that of 300 windows.
   const bench::Figures hostile = measure(300, 65536);
