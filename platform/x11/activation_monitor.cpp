@@ -28,9 +28,10 @@ ActivationMonitor& activationMonitor() {
 
 bool ActivationMonitor::start(Report report) {
   report_ = std::move(report);
-  if (started_)
-    return true;
   WindowModel& model = windowModel();
+  // Following again on a new connection, should the application object have been made anew.
+  if (started_)
+    return model.follow();
   started_ = model.follow();
   if (!started_)
     return false;
