@@ -6,11 +6,21 @@
 #include "platform/desktop.h"
 #include "platform/session/desktop_choice.h"
 #include "platform/x11/x11_desktop.h"
+#ifdef PENDULUM_SWAY_DESKTOP
+#include "platform/sway/sway_desktop.h"
+#endif
 
 namespace {
 
 std::unique_ptr<platform::Desktop> openDesktop(session::DesktopKind kind) {
   switch (kind) {
+    case session::DesktopKind::Sway:
+#ifdef PENDULUM_SWAY_DESKTOP
+      return std::make_unique<sway::SwayDesktop>();
+#else
+      // Built without it: sway runs X11 programs through Xwayland.
+      break;
+#endif
     case session::DesktopKind::X11:
       break;
   }

@@ -32,6 +32,20 @@ constexpr std::pair<uint16_t, const char*> kKeySymbols[] = {
     {vk::Delete, "BackSpace"}, {vk::ForwardDelete, "Delete"},
     {vk::Home, "Home"}, {vk::End, "End"}, {vk::PageUp, "Prior"}, {vk::PageDown, "Next"},
     {vk::KeypadEnter, "KP_Enter"},
+    // The keys the recorder takes beyond these (qtkit::ui::keyCodeForKeysym), by the same symbols:
+    // a PC keyboard's keys in the places of a Mac keyboard's, F16-F20, the keypad (its digits as
+    // Num Lock types them) and the volume keys.
+    {vk::F13, "Print"}, {vk::F14, "Scroll_Lock"}, {vk::F15, "Pause"}, {vk::Help, "Insert"},
+    {vk::Menu, "Menu"},
+    {vk::F16, "F16"}, {vk::F17, "F17"}, {vk::F18, "F18"}, {vk::F19, "F19"}, {vk::F20, "F20"},
+    {vk::Keypad0, "KP_0"}, {vk::Keypad1, "KP_1"}, {vk::Keypad2, "KP_2"}, {vk::Keypad3, "KP_3"},
+    {vk::Keypad4, "KP_4"}, {vk::Keypad5, "KP_5"}, {vk::Keypad6, "KP_6"}, {vk::Keypad7, "KP_7"},
+    {vk::Keypad8, "KP_8"}, {vk::Keypad9, "KP_9"},
+    {vk::KeypadDecimal, "KP_Decimal"}, {vk::KeypadMultiply, "KP_Multiply"},
+    {vk::KeypadPlus, "KP_Add"}, {vk::KeypadMinus, "KP_Subtract"},
+    {vk::KeypadDivide, "KP_Divide"}, {vk::KeypadEquals, "KP_Equal"},
+    {vk::VolumeUp, "XF86AudioRaiseVolume"}, {vk::VolumeDown, "XF86AudioLowerVolume"},
+    {vk::Mute, "XF86AudioMute"},
 };
 // clang-format on
 

@@ -125,6 +125,11 @@ void WindowSystem::observeActivations(
   activated_ = std::move(activated);
 }
 
+void WindowSystem::setPassingWindows(
+    std::function<bool(platform::ProcessId pid, const std::string& title)> passing) {
+  passing_ = std::move(passing);
+}
+
 // ---- Hot keys -------------------------------------------------------------------------------
 
 std::string WindowSystem::bindCommand(const HotKey& hotKey) const {
@@ -208,6 +213,8 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
     focusHistory_.pop_back();
   const std::optional<platform::ProcessId> pid = containerPid(container);
   if (!pid || *pid == frontPid_)
+    return;
+  if (passing_ && passing_(*pid, container.value("name").toString().toStdString()))
     return;
   frontPid_ = *pid;
   if (activated_) {

@@ -51,9 +51,14 @@ class WindowSystem {
   // another window of the same application, and not for the program's own alerts (they come and
   // go without becoming the frontmost application; its other windows count like any other). The
   // application frontmost when this is called is not reported until it is activated again.
-  // On sway the program's own alerts are reported like any window: telling them apart is the
-  // interface's part.
+  // On sway the program's own alerts are reported like any window, unless the interface, which
+  // knows them, names them to setPassingWindows().
   void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  // Windows whose focus is no activation: `passing` is asked about each focused window with its
+  // process and title (the program's own alerts, which the interface knows). Their focus is
+  // neither reported nor changes the frontmost application; they stay in the window list.
+  void setPassingWindows(
+      std::function<bool(platform::ProcessId pid, const std::string& title)> passing);
 
   // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
   // whichever window has the keyboard (the program's own included), calls `pressed` once, from
@@ -91,6 +96,7 @@ class WindowSystem {
   EventChannel events_;
   std::vector<platform::WindowNumber> focusHistory_;  // most recent first, since construction
   std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<bool(platform::ProcessId, const std::string&)> passing_;
   platform::ProcessId frontPid_ = 0;
   std::vector<HotKey> hotKeys_;
   uint64_t nextHotKeyId_ = 1;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/qt/program_identity.h"
 #include "platform/x11/native_event_filter.h"
-#include "platform/x11/program_identity.h"
 #include "platform/x11/x_connection.h"
 
 namespace x11 {
@@ -21,7 +21,7 @@ void requireDisplay() {
   if (reachable)
     return;
   const char* display = std::getenv("DISPLAY");
-  std::fprintf(stderr, "%s: cannot connect to the X display %s\n", kProgramFileName,
+  std::fprintf(stderr, "%s: cannot connect to the X display %s\n", qtkit::kProgramFileName,
                display && *display ? display : "(DISPLAY is not set)");
   std::exit(EXIT_FAILURE);
 }
@@ -35,7 +35,7 @@ void createApplication() {
   static int argc = 1;
   static char programName[] = "pendulumware";
   static char* argv[] = {programName, nullptr};
-  QApplication::setApplicationName(kProgramFileName);
+  QApplication::setApplicationName(qtkit::kProgramFileName);
   // No display name: Qt would append it to every window title, and each title the program sets
   // is the whole title.
   // Lives for the whole process, like the application object it serves.

@@ -4,7 +4,7 @@
 #include "platform/x11/backend.h"
 #include "platform/x11/hot_key_registry.h"
 #include "platform/x11/keyboard_layout.h"
-#include "platform/x11/ui/interface_widgets.h"
+#include "platform/x11/ui/key_capture.h"
 #include "platform/x11/x11_desktop.h"
 
 namespace x11 {

@@ -1,5 +1,6 @@
-// One module of the X11 desktop changes the X server; the others only read. A request that
-// changes state and is made elsewhere would escape the checks and roll-backs done there.
+// One module of the X11 desktop changes the X server; the others, and the shared Qt interface,
+// only read. A request that changes state and is made elsewhere would escape the checks and
+// roll-backs done there.
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,22 @@ std::string readAll(const fs::path& path) {
 }
 
 TEST(ServerWrites, OnlyTheirModuleChangesTheServer) {
-  const fs::path backend = fs::path(PENDULUM_SOURCE_DIR) / "platform/x11";
-  ASSERT_TRUE(fs::is_directory(backend)) << backend;
-  const fs::path owner = backend / "server_writes.cpp";
+  const fs::path root = fs::path(PENDULUM_SOURCE_DIR) / "platform";
+  const fs::path owner = root / "x11/server_writes.cpp";
   std::vector<std::string> offenders;
-  for (const auto& entry : fs::recursive_directory_iterator(backend)) {
-    const fs::path& path = entry.path();
-    if (!entry.is_regular_file() || path == owner ||
-        (path.extension() != ".cpp" && path.extension() != ".h"))
-      continue;
-    const std::string text = readAll(path);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kServerWrite);
-         it != std::sregex_iterator(); ++it) {
-      offenders.push_back(fs::relative(path, backend).string() + ": " + it->str());
+  // The shared Qt interface reads Qt's X connection too, when there is one.
+  for (const char* folder : {"x11", "qt"}) {
+    ASSERT_TRUE(fs::is_directory(root / folder)) << root / folder;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (!entry.is_regular_file() || path == owner ||
+          (path.extension() != ".cpp" && path.extension() != ".h"))
+        continue;
+      const std::string text = readAll(path);
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), kServerWrite);
+           it != std::sregex_iterator(); ++it) {
+        offenders.push_back(fs::relative(path, root).string() + ": " + it->str());
+      }
     }
   }
   EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/x11/autostart_entry.h"
-#include "platform/x11/desktop_entry_exec.h"
-#include "platform/x11/ini_store.h"
+#include "platform/qt/autostart_entry.h"
+#include "platform/qt/desktop_entry_exec.h"
+#include "platform/qt/ini_store.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/e2e/temp_folder.h"
 
@@ -161,7 +161,7 @@ TEST_F(ConfigFolder, UnreadableFileIsLeftAloneByWritesAndTheRefusalNamesIt) {
 }
 
 TEST_F(ConfigFolder, AWriteThatCannotLandLeavesTheOldFileWhole) {
-  x11::IniStore store(settingsPath());
+  qtkit::IniStore store(settingsPath());
   ASSERT_TRUE(store.setValue("hotKeyCode", "17"));
   // The new file is made beside the old one and renamed over it: with the folder read-only the
   // write fails and the old file stays.
@@ -190,7 +190,7 @@ TEST_F(ConfigFolder, ThingsThatAreNoFileInPlaceOfTheSettingsNeitherBlockNorAreRe
     thing.make(settingsPath());
     const std::string before = kindOf(settingsPath());
     EXPECT_EQ(inChild([&]() -> std::string {
-                x11::IniStore store(settingsPath());
+                qtkit::IniStore store(settingsPath());
                 if (store.value("hotKeyCode"))
                   return "read a value; ";
                 if (store.setValue("hotKeyCode", "13"))
@@ -208,7 +208,7 @@ TEST_F(ConfigFolder, AnOversizedSettingsFileIsKeptAsItIsAndNeverCopied) {
   makeSparseFile(settingsPath(), kHuge);
   struct stat old {};
   ASSERT_EQ(stat(settingsPath().c_str(), &old), 0);
-  x11::IniStore store(settingsPath());
+  qtkit::IniStore store(settingsPath());
   EXPECT_FALSE(store.value("hotKeyCode")) << "an oversized file reads as empty";
   ASSERT_TRUE(store.setValue("hotKeyCode", "13"));
   EXPECT_EQ(store.value("hotKeyCode"), "13");
@@ -253,47 +253,47 @@ TEST(DesktopEntryExec, PathsStayOneArgument) {
       {"/tmp/semi;colon&amp", R"("/tmp/semi;colon&amp")"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(x11::execValueForProgram(row.path), row.exec) << row.path;
+    EXPECT_EQ(qtkit::execValueForProgram(row.path), row.exec) << row.path;
   }
-  EXPECT_FALSE(x11::execValueForProgram("relative/pendulumware"));
-  EXPECT_FALSE(x11::execValueForProgram("/tmp/line\nbreak"));
-  EXPECT_FALSE(x11::execValueForProgram("/tmp/\xff/pendulumware")) << "entries are UTF-8 text";
-  EXPECT_FALSE(x11::execValueForProgram(""));
+  EXPECT_FALSE(qtkit::execValueForProgram("relative/pendulumware"));
+  EXPECT_FALSE(qtkit::execValueForProgram("/tmp/line\nbreak"));
+  EXPECT_FALSE(qtkit::execValueForProgram("/tmp/\xff/pendulumware")) << "entries are UTF-8 text";
+  EXPECT_FALSE(qtkit::execValueForProgram(""));
 }
 
 TEST_F(ConfigFolder, AutostartEntryIsWrittenAndRemoved) {
   const std::string program = folder.file("my \"apps\"/pendulumware");
-  x11::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), program);
-  EXPECT_EQ(entry.status(), x11::AutostartStatus::NotRegistered);
+  qtkit::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), program);
+  EXPECT_EQ(entry.status(), qtkit::AutostartStatus::NotRegistered);
   ASSERT_TRUE(entry.enable().succeeded);
-  EXPECT_EQ(entry.status(), x11::AutostartStatus::Enabled);
+  EXPECT_EQ(entry.status(), qtkit::AutostartStatus::Enabled);
   const std::string text = readFile(entry.path());
   EXPECT_NE(text.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
-  EXPECT_NE(text.find("Exec=" + *x11::execValueForProgram(program) + "\n"), std::string::npos);
+  EXPECT_NE(text.find("Exec=" + *qtkit::execValueForProgram(program) + "\n"), std::string::npos);
   if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
     EXPECT_EQ(std::system(("desktop-file-validate '" + entry.path() + "'").c_str()), 0);
   }
   ASSERT_TRUE(entry.disable().succeeded);
-  EXPECT_EQ(entry.status(), x11::AutostartStatus::NotRegistered);
+  EXPECT_EQ(entry.status(), qtkit::AutostartStatus::NotRegistered);
   EXPECT_TRUE(entry.disable().succeeded) << "removing an absent entry is no failure";
 }
 
 TEST_F(ConfigFolder, HiddenEntryCountsAsNotRegistered) {
-  x11::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), "/usr/bin/p");
+  qtkit::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), "/usr/bin/p");
   writeFile(entry.path(), "[Desktop Entry]\nType=Application\nExec=p\nHidden=true\n");
-  EXPECT_EQ(entry.status(), x11::AutostartStatus::NotRegistered);
+  EXPECT_EQ(entry.status(), qtkit::AutostartStatus::NotRegistered);
   writeFile(entry.path(), "[Desktop Entry]\nType=Application\nExec=p\nHidden=false\n");
-  EXPECT_EQ(entry.status(), x11::AutostartStatus::Enabled);
+  EXPECT_EQ(entry.status(), qtkit::AutostartStatus::Enabled);
 }
 
 TEST_F(ConfigFolder, AutostartFailuresCarryADescription) {
   writeFile(folder.file("autostart"), "a file where the folder should be");
-  x11::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), "/usr/bin/p");
-  const x11::AutostartOutcome outcome = entry.enable();
+  qtkit::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), "/usr/bin/p");
+  const qtkit::AutostartOutcome outcome = entry.enable();
   EXPECT_FALSE(outcome.succeeded);
   EXPECT_NE(outcome.errorDescription.find(folder.file("autostart")), std::string::npos)
       << outcome.errorDescription;
-  x11::AutostartEntry unsafe(folder.file("autostart2/p.desktop"), "/tmp/line\nbreak");
+  qtkit::AutostartEntry unsafe(folder.file("autostart2/p.desktop"), "/tmp/line\nbreak");
   EXPECT_FALSE(unsafe.enable().succeeded);
 }
 
@@ -325,7 +325,7 @@ TEST_F(ConfigFolder, AnAutostartEntryThatIsNoRegularFileReadsAsOffAndIsLeftAlone
       kLinkToFifo,
       {"a folder", [](const std::string& at) { fs::create_directories(at + "/inside"); }},
       {"a file one byte over the limit",
-       [](const std::string& at) { makeSparseFile(at, x11::AutostartEntry::kMaxSize + 1); }},
+       [](const std::string& at) { makeSparseFile(at, qtkit::AutostartEntry::kMaxSize + 1); }},
       {"a sparse file of a gigabyte",
        [](const std::string& at) { makeSparseFile(at, off_t(1) << 30); }},
   };
@@ -335,10 +335,10 @@ TEST_F(ConfigFolder, AnAutostartEntryThatIsNoRegularFileReadsAsOffAndIsLeftAlone
     thing.make(path);
     const std::string before = kindOf(path);
     EXPECT_EQ(inChild([&]() -> std::string {
-                x11::AutostartEntry entry(path, "/usr/bin/pendulumware");
-                if (entry.status() != x11::AutostartStatus::NotRegistered)
+                qtkit::AutostartEntry entry(path, "/usr/bin/pendulumware");
+                if (entry.status() != qtkit::AutostartStatus::NotRegistered)
                   return "reads as enabled; ";
-                const x11::AutostartOutcome outcome = entry.enable();
+                const qtkit::AutostartOutcome outcome = entry.enable();
                 if (outcome.succeeded)
                   return "was replaced; ";
                 // The reason is what the login item's error line shows.
@@ -360,8 +360,8 @@ TEST_F(ConfigFolder, AnAutostartEntryLinkedFromElsewhereIsReadAndWrittenThroughT
   const std::string path = folder.file("autostart/pendulumware.desktop");
   fs::create_directories(folder.file("autostart"));
   fs::create_symlink(kept, path);
-  x11::AutostartEntry entry(path, "/usr/bin/pendulumware");
-  EXPECT_EQ(entry.status(), x11::AutostartStatus::Enabled);
+  qtkit::AutostartEntry entry(path, "/usr/bin/pendulumware");
+  EXPECT_EQ(entry.status(), qtkit::AutostartStatus::Enabled);
   ASSERT_TRUE(entry.enable().succeeded);
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_NE(readFile(kept).find("Exec=\"/usr/bin/pendulumware\"\n"), std::string::npos);
@@ -382,17 +382,17 @@ TEST_F(ConfigFolder, AProgramPathAnEntryCannotHoldIsRefusedWithADescriptionOnOne
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.shown);
-    x11::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), row.program);
-    const x11::AutostartOutcome outcome = entry.enable();
+    qtkit::AutostartEntry entry(folder.file("autostart/pendulumware.desktop"), row.program);
+    const qtkit::AutostartOutcome outcome = entry.enable();
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_NE(outcome.errorDescription.find(row.shown), std::string::npos)
         << outcome.errorDescription;
     EXPECT_EQ(outcome.errorDescription.find('\n'), std::string::npos);
     EXPECT_FALSE(fs::exists(entry.path()));
-    EXPECT_EQ(entry.status(), x11::AutostartStatus::NotRegistered);
+    EXPECT_EQ(entry.status(), qtkit::AutostartStatus::NotRegistered);
   }
-  x11::AutostartEntry utf8(folder.file("autostart/pendulumware.desktop"),
-                           folder.file("caf\xc3\xa9/pendulumware"));
+  qtkit::AutostartEntry utf8(folder.file("autostart/pendulumware.desktop"),
+                             folder.file("caf\xc3\xa9/pendulumware"));
   EXPECT_TRUE(utf8.enable().succeeded) << "UTF-8 beyond ASCII is fine";
 }
 

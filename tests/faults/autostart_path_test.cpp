@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/x11/autostart_entry.h"
+#include "platform/qt/autostart_entry.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/private_desktop.h"
 #include "tests/e2e/temp_folder.h"
@@ -73,7 +73,7 @@ TEST(AutostartPath, AwkwardPathsValidateAndStartExactlyThatProgram) {
     e2e::TempFolder home;
     const fs::path program = installStandIn(home.path() / row.folder, row.name);
     const std::string entryPath = (home.path() / "autostart" / "pendulumware.desktop").string();
-    const x11::AutostartOutcome outcome = x11::AutostartEntry(entryPath, program).enable();
+    const qtkit::AutostartOutcome outcome = qtkit::AutostartEntry(entryPath, program).enable();
     ASSERT_TRUE(outcome.succeeded) << outcome.errorDescription;
 
     EXPECT_EQ(e2e::runCommand({"desktop-file-validate", entryPath}), 0);

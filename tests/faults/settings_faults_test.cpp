@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/x11/ini_store.h"
+#include "platform/qt/ini_store.h"
 #include "tests/faults/program_on_desktop.h"
 
 namespace faults {
@@ -73,7 +73,7 @@ class SettingsPermissions : public ::testing::Test {
 TEST_F(SettingsPermissions, AnUnreadableFileReadsAsEmptyAndIsNeverOverwritten) {
   ASSERT_EQ(chmod(file().c_str(), 0200), 0);
   const int outcome = asUnprivilegedUser([this] {
-    x11::IniStore store(file());
+    qtkit::IniStore store(file());
     if (store.value("hotKeyCode"))
       return 1;  // read what it cannot read
     if (store.setValue("hotKeyCode", "13"))
@@ -88,7 +88,7 @@ TEST_F(SettingsPermissions, AnUnreadableFileReadsAsEmptyAndIsNeverOverwritten) {
 TEST_F(SettingsPermissions, ASaveIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhole) {
   ASSERT_EQ(chmod(folder().c_str(), 0500), 0);
   const int outcome = asUnprivilegedUser([this] {
-    x11::IniStore store(file());
+    qtkit::IniStore store(file());
     if (store.value("hotKeyCode") != "40")
       return 1;
     if (store.setValue("hotKeyCode", "13"))

@@ -21,15 +21,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/x11/autostart_entry.h"
-#include "platform/x11/desktop_entry_exec.h"
+#include "platform/qt/autostart_entry.h"
+#include "platform/qt/desktop_entry_exec.h"
 #include "tests/fuzz/exec_line_parser.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using x11::AutostartEntry;
-using x11::AutostartStatus;
+using qtkit::AutostartEntry;
+using qtkit::AutostartStatus;
 
 const std::string& folder() {
   static const std::string path = [] {
@@ -165,7 +165,7 @@ void checkReading(const AutostartEntry& entry, Kind kind, bool hidden, const std
   }
 }
 
-void checkRefused(const x11::AutostartOutcome& outcome, const std::string& before,
+void checkRefused(const qtkit::AutostartOutcome& outcome, const std::string& before,
                   const std::string& after) {
   if (outcome.succeeded)
     fail("a change that had to be refused succeeded");
@@ -188,7 +188,7 @@ void checkEnabled(const AutostartEntry& entry, Kind kind, const std::string& pro
 
 void checkDisable(const AutostartEntry& entry, Kind kind) {
   const std::string before = snapshotOf(entry.path(), kind);
-  const x11::AutostartOutcome outcome = entry.disable();
+  const qtkit::AutostartOutcome outcome = entry.disable();
   if (!isEntry(kind))
     return checkRefused(outcome, before, snapshotOf(entry.path(), kind));
   std::error_code ignored;
@@ -221,8 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkReading(entry, kind, hidden, text);
 
   const std::string before = snapshotOf(path, kind);
-  const x11::AutostartOutcome outcome = entry.enable();
-  if (!isEntry(kind) || !x11::execValueForProgram(program)) {
+  const qtkit::AutostartOutcome outcome = entry.enable();
+  if (!isEntry(kind) || !qtkit::execValueForProgram(program)) {
     checkRefused(outcome, before, snapshotOf(path, kind));
   } else {
     if (!outcome.succeeded)

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/x11/desktop_entry_exec.h"
+#include "platform/qt/desktop_entry_exec.h"
 #include "tests/fuzz/exec_line_parser.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool oneLineOfPrintables(const std::string& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::string> exec = x11::execValueForProgram(path);
+  const std::optional<std::string> exec = qtkit::execValueForProgram(path);
   if (exec.has_value() != representable(path))
     std::abort();
   if (!exec)

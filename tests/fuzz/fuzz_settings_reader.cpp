@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/x11/ini_store.h"
+#include "platform/qt/ini_store.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   removeLeftovers(path);
   replaceFile(path, contents);
 
-  x11::IniStore store(path);
+  qtkit::IniStore store(path);
   std::map<std::string, std::optional<std::string>> before;
   for (const std::string& k : {key, other, std::string("hotKeyCode")})
     before[k] = store.value(k);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/qt/utf8_text.h"
 #include "platform/x11/property_values.h"
-#include "platform/x11/utf8_text.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto pid = x11::processIdValue(value); pid && *pid <= 0)
     fail("a process id that no process can have");
   if (const auto name = x11::classNameValue(value)) {
-    if (name->empty() || name->find('\0') != std::string::npos || !x11::isValidUtf8(*name))
+    if (name->empty() || name->find('\0') != std::string::npos || !qtkit::isValidUtf8(*name))
       fail("a class name that is empty, holds a NUL or is no UTF-8");
   }
   if (x11::values32(value).size() != (format == 32 && start ? bytes.size() / 4 : 0))

@@ -85,6 +85,7 @@ SwaySession::SwaySession() {
 
 SwaySession::~SwaySession() {
   thawSway();
+  keyboardHolder_.stop();
   clients_.clear();
   footServer_.stop();
   sway_.stop();
@@ -142,6 +143,8 @@ bool SwaySession::writeFiles() {
   <listen>unix:path=)" + runtimeDir_ + R"(/bus</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
+    <!-- The test process, root while the session runs as nobody, talks on it too. -->
+    <allow user="*"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -210,9 +213,9 @@ bool SwaySession::connect() {
   const auto deadline = sway::Clock::now() + kWait;
   std::optional<sway::Packet> consent;
   if (events_.connectTo(socketPath_, error_) &&
-      events_.writeAll(
-          sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe), "[\"window\"]"),
-          deadline, error_))
+      events_.writeAll(sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe),
+                                          "[\"window\",\"binding\"]"),
+                       deadline, error_))
     consent = events_.readPacket(eventReader_, deadline, error_);
   if (!consent) {
     error_ = "cannot subscribe to sway's events: " + error_;
@@ -239,9 +242,52 @@ bool SwaySession::readWindowEvents(sway::Clock::time_point deadline) {
   std::optional<sway::Packet> packet = events_.readPacket(eventReader_, deadline, error);
   if (!packet)
     return false;
+  const QJsonObject event = QJsonDocument::fromJson(packet->payload).object();
   if (packet->type == static_cast<uint32_t>(sway::EventType::Window))
-    windowEvents_.push_back(QJsonDocument::fromJson(packet->payload).object());
+    windowEvents_.push_back(event);
+  if (packet->type == static_cast<uint32_t>(sway::EventType::Binding) &&
+      event.value("change").toString() == "run")
+    bindingCommands_.push_back(
+        event.value("binding").toObject().value("command").toString().toStdString());
   return true;
+}
+
+std::optional<TestWindow> SwaySession::waitForWindowOf(const std::string& change, pid_t pid) {
+  const auto deadline = sway::Clock::now() + kWait;
+  size_t seen = 0;
+  while (true) {
+    for (; seen < windowEvents_.size(); ++seen) {
+      const QJsonObject container = windowEvents_[seen].value("container").toObject();
+      if (windowEvents_[seen].value("change").toString().toStdString() == change &&
+          container.value("pid").toInteger() == pid) {
+        const TestWindow window{pid, static_cast<uint32_t>(container.value("id").toInteger())};
+        windowEvents_.erase(windowEvents_.begin() + static_cast<std::ptrdiff_t>(seen));
+        return window;
+      }
+    }
+    if (!readWindowEvents(deadline))
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> SwaySession::waitForBindingRun(const std::string& commandPrefix) {
+  const auto deadline = sway::Clock::now() + kWait;
+  while (true) {
+    while (!bindingCommands_.empty()) {
+      const std::string command = bindingCommands_.front();
+      bindingCommands_.erase(bindingCommands_.begin());
+      if (command.rfind(commandPrefix, 0) == 0)
+        return command;
+    }
+    if (!readWindowEvents(deadline))
+      return std::nullopt;
+  }
+}
+
+std::vector<std::string> SwaySession::bindingsRunSinceLastWait() {
+  std::vector<std::string> commands;
+  commands.swap(bindingCommands_);
+  return commands;
 }
 
 bool SwaySession::waitForWindowEvent(const std::string& change, uint32_t conId) {
@@ -321,6 +367,41 @@ std::optional<TestWindow> SwaySession::openServerWindow(const std::string& appId
 bool SwaySession::focus(uint32_t conId) {
   return command("[con_id=" + std::to_string(conId) + "] focus").empty() &&
          waitForWindowEvent("focus", conId);
+}
+
+namespace {
+// The key the keyboard holder presses once, bound for the session's own use.
+const char kBarrierBinding[] = "nop keyboard-held";
+}  // namespace
+
+std::optional<std::vector<std::string>> SwaySession::bindingsRunBeforeBarrier() {
+  if (!type({"-k", "F24"}))
+    return std::nullopt;
+  const auto deadline = sway::Clock::now() + kWait;
+  std::vector<std::string> before;
+  while (true) {
+    while (!bindingCommands_.empty()) {
+      const std::string command = bindingCommands_.front();
+      bindingCommands_.erase(bindingCommands_.begin());
+      if (command == kBarrierBinding)
+        return before;
+      before.push_back(command);
+    }
+    if (!readWindowEvents(deadline))
+      return std::nullopt;
+  }
+}
+
+bool SwaySession::holdKeyboard() {
+  // sway tells of no virtual keyboard added; it tells of a binding run. The holder presses a key
+  // bound for the purpose, then waits with its keyboard in the seat: the longest wait wtype
+  // takes, and it goes with the session long before that ends.
+  const std::string held = kBarrierBinding;
+  if (!command("bindsym --no-repeat F24 " + held).empty() ||
+      !keyboardHolder_.start(asSessionUser({"wtype", "-k", "F24", "-s", "2000000000"}),
+                             clientOptions()))
+    return false;
+  return waitForBindingRun(held).has_value();
 }
 
 bool SwaySession::type(const std::vector<std::string>& arguments) {

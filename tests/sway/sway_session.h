@@ -54,7 +54,26 @@ class SwaySession {
   // Waits for a window event with this change for this container; events that came since the
   // last wait count too.
   bool waitForWindowEvent(const std::string& change, uint32_t conId);
+  // Waits for a window event with this change for a window of process `pid`, and gives the
+  // window; events that came since the last wait count too.
+  std::optional<TestWindow> waitForWindowOf(const std::string& change, pid_t pid);
+  // Waits for sway to run a binding whose command starts with `commandPrefix`, and gives its
+  // whole command; bindings run since the last wait count too, in order.
+  std::optional<std::string> waitForBindingRun(const std::string& commandPrefix);
+  // The commands of the bindings run and not yet waited for.
+  std::vector<std::string> bindingsRunSinceLastWait();
+  // Presses the key the keyboard holder's binding takes (holdKeyboard) and gives the commands of
+  // every binding run before it since the last wait: sway runs bindings in the order of their
+  // presses, so a press typed before this one that ran a binding shows here.
+  std::optional<std::vector<std::string>> bindingsRunBeforeBarrier();
+  // The session's session bus, and where its clients keep their settings.
+  const std::string& busAddress() const { return busAddress_; }
+  const std::string& home() const { return home_; }
 
+  // Keeps a keyboard in the seat from now on (a virtual keyboard that types nothing), and waits
+  // until sway has it. Without one the seat has a keyboard only while a wtype runs: a client then
+  // binds its keyboard after the first press has gone, and sees only its release.
+  bool holdKeyboard();
   // Runs wtype with these arguments, as the session's user, to its end.
   bool type(const std::vector<std::string>& arguments);
 
@@ -89,7 +108,9 @@ class SwaySession {
   std::unique_ptr<sway::RequestChannel> commands_;
   sway::IpcSocket events_;
   sway::PacketReader eventReader_;
-  std::vector<QJsonObject> windowEvents_;  // not yet waited for
+  std::vector<QJsonObject> windowEvents_;     // not yet waited for
+  std::vector<std::string> bindingCommands_;  // not yet waited for
+  e2e::ChildProcess keyboardHolder_;
   std::string footServerSocket_;
   pid_t footServerPid_ = 0;
   e2e::ChildProcess footServer_;

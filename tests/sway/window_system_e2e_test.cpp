@@ -174,8 +174,9 @@ TEST_F(SwayDesktop, SwayTakesEveryKeyOfTheTable) {
     windows.unregisterHotKey(registration.id);
     ++bound;
   }
-  // Letters, digits, punctuation, F1-F12, arrows and the named keys: every row of the table.
-  EXPECT_EQ(bound, 74);
+  // Letters, digits, punctuation, F1-F20, arrows, the named keys, the keypad and the volume keys:
+  // every row of the table.
+  EXPECT_EQ(bound, 103);
 }
 
 struct Refused {
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"PlainKey", {vk::Q, 0}, "a shortcut needs Ctrl, Alt or Super"},
         Refused{"ShiftOnly", {vk::Q, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"NoSuchKey", {vk::VolumeUp, platform::kControlKey}, "the keyboard has no such key"},
+        Refused{"NoSuchKey", {vk::Function, platform::kControlKey}, "the keyboard has no such key"},
         Refused{"HeldAlready", {vk::W, platform::kControlKey}, "the program holds it already"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/x11/ui/alert_box.h"
-#include "platform/x11/ui/interface_widgets.h"
+#include "platform/qt/ui/alert_box.h"
+#include "platform/qt/ui/interface_widgets.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
 
-using x11::ui::makeAlertBox;
+using qtkit::ui::makeAlertBox;
 
 const platform::AlertContent kNoPreviousWindow{
     "Pendulumware", "No previous window tracked yet. Switch to another app first.", {}};
@@ -54,11 +54,11 @@ size_t runAnswering(const platform::AlertContent& alert, std::function<void(QMes
     ASSERT_NE(box, nullptr);
     answer(*box);
   });
-  return x11::ui::runAlertBox(alert);
+  return qtkit::ui::runAlertBox(alert);
 }
 
 TEST(AlertBox, TheHeadlineReadsAsOneAndTheAlertIsAsWideAsItsText) {
-  x11::ui::AlertBox alert = makeAlertBox(kNoPreviousWindow);
+  qtkit::ui::AlertBox alert = makeAlertBox(kNoPreviousWindow);
   QMessageBox& box = *alert.box;
   box.show();
   EXPECT_EQ(box.windowTitle(), "Pendulumware");
@@ -79,7 +79,7 @@ TEST(AlertBox, ALongBodyWrapsAtAReadableWidthAndKeepsItsLineFeeds) {
   const platform::AlertContent alert{"Pendulumware needs permission",
                                      (sentence.repeated(4) + "\n\nShort line.").toStdString(),
                                      {"Open System Settings", "Later"}};
-  x11::ui::AlertBox made = makeAlertBox(alert);
+  qtkit::ui::AlertBox made = makeAlertBox(alert);
   made.box->show();
   QLabel* body = labelNamed(*made.box, "qt_msgbox_informativelabel");
   ASSERT_NE(body, nullptr);
@@ -91,7 +91,7 @@ TEST(AlertBox, ALongBodyWrapsAtAReadableWidthAndKeepsItsLineFeeds) {
 
 TEST(AlertBox, ButtonsComeInOrderTheFirstTheDefaultTheLastForEscape) {
   const platform::AlertContent alert{"Headline", "Body", {"Open System Settings", "Later"}};
-  x11::ui::AlertBox made = makeAlertBox(alert);
+  qtkit::ui::AlertBox made = makeAlertBox(alert);
   ASSERT_EQ(made.buttons.size(), 2u);
   EXPECT_EQ(made.buttons[0]->text(), "Open System Settings");
   EXPECT_EQ(made.buttons[1]->text(), "Later");
@@ -99,7 +99,7 @@ TEST(AlertBox, ButtonsComeInOrderTheFirstTheDefaultTheLastForEscape) {
   EXPECT_EQ(made.box->escapeButton(), made.buttons[1]);
 
   EXPECT_EQ(made.box->buttons().size(), 2);
-  x11::ui::AlertBox single = makeAlertBox(kNoPreviousWindow);
+  qtkit::ui::AlertBox single = makeAlertBox(kNoPreviousWindow);
   ASSERT_EQ(single.buttons.size(), 1u);
   EXPECT_EQ(single.buttons[0]->text(), "OK");
 }
@@ -130,7 +130,7 @@ TEST(AlertBox, IsTransientForTheProgramsShownWindowOrForNone) {
   trayIcon.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&trayIcon));
   {
-    x11::ui::AlertBox alone = makeAlertBox(kNoPreviousWindow);
+    qtkit::ui::AlertBox alone = makeAlertBox(kNoPreviousWindow);
     alone.box->show();
     // An ordinary window: Qt names no window of its own as the one it belongs to.
     EXPECT_EQ(alone.box->windowType(), Qt::Window);
@@ -140,7 +140,7 @@ TEST(AlertBox, IsTransientForTheProgramsShownWindowOrForNone) {
   preferences.setWindowTitle("Pendulumware Preferences");
   preferences.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&preferences));
-  x11::ui::AlertBox owned = makeAlertBox(kNoPreviousWindow);
+  qtkit::ui::AlertBox owned = makeAlertBox(kNoPreviousWindow);
   owned.box->show();
   EXPECT_EQ(owned.box->windowType(), Qt::Dialog);
   EXPECT_EQ(owned.box->windowHandle()->transientParent(), preferences.windowHandle());
@@ -148,7 +148,7 @@ TEST(AlertBox, IsTransientForTheProgramsShownWindowOrForNone) {
 
   // Once hidden, the window is no owner.
   preferences.hide();
-  x11::ui::AlertBox after = makeAlertBox(kNoPreviousWindow);
+  qtkit::ui::AlertBox after = makeAlertBox(kNoPreviousWindow);
   after.box->show();
   EXPECT_EQ(after.box->windowHandle()->transientParent(), nullptr);
 }

@@ -8,7 +8,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "platform/x11/ui/interface_widgets.h"
+#include "platform/x11/ui/key_capture.h"
 #include "platform/x11/ui/key_capture_filter.h"
 #include "tests/ui/ui_test_support.h"
 

@@ -14,17 +14,17 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/x11/ui/interface_widgets.h"
-#include "platform/x11/ui/model_drawing.h"
-#include "platform/x11/ui/prefs_dialog.h"
-#include "platform/x11/ui/recorder_widget.h"
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/qt/ui/model_drawing.h"
+#include "platform/qt/ui/prefs_dialog.h"
+#include "platform/qt/ui/recorder_widget.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
 
 using namespace ui_test;
-using x11::ui::PrefsDialog;
-using x11::ui::PrefsDialogView;
+using qtkit::ui::PrefsDialog;
+using qtkit::ui::PrefsDialogView;
 using Reports = std::vector<std::string>;
 
 const platform::Frame kRecorderFrame{160, 120, 200, 30};
@@ -32,7 +32,7 @@ const platform::Frame kRecorderFrame{160, 120, 200, 30};
 class Preferences : public ::testing::Test {
  public:
   void SetUp() override {
-    view = x11::ui::makePrefsDialog(preferencesModel(), events);
+    view = qtkit::ui::makePrefsDialog(preferencesModel(), events);
     ASSERT_TRUE(view);
     dialog = static_cast<PrefsDialogView&>(*view).dialog();
     ASSERT_TRUE(dialog);
@@ -96,7 +96,7 @@ TEST_F(Preferences, EveryControlSitsAtItsFrameFlippedToTopLeft) {
   EXPECT_TRUE(explanation->wordWrap());
   EXPECT_EQ(explanation->text().split('\n').size(), 2);
   EXPECT_EQ(explanation->palette().color(QPalette::WindowText),
-            x11::ui::secondaryTextColor(QApplication::palette()));
+            qtkit::ui::secondaryTextColor(QApplication::palette()));
   EXPECT_EQ(dialog->recorder()->shownText().lines, QStringList{"Ctrl+W"});
 }
 
@@ -179,7 +179,7 @@ TEST_F(Preferences, EveryWayOfClosingReportsOnceAndTakesTheWindowAway) {
   };
   for (const Way& way : ways) {
     events.reports.clear();
-    view = x11::ui::makePrefsDialog(preferencesModel(), events);
+    view = qtkit::ui::makePrefsDialog(preferencesModel(), events);
     dialog = static_cast<PrefsDialogView&>(*view).dialog();
     view->bringToFront();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << way.name;
@@ -207,7 +207,7 @@ TEST_F(Preferences, TheProgramMayDestroyTheViewWhenTheWindowCloses) {
   EXPECT_TRUE(dialog.isNull());
 
   events.reports.clear();
-  view = x11::ui::makePrefsDialog(preferencesModel(), events);
+  view = qtkit::ui::makePrefsDialog(preferencesModel(), events);
   dialog = static_cast<PrefsDialogView&>(*view).dialog();
   view->bringToFront();
   destroyFromOutside();
@@ -248,7 +248,7 @@ TEST_F(Preferences, LongShortcutsAreShownWholeOrVisiblyShortened) {
   };
   for (const QString& text : texts) {
     showRecording(false, text.toStdString());
-    const x11::ui::FittedText& shown = recorder->shownText();
+    const qtkit::ui::FittedText& shown = recorder->shownText();
     const QFontMetrics metrics(shown.font);
     for (const QString& line : shown.lines)
       EXPECT_LE(metrics.horizontalAdvance(line), 200 - 16) << line.toStdString();

@@ -7,12 +7,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "platform/x11/ui/model_drawing.h"
-#include "platform/x11/ui/text_fitting.h"
+#include "platform/qt/ui/model_drawing.h"
+#include "platform/qt/ui/text_fitting.h"
 
 namespace {
 
-using namespace x11::ui;
+using namespace qtkit::ui;
 
 QPalette paletteOf(QColor window, QColor text) {
   QPalette p;

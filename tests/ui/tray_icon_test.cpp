@@ -9,9 +9,9 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-#include "platform/x11/ui/interface_widgets.h"
-#include "platform/x11/ui/symbol_icons.h"
-#include "platform/x11/ui/tray_menu.h"
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/qt/ui/symbol_icons.h"
+#include "platform/qt/ui/tray_menu.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Tray {
     menu.rows.push_back(row("Preferences...", ","));
     menu.rows.push_back(MenuRow::separator());
     menu.rows.push_back(row("Quit Pendulumware", "q"));
-    item = x11::ui::makeTrayIcon(std::move(menu));
+    item = qtkit::ui::makeTrayIcon(std::move(menu));
   }
 
   MenuRow row(const std::string& title, const std::string& key) {
@@ -160,7 +160,7 @@ TEST(TrayIcon, KeyHintsAreCtrlWithThePrintableKey) {
   };
   for (const Row& row : rows) {
     const MenuRow menuRow{MenuRow::Kind::Action, "Row", true, row.key, {}};
-    EXPECT_EQ(x11::ui::keyHintFor(menuRow).toString(QKeySequence::NativeText), row.shown)
+    EXPECT_EQ(qtkit::ui::keyHintFor(menuRow).toString(QKeySequence::NativeText), row.shown)
         << row.key;
   }
 }
@@ -186,7 +186,7 @@ TEST(TrayIcon, DestroyingTheItemRemovesTheIcon) {
 }
 
 TEST(SymbolIcons, TheArrowSymbolDrawsAtEveryPanelSize) {
-  const QIcon icon = x11::ui::symbolIcon("arrow.left.arrow.right");
+  const QIcon icon = qtkit::ui::symbolIcon("arrow.left.arrow.right");
   ASSERT_FALSE(icon.isNull());
   for (int size : {16, 22, 24, 32, 48}) {
     const QImage drawn = icon.pixmap(size, size).toImage();
@@ -200,13 +200,13 @@ TEST(SymbolIcons, TheArrowSymbolDrawsAtEveryPanelSize) {
     EXPECT_GT(opaque, size * size / 5) << size;
     EXPECT_LT(opaque, size * size * 4 / 5) << size;
   }
-  EXPECT_TRUE(x11::ui::symbolIcon("no.such.symbol").isNull());
+  EXPECT_TRUE(qtkit::ui::symbolIcon("no.such.symbol").isNull());
 }
 
 // The icon is dark arrows on a light halo whatever the panel behind it: in the middle of the upper
 // arrow's shaft, just above its edge, and well clear of it.
 TEST(SymbolIcons, TheIconShowsDarkArrowsOverALightHalo) {
-  const QIcon icon = x11::ui::symbolIcon("arrow.left.arrow.right");
+  const QIcon icon = qtkit::ui::symbolIcon("arrow.left.arrow.right");
   for (int size : {24, 48}) {
     const QImage pixels = icon.pixmap(size, size).toImage();
     ASSERT_EQ(pixels.size(), QSize(size, size));

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/x11/update/check_helper/feed_check.h"
+#include "platform/qt/update/check_helper/feed_check.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

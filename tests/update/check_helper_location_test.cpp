@@ -1,5 +1,5 @@
 // Where the program finds its update check helper: installed, in the build folder, or not at all.
-#include "platform/x11/update/check_helper_location.h"
+#include "platform/qt/update/check_helper_location.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/x11/update/updater_settings.h"
+#include "platform/qt/update/updater_settings.h"
 
 namespace {
 

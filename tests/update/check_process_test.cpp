@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/x11/update/updater_impl.h"
+#include "platform/qt/update/updater_impl.h"
 #include "tests/update/check_test_support.h"
 #include "tests/update/recording_update_ui.h"
 

@@ -1,6 +1,6 @@
 // The report between the helper program and the program: every outcome survives the trip, and
 // nothing but the documented forms is read.
-#include "platform/x11/update/check_report.h"
+#include "platform/qt/update/check_report.h"
 
 #include <gtest/gtest.h>
 

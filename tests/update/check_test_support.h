@@ -8,7 +8,7 @@
 #include <optional>
 #include <ostream>
 
-#include "platform/x11/update/check_outcome.h"
+#include "platform/qt/update/check_outcome.h"
 
 // Failures print as their reason in test output.
 inline void PrintTo(CheckFailure failure, std::ostream* out) {

@@ -1,4 +1,4 @@
-#include "platform/x11/update/check_helper/feed_body.h"
+#include "platform/qt/update/check_helper/feed_body.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/x11/update/update_ui.h"
+#include "platform/qt/update/update_ui.h"
 
 class RecordingUpdateUi : public UpdateUi {
  public:

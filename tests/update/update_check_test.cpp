@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QSslSocket>
 
-#include "platform/x11/update/updater_impl.h"
+#include "platform/qt/update/updater_impl.h"
 #include "tests/update/check_test_support.h"
 #include "tests/update/gzip_body.h"
 #include "tests/update/loopback_http_server.h"

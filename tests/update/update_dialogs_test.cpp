@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/x11/update/update_dialogs.h"
+#include "platform/qt/update/update_dialogs.h"
 
 namespace {
 

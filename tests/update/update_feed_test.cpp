@@ -1,8 +1,8 @@
-#include "platform/x11/update/check_helper/update_feed.h"
+#include "platform/qt/update/check_helper/update_feed.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/x11/update/check_helper/feed_outcome.h"
+#include "platform/qt/update/check_helper/feed_outcome.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "platform/x11/update/updater_controller.h"
+#include "platform/qt/update/updater_controller.h"
 #include "tests/update/check_test_support.h"
 
 namespace {

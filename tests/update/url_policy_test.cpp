@@ -1,4 +1,4 @@
-#include "platform/x11/update/url_policy.h"
+#include "platform/qt/update/url_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/update/version_number.h"
+#include "platform/qt/update/version_number.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #undef explicit
 
 #include "platform/x11/server_writes.h"
-#include "platform/x11/ui/interface_widgets.h"
+#include "platform/x11/ui/key_capture.h"
 #include "platform/x11/ui/key_capture_filter.h"
 #include "platform/x11/x_connection.h"
 

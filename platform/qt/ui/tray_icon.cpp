@@ -1,0 +1,106 @@
+// The status item as a tray icon with its menu.
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <cstdio>
+
+#include "platform/qt/program_identity.h"
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/qt/ui/program_exit.h"
+#include "platform/qt/ui/symbol_icons.h"
+#include "platform/qt/ui/tray_menu.h"
+
+namespace qtkit::ui {
+
+namespace {
+
+QString trayName(const platform::TrayMenu& menu) {
+  if (!menu.accessibilityDescription.empty())
+    return QString::fromStdString(menu.accessibilityDescription);
+  return QString::fromLatin1(qtkit::kProgramDisplayName);
+}
+
+// Qt shows the icon as soon as a tray host starts; until then the user would see nothing at all.
+// On Wayland the tray is a StatusNotifierItem host on the session bus, which many compositors'
+// bars lack: the preferences are reached from the command line then.
+void sayWhenNoTrayRuns() {
+  if (QSystemTrayIcon::isSystemTrayAvailable())
+    return;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fprintf(stderr,
+                 "%s: no system tray (StatusNotifierItem host) is running; open the preferences "
+                 "with `%s --preferences`\n",
+                 qtkit::kProgramFileName, qtkit::kProgramFileName);
+    return;
+  }
+  std::fprintf(stderr, "%s: no system tray is running yet; the icon appears when one starts\n",
+               qtkit::kProgramFileName);
+}
+
+class TrayIcon : public platform::StatusItem {
+ public:
+  explicit TrayIcon(platform::TrayMenu menu)
+      : rows_(std::move(menu.rows)), tray_(new QSystemTrayIcon(QCoreApplication::instance())) {
+    tray_->setObjectName(QStringLiteral("pendulumware-status-item"));
+    menu_ = new TrayMenuWidget(rows_, [this](size_t index) { choose(index); });
+    menu_->setObjectName(QStringLiteral("pendulumware-status-menu"));
+    tray_->setContextMenu(menu_);
+    // A left click opens the menu too: it is all the icon offers.
+    QObject::connect(
+        tray_, &QSystemTrayIcon::activated, menu_,
+        [menu = menu_.data()](QSystemTrayIcon::ActivationReason reason) {
+          if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            menu->popup(QCursor::pos());
+        });
+    const QIcon icon = symbolIcon(menu.symbolName);
+    tray_->setIcon(icon);
+    const QString name = trayName(menu);
+    tray_->setToolTip(name);
+    menu_->setAccessibleName(name);
+    // With no tray on the desktop yet the icon waits, and appears when one starts.
+    tray_->setVisible(!icon.isNull());
+    sayWhenNoTrayRuns();
+  }
+
+  // At the program's exit the application object may have taken the icon and the menu already.
+  ~TrayIcon() override {
+    if (programIsExiting())
+      return;
+    delete tray_.data();
+    // The menu may be the one whose row is being chosen: it goes from the event loop, and its rows,
+    // which call back into this object, go now.
+    if (menu_) {
+      menu_->clear();
+      menu_->deleteLater();
+    }
+  }
+
+ private:
+  // Run from the event loop once the menu has closed: the row's action may open a window or a
+  // modal alert, or end the program, which destroys this object.
+  void choose(size_t index) {
+    if (index >= rows_.size() || !rows_[index].enabled || !rows_[index].action)
+      return;
+    QMetaObject::invokeMethod(
+        tray_, [action = rows_[index].action] { action(); }, Qt::QueuedConnection);
+  }
+
+  const std::vector<platform::MenuRow> rows_;
+  QPointer<QSystemTrayIcon> tray_;
+  QPointer<TrayMenuWidget> menu_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::StatusItem> makeTrayIcon(platform::TrayMenu menu) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return nullptr;
+  watchForProgramExit();
+  return std::make_unique<TrayIcon>(std::move(menu));
+}
+
+}  // namespace qtkit::ui

@@ -1,0 +1,24 @@
+#include "platform/sway/own_alerts.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+namespace sway {
+
+bool isOwnAlertWindow(platform::ProcessId pid, const std::string& title) {
+  if (pid != static_cast<platform::ProcessId>(getpid()) || !QApplication::instance())
+    return false;
+  const QString shownTitle = QString::fromStdString(title);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || widget->windowTitle() != shownTitle)
+      continue;
+    if (qobject_cast<QDialog*>(widget) && (widget->windowType() == Qt::Dialog || widget->isModal()))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace sway

@@ -1,0 +1,78 @@
+#pragma once
+// The sway desktop behind the program's port: Qt's event loop and widgets on Qt's Wayland
+// platform, sway's IPC for the windows, activations and the hot key (sway::WindowSystem), and
+// the pieces every Qt desktop shares (platform/qt/) for the settings, the login item and the
+// interface.
+//
+// The operations are implemented by concern: the event loop here, windows and activations in
+// sway_desktop_windows.cpp, keys in sway_desktop_keys.cpp, the rest in sway_desktop_services.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace sway {
+
+class WindowSystem;
+
+class SwayDesktop : public platform::Desktop {
+ public:
+  SwayDesktop();
+  ~SwayDesktop() override;
+
+  int run(std::function<void()> didFinishLaunching) override;
+  void terminate() override;
+  void becomeAccessory() override;
+  void activateProgram() override;
+
+  std::vector<platform::ListedWindow> windowList() override;
+  std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
+  bool raiseWindow(platform::WindowNumber window) override;
+  bool activateApplication(platform::ProcessId pid) override;
+  void observeActivations(
+      std::function<void(const platform::ActivatedApplication&)> activated) override;
+
+  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
+                                              std::function<void()> pressed) override;
+  void unregisterHotKey(uint64_t id) override;
+
+  std::string keyCharacter(uint32_t keyCode) override;
+  std::string keyName(uint32_t keyCode) override;
+  platform::ModifierNames modifierNames() override;
+  platform::KeyCaptureScope startKeyCapture(
+      std::function<void(const platform::KeyEvent&)> pressed) override;
+  void stopKeyCapture() override;
+
+  std::optional<int64_t> storedInteger(const std::string& key) override;
+  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
+
+  platform::LoginItemStatus loginItemStatus() override;
+  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
+
+  bool isTrusted(bool mayPrompt) override;
+  platform::PermissionExplanation permissionExplanation() override;
+
+  size_t runAlert(const platform::AlertContent& alert) override;
+  bool openURL(const std::string& url) override;
+  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
+      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
+  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
+
+ private:
+  // The application object and the connection to sway, made at the first need.
+  WindowSystem& windows();
+  // Unbinds every hot key still registered.
+  void releaseHotKeys();
+
+  std::unique_ptr<WindowSystem> windows_;
+  std::vector<uint64_t> hotKeys_;  // the registrations not yet unregistered
+  // The recorder's callback while a capture runs: presses of a hot key sway takes before any
+  // window sees them are the recording's too.
+  std::function<void(const platform::KeyEvent&)> capturing_;
+};
+
+}  // namespace sway

@@ -1,0 +1,90 @@
+// The global hot key and the keyboard.
+
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/sway/key_cap_text.h"
+#include "platform/sway/sway_desktop.h"
+#include "platform/sway/sway_window_system.h"
+#include "platform/virtual_key_codes.h"
+
+namespace sway {
+
+namespace {
+
+// The press of a combination, as a key event of the program's numbering.
+platform::KeyEvent pressOf(platform::KeyCombination combination) {
+  platform::EventFlags flags = 0;
+  if (combination.modifiers & platform::kControlKey)
+    flags |= platform::kEventFlagControl;
+  if (combination.modifiers & platform::kOptionKey)
+    flags |= platform::kEventFlagOption;
+  if (combination.modifiers & platform::kCommandKey)
+    flags |= platform::kEventFlagCommand;
+  if (combination.modifiers & platform::kShiftKey)
+    flags |= platform::kEventFlagShift;
+  return {static_cast<uint16_t>(combination.keyCode), flags};
+}
+
+}  // namespace
+
+platform::HotKeyRegistration SwayDesktop::registerHotKey(platform::KeyCombination combination,
+                                                         std::function<void()> pressed) {
+  // sway takes a bound combination before any window sees it: while the recorder records, a press
+  // of the hot key is the recording's, as the same press of any other combination would be.
+  const platform::HotKeyRegistration registration =
+      windows().registerHotKey(combination, [this, combination, pressed = std::move(pressed)] {
+        if (capturing_) {
+          // A copy: the recorder ends the capture on this very press.
+          const auto capture = capturing_;
+          capture(pressOf(combination));
+        } else if (pressed) {
+          pressed();
+        }
+      });
+  if (registration.accepted())
+    hotKeys_.push_back(registration.id);
+  return registration;
+}
+
+void SwayDesktop::unregisterHotKey(uint64_t id) {
+  std::erase(hotKeys_, id);
+  windows().unregisterHotKey(id);
+}
+
+std::string SwayDesktop::keyCharacter(uint32_t keyCode) {
+  return keyCapText(keyCode);
+}
+
+std::string SwayDesktop::keyName(uint32_t keyCode) {
+  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
+  }
+}
+
+platform::ModifierNames SwayDesktop::modifierNames() {
+  return WindowSystem::modifierNames();
+}
+
+platform::KeyCaptureScope SwayDesktop::startKeyCapture(
+    std::function<void(const platform::KeyEvent&)> pressed) {
+  windows();
+  capturing_ = pressed;
+  // Wayland shows a client only the keys typed into its own windows.
+  return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
+}
+
+void SwayDesktop::stopKeyCapture() {
+  capturing_ = nullptr;
+  qtkit::ui::stopWidgetKeyCapture();
+}
+
+}  // namespace sway
