@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include <xcb/xtest.h>
 
@@ -123,6 +125,8 @@ void measure(int windowsOnScreen) {
   std::vector<double> toFilter, toHandler, handler;
   for (int i = 0; i < kPresses; ++i) {
     const xcb_window_t expected = i % 2 == 0 ? a.window : b.window;
+    // A millisecond after the last release at least, or the press counts as the key's repeat.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     moments = {};
     xcb_test_fake_input(probe.connection(), XCB_KEY_PRESS, bench::kControlKey, XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
@@ -154,9 +158,19 @@ void measure(int windowsOnScreen) {
 
 }  // namespace
 
-int main() {
+// Each desktop in a process of its own: the program's single instances (the tracker, the hot
+// keys) live once per process, as in the program.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    measure(std::atoi(argv[1]));
+    return 0;
+  }
   bench::printTableHead();
-  for (int windows : {2, 300})
-    measure(windows);
+  std::fflush(stdout);
+  for (const char* windows : {"2", "300"}) {
+    const std::string command = std::string(argv[0]) + " " + windows;
+    if (std::system(command.c_str()) != 0)
+      return 1;
+  }
   return 0;
 }
