@@ -2,10 +2,12 @@
 // from the press, injected through XTest, to the X11 desktop's event filter (the server and Qt's
 // reading thread); from the filter to the shortcut's handler (the call queued on the event loop);
 // and the handler itself (the window model read, the raise and the activation, flushed). The
-// logic and the X11 desktop run in this process, on a private desktop with 2 and 300 windows.
+// logic and the X11 desktop run in this process, on a private desktop with 2 and 300 windows;
+// each press comes 300 ms after the last switch.
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPresses = 200;
+constexpr int kPresses = 100;
+constexpr auto kGap = std::chrono::milliseconds(300);
 // Control+W in the program's key codes, as its settings store it.
 constexpr uint32_t kWKeyCode = 13, kControlModifier = 4096;
 
@@ -77,12 +80,15 @@ double ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// Runs the event loop, asleep between events as the program's is, until `done`.
 bool pumpUntil(const std::function<bool()>& done) {
   const auto deadline = Clock::now() + e2e::kDeadline;
+  QTimer tick;
+  tick.start(50);
   while (!done()) {
     if (Clock::now() > deadline)
       return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -125,8 +131,10 @@ void measure(int windowsOnScreen) {
   std::vector<double> toFilter, toHandler, handler;
   for (int i = 0; i < kPresses; ++i) {
     const xcb_window_t expected = i % 2 == 0 ? a.window : b.window;
-    // A millisecond after the last release at least, or the press counts as the key's repeat.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // At a user's pace: the server and the window manager are done with the last switch, and the
+    // program has handled what they told it.
+    const auto quiet = Clock::now() + kGap;
+    pumpUntil([quiet] { return Clock::now() >= quiet; });
     moments = {};
     xcb_test_fake_input(probe.connection(), XCB_KEY_PRESS, bench::kControlKey, XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
