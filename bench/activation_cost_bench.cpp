@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kReports = 200;
-constexpr double kGoalMs = 10.0;
+constexpr double kGoalMs = 1.0;
 
 // The X11 desktop, except that it keeps the program's handler of activation reports instead of
 // following the window manager: the benchmark times the handler on reports of its own.
@@ -99,12 +99,11 @@ int main() {
   for (int windows : {10, 100, 300}) {
     const bench::Figures f = measure(windows);
     bench::printRow(std::to_string(windows) + " windows on screen", f,
-                    windows == 300 ? "median <= 10 ms" : "-",
-                    windows != 300 || f.median <= kGoalMs);
+                    windows == 300 ? "median <= 1 ms" : "-", windows != 300 || f.median <= kGoalMs);
   }
   // Only the frontmost part of a list this long is read: the cost stays near that of 300 windows.
   const bench::Figures hostile = measure(300, 65536);
-  bench::printRow("300 windows behind 65,536 ids naming no window", hostile, "median <= 10 ms",
+  bench::printRow("300 windows behind 65,536 ids naming no window", hostile, "median <= 1 ms",
                   hostile.median <= kGoalMs);
   return 0;
 }

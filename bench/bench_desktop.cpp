@@ -43,9 +43,32 @@ bool waitForReads(int fd, int closes, milliseconds timeout) {
   return true;
 }
 
+// Openbox's defaults but for one key binding: NextWindow done at once, with no list shown, focusing
+// and raising the next window in focus order, as the window manager's own quick switch.
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="F12">
+      <action name="NextWindow">
+        <interactive>no</interactive>
+        <dialog>none</dialog>
+        <bar>no</bar>
+        <finalactions>
+          <action name="Focus"/>
+          <action name="Raise"/>
+          <action name="Unshade"/>
+        </finalactions>
+      </action>
+    </keybind>
+  </keyboard>
+</openbox_config>
+)";
+
 }  // namespace
 
 BenchDesktop::BenchDesktop() {
+  e2e::writeFile(home_.path() / "openbox-rc.xml", kOpenboxConfig);
+  desktop_.useWindowManagerConfig((home_.path() / "openbox-rc.xml").string());
   if (const std::string failure = desktop_.start(); !failure.empty())
     giveUp(failure);
   chmod(home_.path().c_str(), 0700);
@@ -130,7 +153,9 @@ bool BenchDesktop::warmUpToggle(xcb_window_t a, xcb_window_t b) {
       desktop_.probe().pressKeycodes({kEscapeKey});
       continue;
     }
-    if (!activate(a) || !activate(b))
+    // The program must see both: two activations it reads as one leave it nothing to go back to.
+    if (!activate(a) || !desktop_.waitUntilProgramCaughtUp() || !activate(b) ||
+        !desktop_.waitUntilProgramCaughtUp())
       return false;
     desktop_.probe().pressKeycodes({kControlKey, kWKey});
     if (watcher_->waitFor(a, milliseconds(300)))

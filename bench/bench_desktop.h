@@ -16,6 +16,9 @@ namespace bench {
 class BenchDesktop {
  public:
   // Starts the server and window manager; exits the benchmark with a message when it cannot.
+  // Openbox reads a configuration of the benchmark's own, which binds kNextWindowKey, a bare key,
+  // to its NextWindow action without the interactive cycle: the window manager's own switch,
+  // timed next to the program's.
   BenchDesktop();
   ~BenchDesktop();
 
@@ -49,5 +52,7 @@ class BenchDesktop {
 inline constexpr xcb_keycode_t kControlKey = 37;
 inline constexpr xcb_keycode_t kWKey = 25;
 inline constexpr xcb_keycode_t kEscapeKey = 9;
+// F12, bound to openbox's NextWindow.
+inline constexpr xcb_keycode_t kNextWindowKey = 96;
 
 }  // namespace bench

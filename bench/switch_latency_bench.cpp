@@ -1,10 +1,15 @@
-// From a press of the shortcut, injected through XTest, to the window manager's report on a
-// second connection that the other window is active. Two real clients take turns, alone on the
-// screen and among 300 windows.
-// Usage: switch_latency_bench <program>
+// From a press, injected through XTest, to the window manager's report on a second connection
+// that the other window is active: the program's shortcut (Control+W) next to openbox's own
+// NextWindow on a bare key, in the same run on the same desktop. Two real clients take turns,
+// alone on the screen and among 300 windows; presses come as a user's do (about 300 ms apart,
+// each key held 20 ms) and, separately, as fast as the switches land.
+// Usage: switch_latency_bench <program> [presses of each kind, 120 unless given]
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#include <xcb/xtest.h>
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
@@ -12,10 +17,105 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPresses = 200;
-constexpr double kGoalMs = 2.0;
+using std::chrono::milliseconds;
 
-bench::Figures measure(const std::string& program, int windowsOnScreen) {
+struct Pace {
+  const char* name;
+  milliseconds gap;   // from one press's switch to the next press
+  milliseconds hold;  // each key down this long; 0 releases at once
+};
+
+constexpr Pace kUserPace{"300 ms apart, held 20 ms", milliseconds(300), milliseconds(20)};
+// A millisecond apart at least, or the program takes the second press for the key's repeat.
+constexpr Pace kHot{"back to back", milliseconds(2), milliseconds(0)};
+
+struct Trio {
+  bench::Figures ours, openbox, request;
+};
+
+void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
+  xcb_test_fake_input(probe.connection(), type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+// Presses `modifier` (when given) and then `key`, and times from the key's press to the switch
+// from `from` to `expected`. The keys go up `hold` after the press, or at once.
+double timedPress(bench::BenchDesktop& bench, xcb_keycode_t modifier, xcb_keycode_t key,
+                  milliseconds hold, xcb_window_t from, xcb_window_t expected) {
+  e2e::XProbe& probe = bench.desktop().probe();
+  // A request of the warm-up's, asked again while the window manager was slow, may land late.
+  if (bench.watcher().activeWindow() != from && !bench.activate(from)) {
+    std::fprintf(stderr, "benchmark: the window to switch from cannot be activated\n");
+    std::exit(1);
+  }
+  if (modifier != 0) {
+    fakeKey(probe, XCB_KEY_PRESS, modifier);
+    probe.sync();
+  }
+  bench.watcher().forgetPending();
+  const auto pressed = Clock::now();
+  fakeKey(probe, XCB_KEY_PRESS, key);
+  const auto release = [&] {
+    fakeKey(probe, XCB_KEY_RELEASE, key);
+    if (modifier != 0)
+      fakeKey(probe, XCB_KEY_RELEASE, modifier);
+    xcb_flush(probe.connection());
+  };
+  if (hold.count() == 0)
+    release();
+  else
+    xcb_flush(probe.connection());
+  if (!bench.watcher().waitForChangeTo(expected, e2e::kDeadline) ||
+      bench.watcher().lastChangeSeenAt() < pressed) {
+    std::fprintf(stderr, "benchmark: a press of key %d did not switch from %x to %x (%x active)\n",
+                 key, from, expected, bench.watcher().activeWindow());
+    std::exit(1);
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(bench.watcher().lastChangeSeenAt() - pressed)
+          .count();
+  if (hold.count() != 0) {
+    std::this_thread::sleep_until(pressed + hold);
+    release();
+  }
+  probe.sync();
+  return ms;
+}
+
+// The request the program sends, _NET_ACTIVE_WINDOW as a pager asks, sent by the benchmark itself:
+// from it to the switch is the window manager's share of the program's time.
+double timedRequest(bench::BenchDesktop& bench, xcb_window_t from, xcb_window_t expected) {
+  e2e::XProbe& probe = bench.desktop().probe();
+  if (bench.watcher().activeWindow() != from && !bench.activate(from)) {
+    std::fprintf(stderr, "benchmark: the window to switch from cannot be activated\n");
+    std::exit(1);
+  }
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = expected;
+  message.type = probe.atom("_NET_ACTIVE_WINDOW");
+  message.data.data32[0] = 2;
+  bench.watcher().forgetPending();
+  const auto sent = Clock::now();
+  xcb_send_event(probe.connection(), 0, probe.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(probe.connection());
+  if (!bench.watcher().waitForChangeTo(expected, e2e::kDeadline) ||
+      bench.watcher().lastChangeSeenAt() < sent) {
+    std::fprintf(stderr, "benchmark: a request did not switch\n");
+    std::exit(1);
+  }
+  // The program hears of the activation before the next press.
+  bench.desktop().waitUntilProgramCaughtUp();
+  return std::chrono::duration<double, std::milli>(bench.watcher().lastChangeSeenAt() - sent)
+      .count();
+}
+
+// Rounds of four: the program switches from a to b, openbox's NextWindow from b back to a (the
+// one focused before), the benchmark's own request from a to b, NextWindow back to a. Each
+// switch starts from the same state as the others.
+Trio measure(const std::string& program, int windowsOnScreen, const Pace& pace, int presses) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
   const e2e::SampleClient b = bench.desktop().startXlogo();
@@ -26,38 +126,82 @@ bench::Figures measure(const std::string& program, int windowsOnScreen) {
     std::fprintf(stderr, "benchmark: the shortcut does not switch\n");
     std::exit(1);
   }
-  std::vector<double> samples;
-  xcb_window_t expected = b.window;  // a is active after the warm-up
-  for (int i = 0; i < kPresses; ++i) {
-    // Presses a millisecond apart, or the program takes the second for the keyboard's repeat.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    bench.watcher().forgetPending();
-    const auto pressed = Clock::now();
-    bench.desktop().probe().pressKeycodes({bench::kControlKey, bench::kWKey});
-    if (!bench.watcher().waitFor(expected, e2e::kDeadline)) {
-      std::fprintf(stderr, "benchmark: press %d did not switch\n", i);
-      std::exit(1);
+  std::vector<double> ours, openbox, request;
+  const auto nextWindow = [&] {
+    std::this_thread::sleep_for(pace.gap);
+    openbox.push_back(timedPress(bench, 0, bench::kNextWindowKey, pace.hold, b.window, a.window));
+    bench.desktop().waitUntilProgramCaughtUp();
+  };
+  for (int i = 0; i < presses; ++i) {
+    std::this_thread::sleep_for(pace.gap);
+    ours.push_back(
+        timedPress(bench, bench::kControlKey, bench::kWKey, pace.hold, a.window, b.window));
+    bench.desktop().waitUntilProgramCaughtUp();
+    nextWindow();
+    if (i % 2 == 0) {
+      std::this_thread::sleep_for(pace.gap);
+      request.push_back(timedRequest(bench, a.window, b.window));
+      nextWindow();
     }
-    samples.push_back(
-        std::chrono::duration<double, std::milli>(bench.watcher().lastChangeSeenAt() - pressed)
-            .count());
-    expected = expected == a.window ? b.window : a.window;
   }
-  return bench::figuresOf(samples);
+  return {bench::figuresOf(ours), bench::figuresOf(openbox), bench::figuresOf(request)};
+}
+
+void printRow(const std::string& what, const char* switcher, const bench::Figures& f) {
+  std::printf("| %s | %s | %zu | %.3f | %.3f | %.3f | %.3f |\n", what.c_str(), switcher, f.count,
+              f.median, f.p95, f.min, f.max);
+  std::fflush(stdout);
+}
+
+void printGoal(const std::string& goal, const std::string& measured, bool met) {
+  std::printf("| %s | %s | %s |\n", goal.c_str(), measured.c_str(), met ? "yes" : "**no**");
+}
+
+std::string ratioText(double ours, double theirs) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f / %.3f = %.2f", ours, theirs, ours / theirs);
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <program> [presses]\n", argv[0]);
     return 2;
   }
-  bench::printTableHead();
-  for (int windows : {2, 300}) {
-    const bench::Figures f = measure(argv[1], windows);
-    bench::printRow(std::to_string(windows) + " windows on screen", f, "median <= 2 ms",
-                    f.median <= kGoalMs);
+  const int presses = argc > 2 ? std::atoi(argv[2]) : 120;
+  struct Case {
+    int windows;
+    const Pace* pace;
+    Trio figures;
+  };
+  std::vector<Case> cases = {
+      {2, &kUserPace, {}}, {300, &kUserPace, {}}, {2, &kHot, {}}, {300, &kHot, {}}};
+  std::printf("| case | switch | samples | median ms | p95 ms | min ms | max ms |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (Case& c : cases) {
+    c.figures = measure(argv[1], c.windows, *c.pace, presses);
+    const std::string what = std::to_string(c.windows) + " windows, " + c.pace->name;
+    printRow(what, "pendulumware (Control+W)", c.figures.ours);
+    printRow(what, "openbox NextWindow (F12)", c.figures.openbox);
+    printRow(what, "its request, sent by the benchmark", c.figures.request);
+  }
+  std::printf("\n| goal | measured | met |\n|---|---|---|\n");
+  for (const Case& c : cases) {
+    if (c.pace != &kUserPace)
+      continue;
+    const Trio& f = c.figures;
+    const std::string at = " at " + std::to_string(c.windows) + " windows";
+    printGoal("median no slower than openbox's" + at, ratioText(f.ours.median, f.openbox.median),
+              f.ours.median <= f.openbox.median);
+    printGoal("p95 no worse than openbox's" + at, ratioText(f.ours.p95, f.openbox.p95),
+              f.ours.p95 <= f.openbox.p95);
+    if (c.windows == 2) {
+      char measured[32];
+      std::snprintf(measured, sizeof measured, "%.3f ms", f.ours.median);
+      printGoal("median <= 2 ms" + at, measured, f.ours.median <= 2.0);
+    }
   }
   return 0;
 }

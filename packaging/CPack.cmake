@@ -24,10 +24,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries the program links come from dpkg-shlibdeps. Qt loads the SVG icon engine and its
-# Wayland platform (the program's windows on sway) as plugins at run time, which no linker record
-# shows, so their packages are named here.
+# The libraries the program links come from dpkg-shlibdeps. Qt loads its Wayland platform (the
+# program's windows on sway) as a plugin at run time, which no linker record shows, so its package
+# is named here. The icon is built into the program as PNGs: nothing renders SVG.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
 
 include(CPack)

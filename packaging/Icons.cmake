@@ -9,6 +9,11 @@ if(NOT RSVG_CONVERT)
   return()
 endif()
 
+# Rendered once however often this file is included: the tray icon's library builds the PNGs into
+# the program, the installation installs them.
+if(TARGET pendulum_icons)
+  return()
+endif()
 set(pendulum_icon_pngs "")
 foreach(size IN LISTS PENDULUM_ICON_SIZES)
   set(png ${PENDULUM_ICON_PNG_DIR}/${size}x${size}/apps/pendulumware.png)

@@ -1,10 +1,7 @@
 #include "platform/x11/activation_monitor.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include "platform/x11/own_windows.h"
-#include "platform/x11/server_writes.h"
+#include "platform/x11/window_model.h"
 #include "platform/x11/window_queries.h"
 
 namespace x11 {
@@ -13,6 +10,14 @@ namespace {
 
 // An activation report carries the process and its name, nothing else about the window.
 constexpr unsigned kOwnerFacts = kPidProperty | kServerPid | kClassName;
+
+// The facts of a managed window come from the window model; a window it does not list (yet) is
+// asked about.
+std::optional<WindowFacts> ownerFactsOf(xcb_window_t window) {
+  if (const WindowFacts* known = windowModel().windows().factsOf(window))
+    return *known;
+  return readWindowFacts(window, kOwnerFacts);
+}
 
 }  // namespace
 
@@ -23,30 +28,25 @@ ActivationMonitor& activationMonitor() {
 
 bool ActivationMonitor::start(Report report) {
   report_ = std::move(report);
+  WindowModel& model = windowModel();
+  // Following again on a new connection, should the application object have been made anew.
   if (started_)
-    return true;
-  started_ = addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    return model.follow();
+  started_ = model.follow();
   if (!started_)
     return false;
-  if (std::optional<xcb_window_t> active = activeWindow(); active && *active != XCB_WINDOW_NONE) {
+  model.onActiveWindowRead([this] { activeWindowRead(); });
+  if (std::optional<xcb_window_t> active = model.activeWindow();
+      active && *active != XCB_WINDOW_NONE) {
     lastWindow_ = *active;
-    if (auto facts = readWindowFacts(*active, kOwnerFacts))
+    if (std::optional<WindowFacts> facts = ownerFactsOf(*active))
       lastPid_ = facts->pid;
   }
   return true;
 }
 
-void ActivationMonitor::activeWindowChanged() {
-  if (!started_ || readPending_)
-    return;
-  readPending_ = true;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [this] { readAndReport(); }, Qt::QueuedConnection);
-}
-
-void ActivationMonitor::readAndReport() {
-  readPending_ = false;
-  const std::optional<xcb_window_t> active = activeWindow();
+void ActivationMonitor::activeWindowRead() {
+  const std::optional<xcb_window_t> active = windowModel().activeWindow();
   // The window manager clears the property between two windows, and may set the same window
   // twice: neither is an activation.
   if (!active || *active == XCB_WINDOW_NONE || *active == lastWindow_)
@@ -57,7 +57,7 @@ void ActivationMonitor::readAndReport() {
   // front before it is then no activation either, and a window of another process is.
   if (isOwnAlert(*active))
     return;
-  const std::optional<WindowFacts> facts = readWindowFacts(*active, kOwnerFacts);
+  const std::optional<WindowFacts> facts = ownerFactsOf(*active);
   if (!facts || !facts->pid || facts->pid == lastPid_)
     return;
   lastPid_ = facts->pid;

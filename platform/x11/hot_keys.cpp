@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -102,17 +104,38 @@ void regrabForCurrentLockMasks() {
   }
 }
 
-// While a hot key is down its release is watched for as a raw event too: the core release goes
-// wherever the keyboard is grabbed or focused by then, which is not always the root window (one
-// of the program's own menus may have taken the keyboard from the grab and let it go again).
-void watchReleases() {
-  static bool watching = false;
-  const bool held = std::any_of(registrations().begin(), registrations().end(),
-                                [](const auto& r) { return r->held; });
-  if (held == watching)
+bool anyHotKeyHeld() {
+  return std::any_of(registrations().begin(), registrations().end(),
+                     [](const auto& r) { return r->held; });
+}
+
+// While a hot key is held down past a tap its release is watched for as a raw event too: the core
+// release goes wherever the keyboard is grabbed or focused by then, which is not always the root
+// window (one of the program's own menus may have taken the keyboard from the grab and let it go
+// again). Not at once: the server takes a few milliseconds among a few hundred windows to change
+// what the root window delivers, and the window manager's work on the switch the press asked for
+// would wait behind it. A tap's core release comes to the root window before then.
+constexpr auto kRawReleaseWatchDelay = std::chrono::milliseconds(40);
+
+bool watchingReleases = false;
+
+void watchReleasesIfStillHeld() {
+  if (watchingReleases || !anyHotKeyHeld())
     return;
-  watching = held;
-  selectRawKeyReleases(held);
+  watchingReleases = true;
+  selectRawKeyReleases(true);
+  flushRequests();
+}
+
+void watchReleases() {
+  const bool held = anyHotKeyHeld();
+  if (held && !watchingReleases && QCoreApplication::instance())
+    QTimer::singleShot(kRawReleaseWatchDelay, QCoreApplication::instance(),
+                       watchReleasesIfStillHeld);
+  if (!held && watchingReleases) {
+    watchingReleases = false;
+    selectRawKeyReleases(false);
+  }
 }
 
 void startHold(HotKeyGrab& r) {
@@ -167,6 +190,9 @@ platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination
   std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
   if (std::string refusal = refusalFor(grabKeyVariants(*keycode, variants)); !refusal.empty())
     return refused(std::move(refusal));
+  // Asked now, while nothing waits: each press selects raw releases, and after this answer it
+  // need not wait for the server.
+  selectRawKeyReleases(anyHotKeyHeld());
   static uint64_t lastId = 0;
   const uint64_t id = ++lastId;
   registrations().push_back(std::make_unique<HotKeyGrab>(

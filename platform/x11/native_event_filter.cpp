@@ -9,12 +9,12 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "platform/x11/activation_monitor.h"
 #include "platform/x11/atoms.h"
 #include "platform/x11/client_messages.h"
 #include "platform/x11/event_time.h"
 #include "platform/x11/hot_key_registry.h"
 #include "platform/x11/single_instance.h"
+#include "platform/x11/window_model.h"
 #include "platform/x11/x_connection.h"
 
 namespace x11 {
@@ -23,9 +23,10 @@ namespace {
 
 bool onPropertyChange(const xcb_property_notify_event_t& event) {
   noteEventTime(event.time);
-  if (event.window == rootWindow() && event.atom == atoms().netActiveWindow) {
-    activationMonitor().activeWindowChanged();
-  }
+  if (event.window == rootWindow())
+    windowModel().rootPropertyChanged(event.atom);
+  else
+    windowModel().windowPropertyChanged(event.window, event.atom);
   return false;
 }
 
@@ -109,6 +110,18 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
       return handleSelectionClear(*reinterpret_cast<const xcb_selection_clear_event_t*>(event));
     case XCB_GE_GENERIC:
       onGenericEvent(*event);
+      return false;
+    case XCB_MAP_NOTIFY:
+      windowModel().windowMapChanged(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window,
+                                     true);
+      return false;
+    case XCB_UNMAP_NOTIFY:
+      windowModel().windowMapChanged(
+          reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window, false);
+      return false;
+    case XCB_DESTROY_NOTIFY:
+      windowModel().windowDestroyed(
+          reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
       return false;
     case XCB_MAPPING_NOTIFY:
       onMappingNotify(*reinterpret_cast<const xcb_mapping_notify_event_t*>(event));

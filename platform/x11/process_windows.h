@@ -1,5 +1,5 @@
 #pragma once
-// A process's managed windows, and whether the process still runs.
+// A process's managed windows, as the window model knows them, and whether the process still runs.
 
 #include <sys/types.h>
 #include <optional>
@@ -20,8 +20,5 @@ std::vector<WindowFacts> windowsOfProcess(pid_t pid);
 // The window an activation of the process brings forward: the first of windowsOfProcess() that
 // is no dock or panel.
 std::optional<WindowFacts> frontmostWindowOfProcess(pid_t pid);
-
-// The class name of the first of windowsOfProcess() that has one: the process's display name.
-std::optional<std::string> nameOfProcess(pid_t pid);
 
 }  // namespace x11

@@ -77,16 +77,10 @@ void fillPidsFromServer(xcb_connection_t* c, std::vector<WindowFacts>& facts) {
   }
 }
 
-// The requests sent for one window; a sequence number of 0 marks a request not sent.
-struct FactCookies {
-  xcb_get_window_attributes_cookie_t attributes{};
-  xcb_get_property_cookie_t pid{}, wmClass{}, types{}, states{};
-  xcb_res_query_client_ids_cookie_t serverPid{};
-};
-
 FactCookies requestFacts(xcb_connection_t* c, xcb_window_t w, unsigned kinds, bool askServer) {
   const Atoms& a = atoms();
   FactCookies cookies;
+  cookies.window = w;
   if (askServer) {
     const xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     cookies.serverPid = xcb_res_query_client_ids(c, 1, &spec);
@@ -101,6 +95,8 @@ FactCookies requestFacts(xcb_connection_t* c, xcb_window_t w, unsigned kinds, bo
     cookies.types = requestProperty(c, w, a.netWmWindowType, XCB_ATOM_ATOM, kAtomListLength);
     cookies.states = requestProperty(c, w, a.netWmState, XCB_ATOM_ATOM, kAtomListLength);
   }
+  if (kinds & kWorkspace)
+    cookies.workspace = requestProperty(c, w, a.netWmDesktop, XCB_ATOM_CARDINAL, 1);
   return cookies;
 }
 
@@ -124,19 +120,24 @@ bool collectFacts(xcb_connection_t* c, const FactCookies& cookies, WindowFacts* 
   XcbReply<xcb_res_query_client_ids_reply_t> serverPid;
   if (cookies.serverPid.sequence != 0)
     serverPid.reset(xcb_res_query_client_ids_reply(c, cookies.serverPid, nullptr));
-  PropertyReply pid, wmClass, types, states;
+  PropertyReply pid, wmClass, types, states, workspace;
   exists &= collectProperty(c, cookies.pid, &pid);
   exists &= collectProperty(c, cookies.wmClass, &wmClass);
   exists &= collectProperty(c, cookies.types, &types);
   exists &= collectProperty(c, cookies.states, &states);
+  exists &= collectProperty(c, cookies.workspace, &workspace);
   if (!exists)
     return false;
   if (attributes)
     facts->viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
   if (std::optional<pid_t> p = processIdValue(valueOf(pid)))
     facts->pid = p;
-  if (serverPid)
+  if (serverPid && !facts->pid)
     facts->pid = pidFromIds(*serverPid);
+  if (cookies.workspace.sequence != 0) {
+    const std::vector<uint32_t> on = values32(workspace);
+    facts->workspace = on.empty() ? std::nullopt : std::optional<uint32_t>(on.front());
+  }
   if (cookies.wmClass.sequence != 0)
     facts->className = classNameValue(valueOf(wmClass));
   if (cookies.types.sequence != 0) {
@@ -191,23 +192,49 @@ std::optional<xcb_window_t> activeWindow() {
   return v.front();
 }
 
-std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
-  xcb_connection_t* c = connection();
-  if (!c)
-    return std::nullopt;
-  const std::optional<std::vector<uint32_t>> bottomToTop =
-      rootListEnd(c, atoms().netClientListStacking, kMaxManagedWindows);
-  if (!bottomToTop)
-    return std::nullopt;
+std::vector<xcb_window_t> frontToBackOf(const std::vector<uint32_t>& bottomToTop) {
   // Each window once, where it stands frontmost; no entry for no window.
   std::vector<xcb_window_t> frontToBack;
-  frontToBack.reserve(bottomToTop->size());
+  frontToBack.reserve(bottomToTop.size());
   std::unordered_set<xcb_window_t> seen;
-  for (auto it = bottomToTop->rbegin(); it != bottomToTop->rend(); ++it) {
+  for (auto it = bottomToTop.rbegin(); it != bottomToTop.rend(); ++it) {
     if (*it != XCB_WINDOW_NONE && seen.insert(*it).second)
       frontToBack.push_back(*it);
   }
   return frontToBack;
+}
+
+std::optional<std::vector<uint32_t>> stackingBottomToTop() {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return std::nullopt;
+  return rootListEnd(c, atoms().netClientListStacking, kMaxManagedWindows);
+}
+
+std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
+  const std::optional<std::vector<uint32_t>> bottomToTop = stackingBottomToTop();
+  if (!bottomToTop)
+    return std::nullopt;
+  return frontToBackOf(*bottomToTop);
+}
+
+FactCookies requestWindowFacts(xcb_window_t window, unsigned kinds) {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return {};
+  const bool askServer = (kinds & kServerPid) && hasResourceExtension(c);
+  return requestFacts(c, window, kinds, askServer);
+}
+
+std::optional<WindowFacts> collectWindowFacts(const FactCookies& cookies) {
+  xcb_connection_t* c = connection();
+  if (!c)
+    return std::nullopt;
+  WindowFacts facts;
+  facts.window = cookies.window;
+  if (!collectFacts(c, cookies, &facts))
+    return std::nullopt;
+  return facts;
 }
 
 std::vector<xcb_window_t> rootChildrenFrontToBack() {
@@ -259,25 +286,6 @@ std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds) 
   if (facts.empty())
     return std::nullopt;
   return std::move(facts.front());
-}
-
-std::optional<uint32_t> otherWorkspaceOf(xcb_window_t window) {
-  xcb_connection_t* c = connection();
-  if (!c)
-    return std::nullopt;
-  const Atoms& a = atoms();
-  const xcb_get_property_cookie_t onCookie =
-      requestProperty(c, window, a.netWmDesktop, XCB_ATOM_CARDINAL, 1);
-  const xcb_get_property_cookie_t shownCookie =
-      requestProperty(c, rootWindow(), a.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
-  const std::vector<uint32_t> on =
-      values32(PropertyReply(xcb_get_property_reply(c, onCookie, nullptr)));
-  const std::vector<uint32_t> shown =
-      values32(PropertyReply(xcb_get_property_reply(c, shownCookie, nullptr)));
-  constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
-  if (on.empty() || shown.empty() || on[0] == kEveryWorkspace || on[0] == shown[0])
-    return std::nullopt;
-  return on[0];
 }
 
 bool windowManagerSupports(xcb_atom_t atom) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace x11 {
@@ -21,6 +22,8 @@ struct WindowFacts {
   std::optional<std::string> className;
   std::vector<xcb_atom_t> types;   // _NET_WM_WINDOW_TYPE, most preferred first
   std::vector<xcb_atom_t> states;  // _NET_WM_STATE
+  // _NET_WM_DESKTOP: the workspace it is on, 0xFFFFFFFF for every one.
+  std::optional<uint32_t> workspace;
 };
 
 // The root's _NET_ACTIVE_WINDOW: XCB_WINDOW_NONE when no window is active, nothing when the
@@ -35,6 +38,11 @@ inline constexpr uint32_t kMaxManagedWindows = 1024;
 // every question about the windows has a bound, whatever a client writes into the list.
 std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack();
 
+// The root window's _NET_CLIENT_LIST_STACKING as it stands, bottom to top: its frontmost
+// kMaxManagedWindows entries at most, empty when it is not a list of windows, nothing when the
+// root has none.
+std::optional<std::vector<uint32_t>> stackingBottomToTop();
+
 // The root window's children, frontmost first: the stacking order when no window manager
 // publishes one. Empty without a connection.
 std::vector<xcb_window_t> rootChildrenFrontToBack();
@@ -46,8 +54,28 @@ enum FactKinds : unsigned {
   kServerPid = 1u << 2,    // pid, from the X-Resource extension, for windows still without one
   kClassName = 1u << 3,    // className
   kLayerFacts = 1u << 4,   // types and states
-  kAllFacts = kMapState | kPidProperty | kServerPid | kClassName | kLayerFacts,
+  kWorkspace = 1u << 5,    // workspace
+  kAllFacts = kMapState | kPidProperty | kServerPid | kClassName | kLayerFacts | kWorkspace,
 };
+
+// The requests of one window's facts on their way; a sequence number of 0 marks one not sent.
+struct FactCookies {
+  xcb_window_t window = XCB_WINDOW_NONE;
+  xcb_get_window_attributes_cookie_t attributes{};
+  xcb_get_property_cookie_t pid{}, wmClass{}, types{}, states{}, workspace{};
+  xcb_res_query_client_ids_cookie_t serverPid{};
+};
+
+// Sends the requests for the facts of `kinds` without waiting for the replies. With kServerPid
+// the server is asked for the window's process at once, next to its _NET_WM_PID, which counts
+// first: one round trip for every fact.
+FactCookies requestWindowFacts(xcb_window_t window, unsigned kinds);
+// The replies to those requests, or nothing when the window no longer exists (or without a
+// connection). Every reply is collected, so none is left queued.
+std::optional<WindowFacts> collectWindowFacts(const FactCookies& cookies);
+
+// The managed windows, frontmost first and each once, of a stacking list read bottom to top.
+std::vector<xcb_window_t> frontToBackOf(const std::vector<uint32_t>& bottomToTop);
 
 // Facts about each window, in the order given. A window that no longer exists is left out.
 std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows,
@@ -60,11 +88,6 @@ std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, uns
 
 // Facts about one window, or nothing when it no longer exists.
 std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds = kAllFacts);
-
-// The workspace `window` is on (_NET_WM_DESKTOP) when the window manager shows another one now
-// (_NET_CURRENT_DESKTOP); both are asked in one round trip. Nothing when the window is on the
-// workspace shown or on every workspace, or when either is not known.
-std::optional<uint32_t> otherWorkspaceOf(xcb_window_t window);
 
 // True when the window manager lists `atom` in _NET_SUPPORTED.
 bool windowManagerSupports(xcb_atom_t atom);

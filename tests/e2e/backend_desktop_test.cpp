@@ -105,10 +105,12 @@ TEST_F(DesktopOperations, AQuitProcessHasNoWindowsAndCannotBeActivated) {
 
 TEST_F(DesktopOperations, WindowListRunsFrontToBackWithOwnersAndLayers) {
   ASSERT_TRUE(desktop.activate(a.window));
+  ASSERT_TRUE(handledEventsSoFar());
   std::vector<platform::ListedWindow> list = x11Desktop.windowList();
   ASSERT_GE(list.size(), 2u);
   EXPECT_EQ(list[0], (platform::ListedWindow{a.pid, a.window, 0, true}));
   ASSERT_TRUE(desktop.activate(b.window));
+  ASSERT_TRUE(handledEventsSoFar());
   list = x11Desktop.windowList();
   ASSERT_GE(list.size(), 2u);
   EXPECT_EQ(list[0], (platform::ListedWindow{b.pid, b.window, 0, true}));
@@ -134,6 +136,7 @@ TEST_F(DesktopOperations, AWindowGoneMidQueryIsLeftOut) {
   desktop.probe().destroyWindow(gone);
   stacking.insert(stacking.begin() + 1, gone);
   desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
+  ASSERT_TRUE(handledEventsSoFar());
   EXPECT_FALSE(entryFor(gone));
   EXPECT_TRUE(entryFor(a.window));
   EXPECT_TRUE(entryFor(b.window));
@@ -151,6 +154,7 @@ TEST_F(DesktopOperations, AStackingListLongerThanAnyDesktopIsReadFromItsFront) {
   ASSERT_GE(real.size(), 2u);
   stacking.insert(stacking.end(), real.begin(), real.end());
   desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
+  ASSERT_TRUE(handledEventsSoFar());
 
   const std::optional<std::vector<xcb_window_t>> managed = x11::managedWindowsFrontToBack();
   ASSERT_TRUE(managed);
@@ -173,6 +177,7 @@ TEST_F(DesktopOperations, AProcessWindowsRunFrontToBackAndOneIsRaised) {
     return x11Desktop.processWindows(getpid()) == Order{back, front};
   }));
   desktop.probe().destroyWindow(back);
+  ASSERT_TRUE(handledEventsSoFar());
   EXPECT_FALSE(x11Desktop.raiseWindow(back));
   EXPECT_FALSE(x11Desktop.raiseWindow(platform::kNoWindow));
   EXPECT_EQ(x11Desktop.processWindows(getpid()), Order{front});

@@ -22,6 +22,10 @@ class BackendOnPrivateDesktop : public ::testing::Test {
   // waitUntil() that keeps the application's event loop going meanwhile.
   static bool eventually(const std::function<bool()>& condition,
                          std::chrono::milliseconds timeout = kDeadline);
+  // Waits until the X11 desktop has been handed every event the server sent this process before
+  // now: the desktop keeps its window list current from events, so what other clients did up to
+  // here shows in the next answer.
+  bool handledEventsSoFar();
 
   PrivateDesktop desktop;
   std::unique_ptr<QApplication> app;

@@ -62,6 +62,7 @@ TEST_F(MalformedProperties, AProcessIdThatNamesNoProcessIsAskedOfTheServer) {
   ASSERT_TRUE(eventually([&] { return entryFor(own).has_value(); }));
   for (const RawProperty& row : rows) {
     set(own, "_NET_WM_PID", row);
+    ASSERT_TRUE(handledEventsSoFar());
     const std::optional<platform::ListedWindow> entry = entryFor(own);
     ASSERT_TRUE(entry) << row.row;
     EXPECT_EQ(entry->pid, getpid()) << row.row;
@@ -81,11 +82,13 @@ TEST_F(MalformedProperties, AWindowTypeOfTheWrongKindMakesAnOrdinaryWindow) {
   ASSERT_TRUE(eventually([&] { return entryFor(own).has_value(); }));
   for (const RawProperty& row : rows) {
     set(own, "_NET_WM_WINDOW_TYPE", row);
+    ASSERT_TRUE(handledEventsSoFar());
     const std::optional<platform::ListedWindow> entry = entryFor(own);
     ASSERT_TRUE(entry) << row.row;
     EXPECT_EQ(entry->layer, 0) << row.row;
   }
   set(own, "_NET_WM_WINDOW_TYPE", {"a dock", XCB_ATOM_ATOM, 32, bytesOf({dock})});
+  ASSERT_TRUE(handledEventsSoFar());
   EXPECT_GT(entryFor(own)->layer, 0) << "the same atom, well formed, does make a dock";
 }
 
@@ -130,11 +133,13 @@ TEST_F(MalformedProperties, AStackingListOfTheWrongKindListsNothingUntilItIsSoun
   };
   for (const RawProperty& row : rows) {
     set(desktop.probe().root(), "_NET_CLIENT_LIST_STACKING", row);
+    ASSERT_TRUE(handledEventsSoFar());
     EXPECT_TRUE(x11Desktop.windowList().empty()) << row.row;
     EXPECT_TRUE(x11Desktop.processWindows(a.pid).empty()) << row.row;
     EXPECT_FALSE(x11Desktop.activateApplication(a.pid)) << row.row;
   }
   desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", sound);
+  ASSERT_TRUE(handledEventsSoFar());
   EXPECT_TRUE(entryFor(a.window));
   EXPECT_EQ(x11Desktop.processWindows(a.pid), std::vector<platform::WindowNumber>{a.window});
 }

@@ -77,7 +77,10 @@ std::string PrivateDesktop::start(WindowManager manager) {
   if (!probe_->connected())
     return "cannot connect to " + display_;
   const std::string name = windowManagerName(manager);
-  if (!windowManager_.start(windowManagerCommand(manager), childOptions()))
+  std::vector<std::string> command = windowManagerCommand(manager);
+  if (!windowManagerConfig_.empty())
+    command.insert(command.end(), {"--config-file", windowManagerConfig_});
+  if (!windowManager_.start(command, childOptions()))
     return name + " did not start";
   if (!waitUntil([this] { return probe_->supportingWmCheck(); }, kDeadline) ||
       !windowManagerManagesWindows()) {

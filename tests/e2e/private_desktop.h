@@ -44,6 +44,8 @@ class PrivateDesktop {
   // Starts the server and the window manager and waits until the manager runs. Empty on success,
   // else what failed.
   std::string start(WindowManager manager = WindowManager::Openbox);
+  // The configuration file the window manager reads instead of its own, for the next start.
+  void useWindowManagerConfig(const std::string& path) { windowManagerConfig_ = path; }
   void stop();
 
   const std::string& display() const { return display_; }
@@ -77,6 +79,7 @@ class PrivateDesktop {
   std::list<ChildProcess> clients_;
   std::unique_ptr<XProbe> probe_;
   std::string display_;
+  std::string windowManagerConfig_;
 };
 
 }  // namespace e2e

@@ -76,4 +76,13 @@ bool ActiveWindowWatcher::waitFor(xcb_window_t window, std::chrono::milliseconds
   return true;
 }
 
+bool ActiveWindowWatcher::waitForChangeTo(xcb_window_t window, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  do {
+    if (!waitForPropertyChange(deadline))
+      return false;
+  } while (activeWindow() != window);
+  return true;
+}
+
 }  // namespace faults

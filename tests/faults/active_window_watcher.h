@@ -22,6 +22,9 @@ class ActiveWindowWatcher {
   xcb_window_t activeWindow();
   // Waits until `window` is the active window; false when it is not by the deadline.
   bool waitFor(xcb_window_t window, std::chrono::milliseconds timeout);
+  // Waits for notifications only, until one after which `window` is the active window: for timing
+  // a change that has not happened yet, which waitFor() may find done without seeing it.
+  bool waitForChangeTo(xcb_window_t window, std::chrono::milliseconds timeout);
   // Drops the notifications received so far, so the next wait sees only later changes.
   void forgetPending();
   // When the latest change of the active window was noticed.

@@ -36,8 +36,9 @@ depends_on() {
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1; do
   depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
-depends_on libqt6svg6 || fail "Depends lacks libqt6svg6: $(field Depends)"
 depends_on qt6-wayland || fail "Depends lacks qt6-wayland: $(field Depends)"
+# The icon is built in as PNGs: nothing renders SVG at run time.
+depends_on libqt6svg6 && fail "Depends names libqt6svg6, which the program does not load: $(field Depends)"
 # The update check helper's.
 depends_on libqt6network6 || fail "Depends lacks libqt6network6: $(field Depends)"
 

@@ -13,7 +13,8 @@ QIcon symbolIcon(const std::string& name);
 // The program's own icon, for its windows.
 QIcon programIcon();
 
-// Where the resource of a symbol lives, or an empty string for a symbol the program lacks.
+// The resources that draw a symbol, one PNG a size, named by their common beginning; an empty
+// string for a symbol the program lacks.
 QString symbolResourcePath(const std::string& name);
 
 }  // namespace qtkit::ui
