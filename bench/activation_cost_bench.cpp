@@ -70,6 +70,17 @@ bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
     std::fprintf(stderr, "benchmark: no X connection\n");
     std::exit(1);
   }
+  // The desktop learns of new windows from events, their facts read in the background: the
+  // reports are timed once it knows both applications' windows, as it does long before a user's.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (benchDesktop().processWindows(a.pid).empty() ||
+         benchDesktop().processWindows(b.pid).empty()) {
+    if (Clock::now() > deadline) {
+      std::fprintf(stderr, "benchmark: the desktop never saw the two windows\n");
+      std::exit(1);
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
   const std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
   tracker->start();
   const auto& report = benchDesktop().handler;
@@ -92,18 +103,35 @@ bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
   return bench::figuresOf(samples);
 }
 
+// One case in this process, named by its windows on screen and ids beneath them.
+void measureCase(int windows, uint32_t bogusBehind) {
+  const bench::Figures f = measure(windows, bogusBehind);
+  if (bogusBehind > 0) {
+    // Only the frontmost part of a list this long is read: the cost stays near that of 300
+    // windows.
+    bench::printRow("300 windows behind 65,536 ids naming no window", f, "median <= 1 ms",
+                    f.median <= kGoalMs);
+    return;
+  }
+  bench::printRow(std::to_string(windows) + " windows on screen", f,
+                  windows == 300 ? "median <= 1 ms" : "-", windows != 300 || f.median <= kGoalMs);
+}
+
 }  // namespace
 
-int main() {
-  bench::printTableHead();
-  for (int windows : {10, 100, 300}) {
-    const bench::Figures f = measure(windows);
-    bench::printRow(std::to_string(windows) + " windows on screen", f,
-                    windows == 300 ? "median <= 1 ms" : "-", windows != 300 || f.median <= kGoalMs);
+// Each desktop in a process of its own, as the program has one desktop for its whole life: the
+// X11 desktop's window model and the tracker belong to the process.
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    measureCase(std::atoi(argv[1]), uint32_t(std::strtoul(argv[2], nullptr, 10)));
+    return 0;
   }
-  // Only the frontmost part of a list this long is read: the cost stays near that of 300 windows.
-  const bench::Figures hostile = measure(300, 65536);
-  bench::printRow("300 windows behind 65,536 ids naming no window", hostile, "median <= 1 ms",
-                  hostile.median <= kGoalMs);
+  bench::printTableHead();
+  std::fflush(stdout);
+  for (const char* windowsAndBogus : {"10 0", "100 0", "300 0", "300 65536"}) {
+    const std::string command = std::string(argv[0]) + " " + windowsAndBogus;
+    if (std::system(command.c_str()) != 0)
+      return 1;
+  }
   return 0;
 }
