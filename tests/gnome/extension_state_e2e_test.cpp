@@ -1,6 +1,9 @@
 // What the GNOME desktop tells of the program's Shell extension, for each way a user's session
 // can have it, against a real headless GNOME Shell.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/gnome/extension_names.h"
 #include "platform/gnome/gnome_window_system.h"
@@ -26,7 +29,20 @@ void PrintTo(const Row& row, std::ostream* out) {
 
 class GnomeExtensionState : public ::testing::TestWithParam<Row> {};
 
+// Where an installed copy of the program put the extension, every Shell finds it.
+bool installedForEveryUser() {
+  for (const char* folder : {"/usr/share", "/usr/local/share"}) {
+    const std::string path =
+        std::string(folder) + "/gnome-shell/extensions/" + gnome::kExtensionUuid;
+    if (access(path.c_str(), F_OK) == 0)
+      return true;
+  }
+  return false;
+}
+
 TEST_P(GnomeExtensionState, TellsHowTheSessionHasTheExtension) {
+  if (GetParam().setup == ExtensionSetup::Absent && installedForEveryUser())
+    GTEST_SKIP() << "the extension is installed for every user on this machine";
   HeadlessShell shell(GetParam().setup);
   ASSERT_EQ(shell.failure(), "");
   gnome::WindowSystem system(shell.busAddress());
