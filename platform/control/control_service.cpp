@@ -113,7 +113,7 @@ class ControlObject final : public QDBusVirtualObject {
   const Requests requests_;
 };
 
-// RequestName's flag and answers (the D-Bus specification's values).
+// RequestName's flag and answers, as the bus daemon numbers them.
 constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
 constexpr uint kAlreadyOwner = 4;
