@@ -16,9 +16,9 @@
 
 #include "platform/kde/program_sync.h"
 #include "platform/kde/qt_key_codes.h"
-#include "platform/kde/termination_signals.h"
 #include "platform/kde/window_system.h"
 #include "platform/qt/program_identity.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/virtual_key_codes.h"
 
@@ -126,7 +126,7 @@ WindowSystem& KdeDesktop::windows() {
 
 int KdeDesktop::run(std::function<void()> didFinishLaunching) {
   windows();
-  endEventLoopOnTerminationSignals();
+  qtkit::endEventLoopOnTerminationSignals();
   // Once per process, however often the loop is entered: the program launches once.
   static bool launched = false;
   if (!launched && didFinishLaunching) {

@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "platform/qt/termination_signals.h"
 #include "platform/sway/own_alerts.h"
 #include "platform/sway/sway_window_system.h"
-#include "platform/sway/termination_signals.h"
 #include "platform/sway/wayland_application.h"
 
 namespace sway {
@@ -30,7 +30,7 @@ WindowSystem& SwayDesktop::windows() {
 
 int SwayDesktop::run(std::function<void()> didFinishLaunching) {
   windows();
-  endEventLoopOnTerminationSignals();
+  qtkit::endEventLoopOnTerminationSignals();
   // Once per process, however often the loop is entered: the program launches once.
   static bool launched = false;
   if (!launched && didFinishLaunching) {

@@ -1,4 +1,4 @@
-#include "platform/sway/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <QSocketNotifier>
 #include <cstdio>
 
-namespace sway {
+namespace qtkit {
 
 namespace {
 
@@ -49,4 +49,4 @@ void endEventLoopOnTerminationSignals() {
     sigaction(signal, &action, nullptr);
 }
 
-}  // namespace sway
+}  // namespace qtkit
