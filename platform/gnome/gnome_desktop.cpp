@@ -3,13 +3,14 @@
 #include "platform/gnome/gnome_desktop.h"
 
 #include <unistd.h>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include "platform/control/control_service.h"
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/application.h"
 
 namespace gnome {
 
@@ -21,13 +22,7 @@ void ensureApplication() {
   // The Shell's own clients speak Wayland; so do the program's windows, with no X server needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "wayland");
-  static int argc = 1;
-  static char programName[] = "pendulumware";
-  static char* argv[] = {programName, nullptr};
-  QApplication::setApplicationName(qtkit::kProgramFileName);
-  // Lives for the whole process, like the application object it serves.
-  auto* app = new QApplication(argc, argv);
-  app->setQuitOnLastWindowClosed(false);
+  qtkit::ensureApplication();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/kde/window_system.h"
 #include "platform/qt/program_identity.h"
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/ui/application.h"
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/virtual_key_codes.h"
 
@@ -46,15 +47,7 @@ void ensureApplication() {
     qputenv("QT_QPA_PLATFORM", "wayland");
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
     requireCompositor();
-  static int argc = 1;
-  static char programName[] = "pendulumware";
-  static char* argv[] = {programName, nullptr};
-  QApplication::setApplicationName(qtkit::kProgramFileName);
-  // KWin names the program's windows by the desktop entry, which matches its file name.
-  QGuiApplication::setDesktopFileName(qtkit::kProgramFileName);
-  // Lives for the whole process, like the application object it serves.
-  auto* app = new QApplication(argc, argv);
-  app->setQuitOnLastWindowClosed(false);
+  qtkit::ensureApplication();
 }
 
 // One of the program's alerts: a modal dialog, or a dialog window. The preferences window is an

@@ -4,12 +4,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/application.h"
 
 namespace sway {
 
@@ -59,15 +60,7 @@ void ensureWaylandApplication() {
     qputenv("QT_QPA_PLATFORM", "wayland");
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
     requireCompositor();
-  static int argc = 1;
-  static char programName[] = "pendulumware";
-  static char* argv[] = {programName, nullptr};
-  QApplication::setApplicationName(qtkit::kProgramFileName);
-  // sway shows it as the windows' app id, as the desktop entry is named.
-  QGuiApplication::setDesktopFileName(qtkit::kProgramFileName);
-  // Lives for the whole process, like the application object it serves.
-  auto* app = new QApplication(argc, argv);
-  app->setQuitOnLastWindowClosed(false);
+  qtkit::ensureApplication();
 }
 
 }  // namespace sway

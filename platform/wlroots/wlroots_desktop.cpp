@@ -4,13 +4,14 @@
 
 #include <wayland-client.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/application.h"
 #include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/window_system.h"
 
@@ -40,14 +41,7 @@ void ensureApplication() {
     qputenv("QT_QPA_PLATFORM", "wayland");
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
     requireCompositor();
-  static int argc = 1;
-  static char programName[] = "pendulumware";
-  static char* argv[] = {programName, nullptr};
-  QApplication::setApplicationName(qtkit::kProgramFileName);
-  QGuiApplication::setDesktopFileName(qtkit::kProgramFileName);
-  // Lives for the whole process, like the application object it serves.
-  auto* app = new QApplication(argc, argv);
-  app->setQuitOnLastWindowClosed(false);
+  qtkit::ensureApplication();
 }
 
 }  // namespace

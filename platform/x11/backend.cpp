@@ -1,10 +1,11 @@
 #include "platform/x11/backend.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/application.h"
 #include "platform/x11/native_event_filter.h"
 #include "platform/x11/x_connection.h"
 
@@ -32,15 +33,7 @@ void createApplication() {
     qputenv("QT_QPA_PLATFORM", "xcb");
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("xcb"))
     requireDisplay();
-  static int argc = 1;
-  static char programName[] = "pendulumware";
-  static char* argv[] = {programName, nullptr};
-  QApplication::setApplicationName(qtkit::kProgramFileName);
-  // No display name: Qt would append it to every window title, and each title the program sets
-  // is the whole title.
-  // Lives for the whole process, like the application object it serves.
-  auto* app = new QApplication(argc, argv);
-  app->setQuitOnLastWindowClosed(false);
+  qtkit::ensureApplication();
 }
 
 }  // namespace
