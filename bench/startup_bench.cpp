@@ -1,6 +1,7 @@
 // From launch to the tray icon shown: the program next to a bare Qt tray program, started in
 // turns on the same desktop with a tray host (trayer). The icon counts as shown once the tray has
-// embedded it and it is mapped there.
+// embedded it and it is mapped there. Both run on a session bus of the benchmark's own, as on a
+// user's desktop: without one, D-Bus clients spend their start trying to launch one.
 // Usage: startup_bench <program> <bare tray program> [starts of each, 20 unless given]
 
 #include <poll.h>
@@ -12,6 +13,7 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
+#include "tests/control/private_bus.h"
 
 namespace {
 
@@ -117,6 +119,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int starts = argc > 3 ? std::atoi(argv[3]) : 20;
+  control_test::PrivateBus bus;
+  if (bus.address().empty()) {
+    std::fprintf(stderr, "benchmark: dbus-daemon did not start\n");
+    return 1;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
   bench::BenchDesktop bench;
   const e2e::SampleClient tray = bench.desktop().startClient({"trayer", "--edge", "top"});
   if (tray.window == XCB_WINDOW_NONE) {
