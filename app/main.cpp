@@ -1,5 +1,6 @@
 // The program proper: a background program with no taskbar entry, brought up by its delegate. The
-// `pendulumware` launcher (platform/control/launcher.cpp) has handled the command line before this runs.
+// `pendulumware` launcher (platform/control/launcher.cpp) has handled the command line before
+// this runs.
 #include "app/app_delegate.h"
 #include "platform/desktop.h"
 
