@@ -1,76 +1,55 @@
 #include "platform/qt/ui/symbol_icons.h"
 
-#include <QFile>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
-
-// A static library's resources are only linked in when something names them.
-static void loadIconResources() {
-  static const bool loaded = [] {
-    Q_INIT_RESOURCE(pendulumware_icons);
-    return true;
-  }();
-  (void)loaded;
-}
 
 namespace qtkit::ui {
 
 namespace {
-// The program's icon as the build rendered it, one PNG a size: ":/pendulumware/icons/pendulumware"
-// then "-16.png" and so on. Drawing the SVG itself would load Qt Svg for good.
-constexpr const char* kProgramIcon = ":/pendulumware/icons/pendulumware";
-// The symbols the program uses and the resources that draw them.
-constexpr std::array<std::pair<std::string_view, const char*>, 1> kSymbols = {{
-    {"arrow.left.arrow.right", kProgramIcon},
-}};
-// The sizes panels, menus and window switchers ask for; others are scaled from the nearest.
-constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128};
-// A symbol is drawn in trays and menus only: the larger sizes would be read and kept for nothing.
-constexpr int kSymbolSizes[] = {16, 22, 24, 32, 48};
 
-QString sizeFile(const QString& path, int size) {
-  return path + QStringLiteral("-%1.png").arg(size);
-}
+// One size of the program's icon as the build rendered it, premultiplied ARGB, row by row.
+struct IconPixels {
+  int size;
+  const uint32_t* pixels;
+};
 
-// Read as PNG and nothing else: left to find the format, Qt would load every image format plugin
-// to ask it, Qt Svg's among them, and keep them loaded.
-template <size_t N>
-QIcon iconFromPngs(const QString& path, const int (&sizes)[N]) {
-  loadIconResources();
+// kIconPixels: every size of the program's icon up to 128, smallest first.
+#include "program_icon_pixels.inc"
+
+// The symbols the program uses; each is drawn by the program's icon.
+constexpr std::array<std::string_view, 1> kSymbols = {"arrow.left.arrow.right"};
+// A symbol is drawn in trays and menus only: the larger sizes would be kept for nothing.
+constexpr int kLargestSymbolSize = 48;
+
+// The sizes up to `largest`; other sizes are scaled from the nearest.
+QIcon iconUpTo(int largest) {
   QIcon icon;
-  for (int size : sizes) {
-    QImageReader reader(sizeFile(path, size), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (!image.isNull())
-      icon.addPixmap(QPixmap::fromImage(image));
+  for (const IconPixels& pixels : kIconPixels) {
+    if (pixels.size > largest)
+      break;
+    const QImage image(reinterpret_cast<const uchar*>(pixels.pixels), pixels.size, pixels.size,
+                       pixels.size * 4, QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
 }
 
 }  // namespace
 
-QString symbolResourcePath(const std::string& name) {
-  for (const auto& [symbol, path] : kSymbols) {
-    if (symbol == name)
-      return QString::fromLatin1(path);
-  }
-  return {};
-}
-
 QIcon programIcon() {
-  return iconFromPngs(QString::fromLatin1(kProgramIcon), kIconSizes);
+  return iconUpTo(128);
 }
 
 QIcon symbolIcon(const std::string& name) {
-  loadIconResources();
-  const QString path = symbolResourcePath(name);
-  if (path.isEmpty())
-    return {};
-  return iconFromPngs(path, kSymbolSizes);
+  for (std::string_view symbol : kSymbols) {
+    if (symbol == name)
+      return iconUpTo(kLargestSymbolSize);
+  }
+  return {};
 }
 
 }  // namespace qtkit::ui

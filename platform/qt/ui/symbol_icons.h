@@ -2,7 +2,6 @@
 // The symbols the program asks for by name, drawn from the program's own icons.
 
 #include <QIcon>
-#include <QString>
 #include <string>
 
 namespace qtkit::ui {
@@ -12,9 +11,5 @@ QIcon symbolIcon(const std::string& name);
 
 // The program's own icon, for its windows.
 QIcon programIcon();
-
-// The resources that draw a symbol, one PNG a size, named by their common beginning; an empty
-// string for a symbol the program lacks.
-QString symbolResourcePath(const std::string& name);
 
 }  // namespace qtkit::ui
