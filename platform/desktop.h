@@ -149,7 +149,9 @@ class Desktop {
   // program is shown. On a desktop where the channel is also what keeps a second copy from
   // running, a second copy leaves here with status 0 after one line on standard error; where
   // another copy holds the channel but the desktop has a guard of its own, or the channel cannot
-  // be had, one line on standard error says so and the program runs on without it.
+  // be had, one line on standard error says so and the program runs on without it. A desktop
+  // with a guard of its own may open the channel once the launch has run, so that nothing shown
+  // waits for it.
   virtual void serveControlRequests(ControlRequests requests) = 0;
 };
 

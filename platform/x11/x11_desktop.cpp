@@ -54,10 +54,17 @@ void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
   ensureDesktopBackend();
   // The display's selection keeps a second copy away (run()), so a name on the bus held by
   // another copy, such as one on another display of the same session, only costs this copy the
-  // channel.
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::OwnGuard);
+  // channel. Nothing waits on the claim, then: it is made once the launch has run and the tray's
+  // dock request has left, so that the icon does not wait for the bus's round trips.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [requests = std::move(requests)]() mutable {
+        flushRequests();
+        control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
+                               std::move(requests.quit), std::move(requests.checkForUpdates)},
+                              control::Guard::OwnGuard);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace x11

@@ -70,7 +70,9 @@ class RunningCopy {
                         desktop_.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL);
                },
                kDeadline) &&
-           process_.running();
+           process_.running() &&
+           // The claim on the bus follows the launch; an answered ping says it is done.
+           desktop_.waitUntilProgramCaughtUp();
   }
 
   // The command line with this copy's environment.

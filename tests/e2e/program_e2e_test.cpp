@@ -212,7 +212,9 @@ TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
   // The program leaves by exit() then; what it still holds is no leak.
   extraEnvironment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
   startProgram();
-  // What it said while starting (that no tray runs on this desktop) is set aside.
+  // What it said while starting (that no tray runs on this desktop, what became of its claim on
+  // the session bus) is set aside, once its event loop has answered a ping.
+  ASSERT_TRUE(desktop.waitUntilProgramCaughtUp());
   program.readAllErrors();
   desktop.stop();
   int signal = 0;
@@ -223,10 +225,14 @@ TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
   EXPECT_EQ(nonEmptyLines(said).size(), 1u) << said;
 }
 
-TEST(ProgramWithoutDisplay, EndsAtOnceWithOneLine) {
+// Where no server answers: a local display's socket, one on another host, a name that is no
+// display at all.
+class ProgramWithoutDisplay : public testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramWithoutDisplay, EndsAtOnceWithOneLineNamingIt) {
   ChildProcess program;
   ChildOptions options;
-  options.environment["DISPLAY"] = ":65000";
+  options.environment["DISPLAY"] = GetParam();
   options.unsetEnvironment = {"WAYLAND_DISPLAY"};
   options.captureOutput = true;
   ASSERT_TRUE(program.start({programPath()}, options));
@@ -235,7 +241,28 @@ TEST(ProgramWithoutDisplay, EndsAtOnceWithOneLine) {
   EXPECT_NE(*status, 0);
   const std::vector<std::string> lines = nonEmptyLines(program.readAllErrors());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find(":65000"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(std::string("cannot connect to the X display ") + GetParam()),
+            std::string::npos)
+      << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutDisplay,
+                         testing::Values(":65000", "unix:65000.0", "127.0.0.1:65000",
+                                         "no display"));
+
+TEST(ProgramWithoutDisplayName, SaysThatNoneIsSet) {
+  ChildProcess program;
+  ChildOptions options;
+  options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.environment["QT_QPA_PLATFORM"] = "xcb";
+  options.captureOutput = true;
+  ASSERT_TRUE(program.start({programPath()}, options));
+  const std::optional<int> status = program.waitForExit(kDeadline);
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  const std::vector<std::string> lines = nonEmptyLines(program.readAllErrors());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("(DISPLAY is not set)"), std::string::npos) << lines[0];
 }
 
 }  // namespace
