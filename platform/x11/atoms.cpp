@@ -70,13 +70,15 @@ Atoms internAll(xcb_connection_t* c) {
 }  // namespace
 
 const Atoms& atoms() {
-  static xcb_connection_t* internedFor = nullptr;
+  // Atoms are the server's: a new connection, wherever its address, interns them again.
+  static unsigned internedFor = 0;
   static Atoms cached{};
   xcb_connection_t* c = connection();
-  if (c != internedFor) {
+  const unsigned generation = c ? connectionGeneration() : 0;
+  if (generation != internedFor || !c) {
     cached = c ? internAll(c) : Atoms{};
     if (cached.netActiveWindow != XCB_ATOM_NONE || !c)
-      internedFor = c;
+      internedFor = generation;
   }
   return cached;
 }

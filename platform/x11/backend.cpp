@@ -89,11 +89,13 @@ void createApplication() {
 bool ensureDesktopBackend() {
   if (!QCoreApplication::instance())
     createApplication();
-  static bool filterInstalled = false;
-  if (!filterInstalled) {
+  // Once for each application object: a new one hears nothing through the old one's filter.
+  static QCoreApplication* filtered = nullptr;
+  if (filtered != QCoreApplication::instance()) {
     static NativeEventFilter filter;
-    QCoreApplication::instance()->installNativeEventFilter(&filter);
-    filterInstalled = true;
+    filtered = QCoreApplication::instance();
+    filtered->installNativeEventFilter(&filter);
+    QObject::connect(filtered, &QObject::destroyed, [] { filtered = nullptr; });
   }
   return connectionUsable();
 }

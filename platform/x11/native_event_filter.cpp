@@ -46,13 +46,13 @@ void onMappingNotify(const xcb_mapping_notify_event_t& event) {
 
 // The major opcode of XInput on this connection; 0 when the server lacks it.
 uint8_t xinputOpcode() {
-  static xcb_connection_t* askedFor = nullptr;
+  static unsigned askedFor = 0;
   static uint8_t opcode = 0;
   xcb_connection_t* c = connection();
-  if (c && c != askedFor) {
+  if (c && connectionGeneration() != askedFor) {
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     opcode = xi && xi->present ? xi->major_opcode : 0;
-    askedFor = c;
+    askedFor = connectionGeneration();
   }
   return opcode;
 }
@@ -68,13 +68,13 @@ void onGenericEvent(const xcb_generic_event_t& event) {
 
 // The first event code of XKB on this connection; 0 when the server lacks it.
 uint8_t xkbEventBase() {
-  static xcb_connection_t* askedFor = nullptr;
+  static unsigned askedFor = 0;
   static uint8_t base = 0;
   xcb_connection_t* c = connection();
-  if (c && c != askedFor) {
+  if (c && connectionGeneration() != askedFor) {
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
     base = xkb && xkb->present ? xkb->first_event : 0;
-    askedFor = c;
+    askedFor = connectionGeneration();
   }
   return base;
 }

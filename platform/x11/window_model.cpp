@@ -70,15 +70,15 @@ WindowModel& windowModel() {
 }
 
 bool WindowModel::follow() {
-  xcb_connection_t* c = connection();
-  if (following_ && c == followed_)
+  const unsigned generation = connectionGeneration();
+  if (following_ && generation == followed_)
     return true;
   // A new connection (a new application object) knows nothing of what the old one heard.
   *this = WindowModel{std::move(activeWindowRead_)};
   if (!connectionUsable() || !addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE))
     return false;
   following_ = true;
-  followed_ = c;
+  followed_ = generation;
   staleRootFacts_ = kEveryRootFact;
   settle();
   return true;

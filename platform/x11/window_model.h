@@ -68,7 +68,7 @@ class WindowModel {
   void stackingArrived(const std::optional<std::vector<uint32_t>>& bottomToTop);
 
   bool following_ = false;
-  xcb_connection_t* followed_ = nullptr;
+  unsigned followed_ = 0;  // connectionGeneration() of the connection followed
   bool settleScheduled_ = false;
   unsigned staleRootFacts_ = 0;
   std::unordered_set<xcb_window_t> staleWindows_;

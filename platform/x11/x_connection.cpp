@@ -16,6 +16,11 @@ xcb_connection_t* askQt(QCoreApplication* instance) {
   return native ? native->connection() : nullptr;
 }
 
+unsigned& generation() {
+  static unsigned counter = 0;
+  return counter;
+}
+
 }  // namespace
 
 xcb_connection_t* connection() {
@@ -28,9 +33,16 @@ xcb_connection_t* connection() {
     return cached;
   cached = askQt(instance);
   askedOf = cached ? instance : nullptr;
-  if (cached)
+  if (cached) {
+    ++generation();
     QObject::connect(instance, &QObject::destroyed, [] { askedOf = nullptr; });
+  }
   return cached;
+}
+
+unsigned connectionGeneration() {
+  connection();
+  return generation();
 }
 
 bool connectionUsable() {
@@ -51,9 +63,9 @@ xcb_window_t rootWindow() {
   xcb_connection_t* c = connection();
   if (!c)
     return XCB_WINDOW_NONE;
-  static xcb_connection_t* cachedFor = nullptr;
+  static unsigned cachedFor = 0;
   static xcb_window_t cachedRoot = XCB_WINDOW_NONE;
-  if (cachedFor == c)
+  if (cachedFor == connectionGeneration())
     return cachedRoot;
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   const int wanted = screenNumber();
@@ -61,7 +73,7 @@ xcb_window_t rootWindow() {
     xcb_screen_next(&it);
   if (!it.rem)
     it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  cachedFor = c;
+  cachedFor = connectionGeneration();
   cachedRoot = it.rem ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
   return cachedRoot;
 }

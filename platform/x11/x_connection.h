@@ -9,6 +9,10 @@ namespace x11 {
 // application object exists). Usable from the main thread only.
 xcb_connection_t* connection();
 
+// Counts the connections connection() has given: a new application object's connection gets a
+// number of its own even where it got the old one's address. 0 before the first.
+unsigned connectionGeneration();
+
 // The root window of the screen the program runs on; XCB_WINDOW_NONE without a connection.
 xcb_window_t rootWindow();
 

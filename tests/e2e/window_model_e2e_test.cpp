@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "platform/x11/backend.h"
 #include "tests/e2e/backend_fixture.h"
 
 namespace {
@@ -128,6 +131,39 @@ TEST_F(WindowModel, AWindowsOwnChangesShowWithoutTheListChanging) {
   xcb_unmap_window(c, w);
   desktop.probe().sync();
   ASSERT_TRUE(eventually([&] { return !entryFor(w) || !entryFor(w)->onScreen; }));
+}
+
+// An application object made anew, on another display, may get the old connection's address;
+// the desktop must still read the new display afresh and hear its events.
+TEST_F(WindowModel, ANewApplicationObjectOnAnotherDisplayStartsAfresh) {
+  const auto listedPids = [&] {
+    std::vector<platform::ProcessId> pids;
+    for (const platform::ListedWindow& listed : x11Desktop.windowList())
+      pids.push_back(listed.pid);
+    return pids;
+  };
+  ASSERT_TRUE(eventually([&] { return std::ranges::count(listedPids(), a.pid) == 1; }));
+  e2e::PrivateDesktop other;
+  ASSERT_EQ(other.start(), "");
+  const e2e::SampleClient b = other.startXterm("window B");
+  ASSERT_NE(b.window, XCB_WINDOW_NONE);
+
+  app.reset();
+  setenv("DISPLAY", other.display().c_str(), 1);
+  static int argc = 1;
+  static char name[] = "backend-test";
+  static char* argv[] = {name, nullptr};
+  app = std::make_unique<QApplication>(argc, argv);
+  ASSERT_TRUE(x11::ensureDesktopBackend());
+  EXPECT_TRUE(eventually([&] {
+    const auto pids = listedPids();
+    return std::ranges::count(pids, b.pid) == 1 && std::ranges::count(pids, a.pid) == 0;
+  }));
+  // Its events reach the desktop: a window opened now is listed.
+  const e2e::SampleClient c = other.startXterm("window C");
+  EXPECT_TRUE(eventually([&] { return std::ranges::count(listedPids(), c.pid) == 1; }));
+  // Gone before the other display is.
+  app.reset();
 }
 
 }  // namespace
