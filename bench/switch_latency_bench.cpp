@@ -1,6 +1,7 @@
 // From a press, injected through XTest, to the window manager's report on a second connection
 // that the other window is active: the program's shortcut (Control+W) next to openbox's own
-// NextWindow on a bare key, in the same run on the same desktop. Two real clients take turns,
+// NextWindow on a bare key, in the same run on the same desktop, and the least a switcher can do
+// there (least_switcher, on another bare key). Two real clients take turns,
 // alone on the screen and among 300 windows; presses come as a user's do (about 300 ms apart,
 // each key held 20 ms) and, separately, as fast as the switches land.
 // Usage: switch_latency_bench <program> [presses of each kind, 120 unless given]
@@ -29,9 +30,12 @@ constexpr Pace kUserPace{"300 ms apart, held 20 ms", milliseconds(300), millisec
 // A millisecond apart at least, or the program takes the second press for the key's repeat.
 constexpr Pace kHot{"back to back", milliseconds(2), milliseconds(0)};
 
-struct Trio {
-  bench::Figures ours, openbox, request;
+struct Arms {
+  bench::Figures ours, openbox, request, least;
 };
+
+// The least switcher's key, which openbox leaves alone.
+constexpr xcb_keycode_t kF11Key = 95;
 
 void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
   xcb_test_fake_input(probe.connection(), type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
@@ -112,10 +116,22 @@ double timedRequest(bench::BenchDesktop& bench, xcb_window_t from, xcb_window_t 
       .count();
 }
 
-// Rounds of four: the program switches from a to b, openbox's NextWindow from b back to a (the
-// one focused before), the benchmark's own request from a to b, NextWindow back to a. Each
-// switch starts from the same state as the others.
-Trio measure(const std::string& program, int windowsOnScreen, const Pace& pace, int presses) {
+// The least switcher on this desktop, its grab in place.
+void startLeastSwitcher(bench::BenchDesktop& bench, e2e::ChildProcess& least) {
+  if (!least.start({PENDULUM_LEAST_SWITCHER, std::to_string(kF11Key)},
+                   bench.desktop().childOptions()) ||
+      !e2e::waitUntil([&] { return bench.desktop().probe().keyGrabbedElsewhere(kF11Key, 0); },
+                      e2e::kDeadline)) {
+    std::fprintf(stderr, "benchmark: the least switcher did not start\n");
+    std::exit(1);
+  }
+}
+
+// Rounds: the program switches from a to b, openbox's NextWindow from b back to a (the one
+// focused before); every other round the benchmark's own request from a to b and the least
+// switcher from a to b, each followed by NextWindow back to a. Each switch starts from the same
+// state as the others.
+Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, int presses) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
   const e2e::SampleClient b = bench.desktop().startXlogo();
@@ -126,7 +142,9 @@ Trio measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
     std::fprintf(stderr, "benchmark: the shortcut does not switch\n");
     std::exit(1);
   }
-  std::vector<double> ours, openbox, request;
+  e2e::ChildProcess leastSwitcher;
+  startLeastSwitcher(bench, leastSwitcher);
+  std::vector<double> ours, openbox, request, least;
   const auto nextWindow = [&] {
     std::this_thread::sleep_for(pace.gap);
     openbox.push_back(timedPress(bench, 0, bench::kNextWindowKey, pace.hold, b.window, a.window));
@@ -142,9 +160,14 @@ Trio measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
       std::this_thread::sleep_for(pace.gap);
       request.push_back(timedRequest(bench, a.window, b.window));
       nextWindow();
+      std::this_thread::sleep_for(pace.gap);
+      least.push_back(timedPress(bench, 0, kF11Key, pace.hold, a.window, b.window));
+      bench.desktop().waitUntilProgramCaughtUp();
+      nextWindow();
     }
   }
-  return {bench::figuresOf(ours), bench::figuresOf(openbox), bench::figuresOf(request)};
+  return {bench::figuresOf(ours), bench::figuresOf(openbox), bench::figuresOf(request),
+          bench::figuresOf(least)};
 }
 
 void printRow(const std::string& what, const char* switcher, const bench::Figures& f) {
@@ -174,7 +197,7 @@ int main(int argc, char** argv) {
   struct Case {
     int windows;
     const Pace* pace;
-    Trio figures;
+    Arms figures;
   };
   std::vector<Case> cases = {
       {2, &kUserPace, {}}, {300, &kUserPace, {}}, {2, &kHot, {}}, {300, &kHot, {}}};
@@ -186,12 +209,13 @@ int main(int argc, char** argv) {
     printRow(what, "pendulumware (Control+W)", c.figures.ours);
     printRow(what, "openbox NextWindow (F12)", c.figures.openbox);
     printRow(what, "its request, sent by the benchmark", c.figures.request);
+    printRow(what, "the least switcher (F11)", c.figures.least);
   }
   std::printf("\n| goal | measured | met |\n|---|---|---|\n");
   for (const Case& c : cases) {
     if (c.pace != &kUserPace)
       continue;
-    const Trio& f = c.figures;
+    const Arms& f = c.figures;
     const std::string at = " at " + std::to_string(c.windows) + " windows";
     printGoal("median no slower than openbox's" + at, ratioText(f.ours.median, f.openbox.median),
               f.ours.median <= f.openbox.median);
@@ -202,6 +226,15 @@ int main(int argc, char** argv) {
       std::snprintf(measured, sizeof measured, "%.3f ms", f.ours.median);
       printGoal("median <= 2 ms" + at, measured, f.ours.median <= 2.0);
     }
+  }
+  std::printf(
+      "\n| case | median: pendulumware / least switcher | p95: pendulumware / least switcher |\n");
+  std::printf("|---|---|---|\n");
+  for (const Case& c : cases) {
+    const Arms& f = c.figures;
+    std::printf("| %d windows, %s | %s | %s |\n", c.windows, c.pace->name,
+                ratioText(f.ours.median, f.least.median).c_str(),
+                ratioText(f.ours.p95, f.least.p95).c_str());
   }
   return 0;
 }
