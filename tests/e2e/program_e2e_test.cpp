@@ -226,34 +226,22 @@ TEST_F(Program, ALostDisplayEndsTheProgramWithOneLine) {
 }
 
 // Where no server answers: a local display's socket, one on another host, a name that is no
-// display at all.
-class ProgramWithoutDisplay : public testing::TestWithParam<const char*> {};
+// display at all, no name.
+struct Unreachable {
+  const char* display;  // nullptr: DISPLAY unset
+  const char* said;     // what the line names
+};
+
+class ProgramWithoutDisplay : public testing::TestWithParam<Unreachable> {};
 
 TEST_P(ProgramWithoutDisplay, EndsAtOnceWithOneLineNamingIt) {
   ChildProcess program;
   ChildOptions options;
-  options.environment["DISPLAY"] = GetParam();
   options.unsetEnvironment = {"WAYLAND_DISPLAY"};
-  options.captureOutput = true;
-  ASSERT_TRUE(program.start({programPath()}, options));
-  const std::optional<int> status = program.waitForExit(kDeadline);
-  ASSERT_TRUE(status);
-  EXPECT_NE(*status, 0);
-  const std::vector<std::string> lines = nonEmptyLines(program.readAllErrors());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find(std::string("cannot connect to the X display ") + GetParam()),
-            std::string::npos)
-      << lines[0];
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutDisplay,
-                         testing::Values(":65000", "unix:65000.0", "127.0.0.1:65000",
-                                         "no display"));
-
-TEST(ProgramWithoutDisplayName, SaysThatNoneIsSet) {
-  ChildProcess program;
-  ChildOptions options;
-  options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  if (GetParam().display)
+    options.environment["DISPLAY"] = GetParam().display;
+  else
+    options.unsetEnvironment.push_back("DISPLAY");
   options.environment["QT_QPA_PLATFORM"] = "xcb";
   options.captureOutput = true;
   ASSERT_TRUE(program.start({programPath()}, options));
@@ -262,7 +250,16 @@ TEST(ProgramWithoutDisplayName, SaysThatNoneIsSet) {
   EXPECT_NE(*status, 0);
   const std::vector<std::string> lines = nonEmptyLines(program.readAllErrors());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("(DISPLAY is not set)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(std::string("cannot connect to the X display ") + GetParam().said),
+            std::string::npos)
+      << lines[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutDisplay,
+                         testing::Values(Unreachable{":65000", ":65000"},
+                                         Unreachable{"unix:65000.0", "unix:65000.0"},
+                                         Unreachable{"127.0.0.1:65000", "127.0.0.1:65000"},
+                                         Unreachable{"no display", "no display"},
+                                         Unreachable{nullptr, "(DISPLAY is not set)"}));
 
 }  // namespace
