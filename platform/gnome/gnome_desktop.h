@@ -6,17 +6,18 @@
 //
 // Qt's application object is made at the first call that needs it and lives for the process, so
 // a process makes one GnomeDesktop. The operations are implemented by concern: the event loop,
-// windows and keys here, settings, the permission and the interface in gnome_desktop_services.cpp.
+// windows and keys here, the permission, alerts and addresses in gnome_desktop_services.cpp; the
+// settings, the login item and the rest of the interface are qtkit::QtDesktop's.
 
 #include <memory>
 
-#include "platform/desktop.h"
+#include "platform/qt/qt_desktop.h"
 
 namespace gnome {
 
 class WindowSystem;
 
-class GnomeDesktop : public platform::Desktop {
+class GnomeDesktop : public qtkit::QtDesktop {
  public:
   GnomeDesktop();
   ~GnomeDesktop() override;
@@ -44,25 +45,16 @@ class GnomeDesktop : public platform::Desktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  std::optional<int64_t> storedInteger(const std::string& key) override;
-  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
-
-  platform::LoginItemStatus loginItemStatus() override;
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
-
   bool isTrusted(bool mayPrompt) override;
   platform::PermissionExplanation permissionExplanation() override;
 
   size_t runAlert(const platform::AlertContent& alert) override;
   bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
-  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
-      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
-  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
 
   void serveControlRequests(platform::ControlRequests requests) override;
 
  private:
+  void prepareInterface() override;
   // The Shell's end, made with Qt's application object at the first call that needs it.
   WindowSystem& shell();
 

@@ -1,4 +1,5 @@
-// Stored settings, the login item, the permission question and the interface.
+// The permission question, alerts and addresses (the Shell's extensions app among them), the
+// control channel, and what the interface needs made first.
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -7,10 +8,7 @@
 #include "platform/gnome/extension_permission.h"
 #include "platform/gnome/gnome_desktop.h"
 #include "platform/gnome/gnome_window_system.h"
-#include "platform/qt/login_item.h"
-#include "platform/qt/settings_store.h"
 #include "platform/qt/ui/interface_widgets.h"
-#include "platform/qt/update/updater_controller.h"
 #include "platform/qt/url_handler.h"
 
 namespace gnome {
@@ -22,23 +20,6 @@ bool extensionsAppInstalled() {
 }
 
 }  // namespace
-
-std::optional<int64_t> GnomeDesktop::storedInteger(const std::string& key) {
-  return qtkit::storedInteger(key);
-}
-
-platform::ChangeResult GnomeDesktop::storeInteger(const std::string& key, int64_t value) {
-  return qtkit::storeInteger(key, value);
-}
-
-// GNOME starts the XDG autostart entries at login.
-platform::LoginItemStatus GnomeDesktop::loginItemStatus() {
-  return qtkit::loginItemStatus();
-}
-
-platform::ChangeResult GnomeDesktop::setLoginItemEnabled(bool startAtLogin) {
-  return qtkit::setLoginItemEnabled(startAtLogin);
-}
 
 // GNOME asks nothing of its own: the Shell runs the extension or it does not.
 bool GnomeDesktop::isTrusted(bool) {
@@ -66,23 +47,8 @@ bool GnomeDesktop::openURL(const std::string& url) {
   return qtkit::openWithDesktopHandler(url);
 }
 
-// Where a tray host runs (GNOME's AppIndicator extension), the Qt tray icon shows there; the
-// program's extension shows the menu in the top bar only where none does.
-std::unique_ptr<platform::StatusItem> GnomeDesktop::addStatusItem(platform::TrayMenu menu) {
+void GnomeDesktop::prepareInterface() {
   shell();
-  return qtkit::ui::makeTrayIcon(std::move(menu));
-}
-
-std::unique_ptr<platform::PrefsWindowView> GnomeDesktop::openPrefsWindow(
-    const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) {
-  shell();
-  return qtkit::ui::makePrefsDialog(model, events);
-}
-
-std::unique_ptr<platform::UpdateComponent> GnomeDesktop::createUpdateComponent(
-    bool startingUpdater) {
-  shell();
-  return std::make_unique<UpdaterController>(startingUpdater);
 }
 
 }  // namespace gnome

@@ -6,12 +6,13 @@
 //
 // A process makes one KdeDesktop: the Qt application object, the compositor connection and the
 // program's KGlobalAccel component belong to the process. The operations are implemented by
-// concern: the event loop, windows and keys here, settings, the permission and the interface in
-// kde_desktop_services.cpp.
+// concern: the event loop, windows and keys here, the permission and the control channel in
+// kde_desktop_services.cpp; the settings, the login item and the interface are
+// qtkit::QtDesktop's.
 
 #include <memory>
 
-#include "platform/desktop.h"
+#include "platform/qt/qt_desktop.h"
 
 namespace kde {
 
@@ -19,7 +20,7 @@ class AlertCloseWatch;
 class ProgramSync;
 class WindowSystem;
 
-class KdeDesktop : public platform::Desktop {
+class KdeDesktop : public qtkit::QtDesktop {
  public:
   KdeDesktop();
   ~KdeDesktop() override;
@@ -47,24 +48,13 @@ class KdeDesktop : public platform::Desktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  std::optional<int64_t> storedInteger(const std::string& key) override;
-  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
-
-  platform::LoginItemStatus loginItemStatus() override;
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
-
   bool isTrusted(bool mayPrompt) override;
   platform::PermissionExplanation permissionExplanation() override;
 
-  size_t runAlert(const platform::AlertContent& alert) override;
-  bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
-  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
-      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
-  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
   void serveControlRequests(platform::ControlRequests requests) override;
 
  private:
+  void prepareInterface() override;
   // The Qt application and the window system, made at the first operation that needs them.
   WindowSystem& windows();
 

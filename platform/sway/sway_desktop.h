@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/qt/qt_desktop.h"
 
 namespace sway {
 
 class WindowSystem;
 
-class SwayDesktop : public platform::Desktop {
+class SwayDesktop : public qtkit::QtDesktop {
  public:
   SwayDesktop();
   ~SwayDesktop() override;
@@ -46,24 +46,13 @@ class SwayDesktop : public platform::Desktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  std::optional<int64_t> storedInteger(const std::string& key) override;
-  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
-
-  platform::LoginItemStatus loginItemStatus() override;
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
-
   bool isTrusted(bool mayPrompt) override;
   platform::PermissionExplanation permissionExplanation() override;
 
-  size_t runAlert(const platform::AlertContent& alert) override;
-  bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
-  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
-      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
-  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
   void serveControlRequests(platform::ControlRequests requests) override;
 
  private:
+  void prepareInterface() override;
   // The application object and the connection to sway, made at the first need.
   WindowSystem& windows();
   // Unbinds every hot key still registered.

@@ -1,32 +1,10 @@
-// Stored settings, the login item, the permission question and the interface: the pieces every
-// Qt desktop shares (platform/qt/).
+// The permission question, the control channel, and what the interface needs made first.
 
 #include "platform/control/control_service.h"
-#include "platform/qt/login_item.h"
-#include "platform/qt/settings_store.h"
-#include "platform/qt/ui/interface_widgets.h"
-#include "platform/qt/update/updater_controller.h"
-#include "platform/qt/url_handler.h"
 #include "platform/sway/sway_desktop.h"
 #include "platform/sway/sway_window_system.h"
 
 namespace sway {
-
-std::optional<int64_t> SwayDesktop::storedInteger(const std::string& key) {
-  return qtkit::storedInteger(key);
-}
-
-platform::ChangeResult SwayDesktop::storeInteger(const std::string& key, int64_t value) {
-  return qtkit::storeInteger(key, value);
-}
-
-platform::LoginItemStatus SwayDesktop::loginItemStatus() {
-  return qtkit::loginItemStatus();
-}
-
-platform::ChangeResult SwayDesktop::setLoginItemEnabled(bool startAtLogin) {
-  return qtkit::setLoginItemEnabled(startAtLogin);
-}
 
 bool SwayDesktop::isTrusted(bool) {
   // Every client of sway's IPC socket may list, focus and bind: there is no permission to hold,
@@ -42,39 +20,16 @@ platform::PermissionExplanation SwayDesktop::permissionExplanation() {
           "OK", "Later", ""};
 }
 
-size_t SwayDesktop::runAlert(const platform::AlertContent& alert) {
-  windows();
-  return qtkit::ui::runAlertBox(alert);
-}
-
-bool SwayDesktop::openURL(const std::string& url) {
-  windows();
-  return qtkit::openWithDesktopHandler(url);
-}
-
-std::unique_ptr<platform::StatusItem> SwayDesktop::addStatusItem(platform::TrayMenu menu) {
-  windows();
-  return qtkit::ui::makeTrayIcon(std::move(menu));
-}
-
-std::unique_ptr<platform::PrefsWindowView> SwayDesktop::openPrefsWindow(
-    const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) {
-  windows();
-  return qtkit::ui::makePrefsDialog(model, events);
-}
-
-std::unique_ptr<platform::UpdateComponent> SwayDesktop::createUpdateComponent(
-    bool startingUpdater) {
-  windows();
-  return std::make_unique<UpdaterController>(startingUpdater);
-}
-
 void SwayDesktop::serveControlRequests(platform::ControlRequests requests) {
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here and its bindings never take the first one's place.
   control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
                          std::move(requests.quit), std::move(requests.checkForUpdates)},
                         control::Guard::BusName);
+}
+
+void SwayDesktop::prepareInterface() {
+  windows();
 }
 
 }  // namespace sway

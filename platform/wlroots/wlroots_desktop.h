@@ -14,14 +14,14 @@
 #include <memory>
 #include <optional>
 
-#include "platform/desktop.h"
+#include "platform/qt/qt_desktop.h"
 
 namespace wlroots {
 
 class WindowSystem;
 class KeyboardMap;
 
-class WlrootsDesktop : public platform::Desktop {
+class WlrootsDesktop : public qtkit::QtDesktop {
  public:
   WlrootsDesktop();
   ~WlrootsDesktop() override;
@@ -54,28 +54,18 @@ class WlrootsDesktop : public platform::Desktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  std::optional<int64_t> storedInteger(const std::string& key) override;
-  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
-
-  platform::LoginItemStatus loginItemStatus() override;
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
-
   // True while the compositor offers the foreign-toplevel manager, which the program needs to
   // see and activate other applications' windows; nothing to ask the user.
   bool isTrusted(bool mayPrompt) override;
   platform::PermissionExplanation permissionExplanation() override;
 
   size_t runAlert(const platform::AlertContent& alert) override;
-  bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
-  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
-      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
-  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
 
   // The program's name on the session bus is what keeps a second copy from running here.
   void serveControlRequests(platform::ControlRequests requests) override;
 
  private:
+  void prepareInterface() override;
   // Connects at the first need, once; null when there is no compositor or it offers no
   // foreign-toplevel manager (said once on standard error).
   WindowSystem* windows();

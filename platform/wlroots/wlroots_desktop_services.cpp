@@ -1,12 +1,8 @@
-// The keyboard's names, stored settings, the login item, the permission question and the
-// interface: platform/qt's, on Qt's Wayland platform.
+// The keyboard's names, the permission question, alerts, the control channel, and what the
+// interface needs made first.
 
 #include "platform/control/control_service.h"
-#include "platform/qt/login_item.h"
-#include "platform/qt/settings_store.h"
 #include "platform/qt/ui/interface_widgets.h"
-#include "platform/qt/update/updater_controller.h"
-#include "platform/qt/url_handler.h"
 #include "platform/virtual_key_codes.h"
 #include "platform/wlroots/shortcut_configuration.h"
 #include "platform/wlroots/window_system.h"
@@ -48,22 +44,6 @@ void WlrootsDesktop::stopKeyCapture() {
   qtkit::ui::stopWidgetKeyCapture();
 }
 
-std::optional<int64_t> WlrootsDesktop::storedInteger(const std::string& key) {
-  return qtkit::storedInteger(key);
-}
-
-platform::ChangeResult WlrootsDesktop::storeInteger(const std::string& key, int64_t value) {
-  return qtkit::storeInteger(key, value);
-}
-
-platform::LoginItemStatus WlrootsDesktop::loginItemStatus() {
-  return qtkit::loginItemStatus();
-}
-
-platform::ChangeResult WlrootsDesktop::setLoginItemEnabled(bool startAtLogin) {
-  return qtkit::setLoginItemEnabled(startAtLogin);
-}
-
 bool WlrootsDesktop::isTrusted(bool) {
   WindowSystem* system = windows();
   return system && system->connected();
@@ -85,27 +65,6 @@ size_t WlrootsDesktop::runAlert(const platform::AlertContent& alert) {
   return answer;
 }
 
-bool WlrootsDesktop::openURL(const std::string& url) {
-  return qtkit::openWithDesktopHandler(url);
-}
-
-std::unique_ptr<platform::StatusItem> WlrootsDesktop::addStatusItem(platform::TrayMenu menu) {
-  windows();
-  return qtkit::ui::makeTrayIcon(std::move(menu));
-}
-
-std::unique_ptr<platform::PrefsWindowView> WlrootsDesktop::openPrefsWindow(
-    const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) {
-  windows();
-  return qtkit::ui::makePrefsDialog(model, events);
-}
-
-std::unique_ptr<platform::UpdateComponent> WlrootsDesktop::createUpdateComponent(
-    bool startingUpdater) {
-  windows();
-  return std::make_unique<UpdaterController>(startingUpdater);
-}
-
 void WlrootsDesktop::serveControlRequests(platform::ControlRequests requests) {
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here.
@@ -113,6 +72,10 @@ void WlrootsDesktop::serveControlRequests(platform::ControlRequests requests) {
   control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
                          std::move(requests.quit), std::move(requests.checkForUpdates)},
                         control::Guard::BusName);
+}
+
+void WlrootsDesktop::prepareInterface() {
+  windows();
 }
 
 }  // namespace wlroots

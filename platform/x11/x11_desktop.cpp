@@ -67,4 +67,8 @@ void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
       Qt::QueuedConnection);
 }
 
+void X11Desktop::prepareInterface() {
+  ensureDesktopBackend();
+}
+
 }  // namespace x11

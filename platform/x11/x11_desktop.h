@@ -5,14 +5,15 @@
 // Its state (the hot-key grabs, the activation monitor, the claim on the display) belongs to the
 // process and its one X connection, so a process makes one X11Desktop. The operations are
 // implemented by concern: the event loop here, windows and activations in
-// x11_desktop_windows.cpp, keys in x11_desktop_keys.cpp, stored settings, the login item and the
-// permission in x11_desktop_services.cpp, the interface in x11_desktop_interface.cpp.
+// x11_desktop_windows.cpp, keys in x11_desktop_keys.cpp, the permission in
+// x11_desktop_services.cpp; the stored settings, the login item and the interface are
+// qtkit::QtDesktop's.
 
-#include "platform/desktop.h"
+#include "platform/qt/qt_desktop.h"
 
 namespace x11 {
 
-class X11Desktop : public platform::Desktop {
+class X11Desktop : public qtkit::QtDesktop {
  public:
   int run(std::function<void()> didFinishLaunching) override;
   void terminate() override;
@@ -37,23 +38,13 @@ class X11Desktop : public platform::Desktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  std::optional<int64_t> storedInteger(const std::string& key) override;
-  platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
-
-  platform::LoginItemStatus loginItemStatus() override;
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
-
   bool isTrusted(bool mayPrompt) override;
   platform::PermissionExplanation permissionExplanation() override;
 
-  size_t runAlert(const platform::AlertContent& alert) override;
-  bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
-  std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
-      const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
-  std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
-
   void serveControlRequests(platform::ControlRequests requests) override;
+
+ private:
+  void prepareInterface() override;
 };
 
 }  // namespace x11

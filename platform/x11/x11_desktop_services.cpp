@@ -1,26 +1,8 @@
-// Stored settings, the login item and the permission question.
+// The permission question.
 
-#include "platform/qt/login_item.h"
-#include "platform/qt/settings_store.h"
 #include "platform/x11/x11_desktop.h"
 
 namespace x11 {
-
-std::optional<int64_t> X11Desktop::storedInteger(const std::string& key) {
-  return qtkit::storedInteger(key);
-}
-
-platform::ChangeResult X11Desktop::storeInteger(const std::string& key, int64_t value) {
-  return qtkit::storeInteger(key, value);
-}
-
-platform::LoginItemStatus X11Desktop::loginItemStatus() {
-  return qtkit::loginItemStatus();
-}
-
-platform::ChangeResult X11Desktop::setLoginItemEnabled(bool startAtLogin) {
-  return qtkit::setLoginItemEnabled(startAtLogin);
-}
 
 bool X11Desktop::isTrusted(bool) {
   // Every X client may read the window manager's lists and ask it to raise and activate windows:

@@ -1,0 +1,53 @@
+#include "platform/qt/qt_desktop.h"
+
+#include "platform/qt/login_item.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/ui/interface_widgets.h"
+#include "platform/qt/update/updater_controller.h"
+#include "platform/qt/url_handler.h"
+
+namespace qtkit {
+
+std::optional<int64_t> QtDesktop::storedInteger(const std::string& key) {
+  return qtkit::storedInteger(key);
+}
+
+platform::ChangeResult QtDesktop::storeInteger(const std::string& key, int64_t value) {
+  return qtkit::storeInteger(key, value);
+}
+
+platform::LoginItemStatus QtDesktop::loginItemStatus() {
+  return qtkit::loginItemStatus();
+}
+
+platform::ChangeResult QtDesktop::setLoginItemEnabled(bool startAtLogin) {
+  return qtkit::setLoginItemEnabled(startAtLogin);
+}
+
+size_t QtDesktop::runAlert(const platform::AlertContent& alert) {
+  prepareInterface();
+  return ui::runAlertBox(alert);
+}
+
+bool QtDesktop::openURL(const std::string& url) {
+  prepareInterface();
+  return openWithDesktopHandler(url);
+}
+
+std::unique_ptr<platform::StatusItem> QtDesktop::addStatusItem(platform::TrayMenu menu) {
+  prepareInterface();
+  return ui::makeTrayIcon(std::move(menu));
+}
+
+std::unique_ptr<platform::PrefsWindowView> QtDesktop::openPrefsWindow(
+    const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) {
+  prepareInterface();
+  return ui::makePrefsDialog(model, events);
+}
+
+std::unique_ptr<platform::UpdateComponent> QtDesktop::createUpdateComponent(bool startingUpdater) {
+  prepareInterface();
+  return std::make_unique<UpdaterController>(startingUpdater);
+}
+
+}  // namespace qtkit
