@@ -53,9 +53,14 @@ TEST_F(KdeDesktop, ActivatesTheApplicationsFrontWindow) {
   ASSERT_TRUE(b->waitUntilActive("b"));
   ASSERT_TRUE(waitUntil([&] { return listedNumbers().front() == windowsOf(b).front(); }));
 
-  a->forget();
+  // KWin's word that a1 is in front and active, as the program hears it. a's own report of the
+  // focus may not come: its window lost the focus and got it back just now, which Qt, if it had
+  // not yet looked, reports as no change.
+  platform::ProcessId reported = 0;
+  windows_->observeActivations(
+      [&reported](const ActivatedApplication& application) { reported = application.pid; });
   ASSERT_TRUE(windows_->activateApplication(a->pid()));
-  EXPECT_TRUE(a->waitUntilActive("a1"));
+  EXPECT_TRUE(waitUntil([&] { return reported == a->pid() && listedNumbers().front() == a1; }));
   EXPECT_FALSE(windows_->activateApplication(0));
 }
 
