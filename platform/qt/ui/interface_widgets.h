@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/interface.h"
 #include "platform/keys.h"
+
+class QKeyEvent;
 
 namespace qtkit::ui {
 
@@ -23,12 +26,18 @@ std::unique_ptr<platform::PrefsWindowView> makePrefsDialog(const platform::Prefs
 // A modal QMessageBox sized for its text; returns the button index as Desktop::runAlert says.
 size_t runAlertBox(const platform::AlertContent& alert);
 
+// How a desktop reads one of the presses Qt delivers as the port's key event; nothing for a key
+// it does not record (a modifier, a key its table lacks).
+using KeyPressReader = std::function<std::optional<platform::KeyEvent>(const QKeyEvent&)>;
+
+// The press by its key symbol, in the stored numbering (widget_key_table.h).
+std::optional<platform::KeyEvent> keyEventBySymbol(const QKeyEvent& event);
+
 // The recorder's key capture from the key presses Qt delivers to the program's own windows, for
 // desktops that offer no global watch on the keyboard; Desktop::startKeyCapture/stopKeyCapture
-// say how. Key codes in the stored numbering (widget_key_table.h). The scope it returns is the
-// program's own windows only.
+// say how. Each press is read by `read`. The scope it returns is the program's own windows only.
 platform::KeyCaptureScope startWidgetKeyCapture(
-    std::function<void(const platform::KeyEvent&)> pressed);
+    std::function<void(const platform::KeyEvent&)> pressed, KeyPressReader read = keyEventBySymbol);
 void stopWidgetKeyCapture();
 
 }  // namespace qtkit::ui

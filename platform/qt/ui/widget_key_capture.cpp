@@ -30,8 +30,9 @@ std::optional<uint32_t> keysymOf(const QKeyEvent& event) {
 
 class WidgetKeyCapture : public QObject {
  public:
-  void begin(std::function<void(const platform::KeyEvent&)> pressed) {
+  void begin(std::function<void(const platform::KeyEvent&)> pressed, KeyPressReader read) {
     pressed_ = std::move(pressed);
+    read_ = std::move(read);
     ++generation_;
   }
   void end() {
@@ -60,14 +61,9 @@ class WidgetKeyCapture : public QObject {
 
  private:
   void onPress(const QKeyEvent& event) {
-    if (event.isAutoRepeat())
+    if (event.isAutoRepeat() || !read_)
       return;
-    const std::optional<uint32_t> keysym = keysymOf(event);
-    if (!keysym)
-      return;
-    const std::optional<platform::KeyEvent> press =
-        keyEventForKeysym(*keysym, static_cast<uint32_t>(event.modifiers().toInt()));
-    if (press)
+    if (const std::optional<platform::KeyEvent> press = read_(event))
       deliver(*press);
   }
 
@@ -84,6 +80,7 @@ class WidgetKeyCapture : public QObject {
   }
 
   std::function<void(const platform::KeyEvent&)> pressed_;
+  KeyPressReader read_;
   uint64_t generation_ = 0;
 };
 
@@ -92,8 +89,15 @@ WidgetKeyCapture* capture = nullptr;
 
 }  // namespace
 
+std::optional<platform::KeyEvent> keyEventBySymbol(const QKeyEvent& event) {
+  const std::optional<uint32_t> keysym = keysymOf(event);
+  if (!keysym)
+    return std::nullopt;
+  return keyEventForKeysym(*keysym, static_cast<uint32_t>(event.modifiers().toInt()));
+}
+
 platform::KeyCaptureScope startWidgetKeyCapture(
-    std::function<void(const platform::KeyEvent&)> pressed) {
+    std::function<void(const platform::KeyEvent&)> pressed, KeyPressReader read) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app)
     return {};
@@ -103,7 +107,7 @@ platform::KeyCaptureScope startWidgetKeyCapture(
     app->installEventFilter(capture);
     QObject::connect(capture, &QObject::destroyed, [] { capture = nullptr; });
   }
-  capture->begin(std::move(pressed));
+  capture->begin(std::move(pressed), std::move(read));
   return {true, false};
 }
 

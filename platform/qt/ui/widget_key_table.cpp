@@ -84,6 +84,8 @@ uint32_t unshiftedLetter(uint32_t keysym) {
   return keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z ? keysym - XKB_KEY_A + XKB_KEY_a : keysym;
 }
 
+}  // namespace
+
 platform::EventFlags flagsFromQt(uint32_t qtModifiers) {
   platform::EventFlags flags = 0;
   if (qtModifiers & Qt::ControlModifier)
@@ -96,8 +98,6 @@ platform::EventFlags flagsFromQt(uint32_t qtModifiers) {
     flags |= platform::kEventFlagShift;
   return flags;
 }
-
-}  // namespace
 
 std::optional<uint16_t> keyCodeForKeysym(uint32_t keysym) {
   const uint32_t symbol = unshiftedLetter(keysym);

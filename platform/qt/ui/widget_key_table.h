@@ -11,6 +11,9 @@
 
 namespace qtkit::ui {
 
+// The modifiers of the port's key events for Qt's `qtModifiers` (Qt::KeyboardModifiers as bits).
+platform::EventFlags flagsFromQt(uint32_t qtModifiers);
+
 // The key code of `keysym` (an xkb key symbol); nothing for a modifier key or a symbol the table
 // lacks.
 std::optional<uint16_t> keyCodeForKeysym(uint32_t keysym);
