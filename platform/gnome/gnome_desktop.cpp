@@ -40,19 +40,7 @@ WindowSystem& GnomeDesktop::shell() {
 
 int GnomeDesktop::run(std::function<void()> didFinishLaunching) {
   shell();
-  // Once per process, however often the loop is entered: the program launches once.
-  static bool launched = false;
-  if (!launched && didFinishLaunching) {
-    launched = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
-                              Qt::QueuedConnection);
-  }
-  return QCoreApplication::exec();
-}
-
-void GnomeDesktop::terminate() {
-  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
-  QCoreApplication::exit(0);
+  return runEventLoop(std::move(didFinishLaunching));
 }
 
 void GnomeDesktop::becomeAccessory() {

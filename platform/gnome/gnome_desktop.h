@@ -23,7 +23,6 @@ class GnomeDesktop : public qtkit::QtDesktop {
   ~GnomeDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void terminate() override;
   void becomeAccessory() override;
   void activateProgram() override;
 

@@ -120,19 +120,7 @@ WindowSystem& KdeDesktop::windows() {
 int KdeDesktop::run(std::function<void()> didFinishLaunching) {
   windows();
   qtkit::endEventLoopOnTerminationSignals();
-  // Once per process, however often the loop is entered: the program launches once.
-  static bool launched = false;
-  if (!launched && didFinishLaunching) {
-    launched = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
-                              Qt::QueuedConnection);
-  }
-  return QCoreApplication::exec();
-}
-
-void KdeDesktop::terminate() {
-  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
-  QCoreApplication::exit(0);
+  return runEventLoop(std::move(didFinishLaunching));
 }
 
 void KdeDesktop::becomeAccessory() {

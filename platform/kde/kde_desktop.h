@@ -26,7 +26,6 @@ class KdeDesktop : public qtkit::QtDesktop {
   ~KdeDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void terminate() override;
   void becomeAccessory() override;
   void activateProgram() override;
 

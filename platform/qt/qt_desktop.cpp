@@ -1,5 +1,8 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include "platform/qt/login_item.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/ui/interface_widgets.h"
@@ -7,6 +10,20 @@
 #include "platform/qt/url_handler.h"
 
 namespace qtkit {
+
+void QtDesktop::terminate() {
+  QCoreApplication::exit(0);
+}
+
+int QtDesktop::runEventLoop(std::function<void()> didFinishLaunching) {
+  static bool launched = false;
+  if (!launched && didFinishLaunching) {
+    launched = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
+                              Qt::QueuedConnection);
+  }
+  return QCoreApplication::exec();
+}
 
 std::optional<int64_t> QtDesktop::storedInteger(const std::string& key) {
   return qtkit::storedInteger(key);

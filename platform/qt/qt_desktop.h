@@ -1,9 +1,10 @@
 #pragma once
 // What every desktop that draws with Qt Widgets answers the same way: the stored integers, the
 // login item (an XDG autostart entry), alerts, addresses, the tray, the preferences window and the
-// update component, all from platform/qt/. A desktop derives from QtDesktop and brings its event
-// loop, windows, activations and keys, and says in prepareInterface() what must exist before its
-// interface is drawn.
+// update component, all from platform/qt/, and the end of the event loop. A desktop derives from
+// QtDesktop and brings its windows, activations and keys, runs the loop with runEventLoop() once
+// its connections are made, and says in prepareInterface() what must exist before its interface
+// is drawn.
 
 #include "platform/desktop.h"
 
@@ -11,6 +12,9 @@ namespace qtkit {
 
 class QtDesktop : public platform::Desktop {
  public:
+  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
+  void terminate() override;
+
   std::optional<int64_t> storedInteger(const std::string& key) override;
   platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
 
@@ -25,6 +29,11 @@ class QtDesktop : public platform::Desktop {
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
 
  protected:
+  // Qt's event loop until the program ends; its status. The first time in the process,
+  // `didFinishLaunching` runs from the loop once it has started: the program launches once,
+  // however often the loop is entered.
+  static int runEventLoop(std::function<void()> didFinishLaunching);
+
   // Called before each alert, address, tray, window or update component: makes the application
   // object and the desktop's connection to its window system, if they are not made yet.
   virtual void prepareInterface() = 0;

@@ -31,14 +31,7 @@ WindowSystem& SwayDesktop::windows() {
 int SwayDesktop::run(std::function<void()> didFinishLaunching) {
   windows();
   qtkit::endEventLoopOnTerminationSignals();
-  // Once per process, however often the loop is entered: the program launches once.
-  static bool launched = false;
-  if (!launched && didFinishLaunching) {
-    launched = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
-                              Qt::QueuedConnection);
-  }
-  const int status = QCoreApplication::exec();
+  const int status = runEventLoop(std::move(didFinishLaunching));
   // sway keeps a binding until it is unbound: the shortcut's keys would reach no application
   // after the program has gone.
   releaseHotKeys();
@@ -50,11 +43,6 @@ void SwayDesktop::releaseHotKeys() {
   hotKeys_.clear();
   for (uint64_t id : held)
     windows().unregisterHotKey(id);
-}
-
-void SwayDesktop::terminate() {
-  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
-  QCoreApplication::exit(0);
 }
 
 void SwayDesktop::becomeAccessory() {

@@ -24,7 +24,6 @@ class SwayDesktop : public qtkit::QtDesktop {
   ~SwayDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void terminate() override;
   void becomeAccessory() override;
   void activateProgram() override;
 

@@ -65,19 +65,7 @@ WindowSystem* WlrootsDesktop::windows() {
 int WlrootsDesktop::run(std::function<void()> didFinishLaunching) {
   ensureApplication();
   windows();
-  // Once per process, however often the loop is entered: the program launches once.
-  static bool launched = false;
-  if (!launched && didFinishLaunching) {
-    launched = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
-                              Qt::QueuedConnection);
-  }
-  return QCoreApplication::exec();
-}
-
-void WlrootsDesktop::terminate() {
-  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
-  QCoreApplication::exit(0);
+  return runEventLoop(std::move(didFinishLaunching));
 }
 
 void WlrootsDesktop::becomeAccessory() {

@@ -27,7 +27,6 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   ~WlrootsDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void terminate() override;
   void becomeAccessory() override;
   void activateProgram() override;
 

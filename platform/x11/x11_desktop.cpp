@@ -19,19 +19,7 @@ int X11Desktop::run(std::function<void()> didFinishLaunching) {
   ensureDesktopBackend();
   // A second copy on this display would show a second tray icon and find its shortcut taken.
   leaveIfAlreadyRunning();
-  // Once per process, however often the loop is entered: the program launches once.
-  static bool launched = false;
-  if (!launched && didFinishLaunching) {
-    launched = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(didFinishLaunching),
-                              Qt::QueuedConnection);
-  }
-  return QCoreApplication::exec();
-}
-
-void X11Desktop::terminate() {
-  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
-  QCoreApplication::exit(0);
+  return runEventLoop(std::move(didFinishLaunching));
 }
 
 void X11Desktop::becomeAccessory() {

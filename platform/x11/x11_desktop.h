@@ -16,7 +16,6 @@ namespace x11 {
 class X11Desktop : public qtkit::QtDesktop {
  public:
   int run(std::function<void()> didFinishLaunching) override;
-  void terminate() override;
   void becomeAccessory() override;
   void activateProgram() override;
 
