@@ -107,10 +107,6 @@ std::string GnomeDesktop::keyCharacter(uint32_t keyCode) {
   return shell().keyCharacter(keyCode);
 }
 
-std::string GnomeDesktop::keyName(uint32_t keyCode) {
-  return WindowSystem::keyName(keyCode);
-}
-
 platform::ModifierNames GnomeDesktop::modifierNames() {
   return shell().modifierNames();
 }

@@ -193,23 +193,6 @@ std::string WindowSystem::keyCharacter(uint32_t keyCode) {
   return layout ? keyCaps_.text(*layout, keyCode) : std::string();
 }
 
-// The keys that sit where a Mac keyboard has F13 to F15, and the Menu key, as the X11 desktop
-// names them.
-std::string WindowSystem::keyName(uint32_t keyCode) {
-  switch (keyCode) {
-    case vk::F13:
-      return "Print";
-    case vk::F14:
-      return "Scroll Lock";
-    case vk::F15:
-      return "Pause";
-    case vk::Menu:
-      return "Menu";
-    default:
-      return "";
-  }
-}
-
 platform::ModifierNames WindowSystem::modifierNames() const {
   return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
 }

@@ -67,9 +67,6 @@ class WindowSystem {
   // call, as UTF-8 and as the layout gives it; empty when the key shows nothing or the extension
   // does not answer.
   std::string keyCharacter(uint32_t keyCode);
-  // The name a PC keyboard prints on a key that shows no character and that the program's own
-  // key names do not cover; empty for any other.
-  static std::string keyName(uint32_t keyCode);
   // How GNOME's keyboards name the modifiers.
   platform::ModifierNames modifierNames() const;
 

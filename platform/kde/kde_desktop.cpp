@@ -172,22 +172,6 @@ std::string KdeDesktop::keyCharacter(uint32_t keyCode) {
   return usKeyCharacter(keyCode);
 }
 
-std::string KdeDesktop::keyName(uint32_t keyCode) {
-  // A PC keyboard's keys that the recorder files where a Mac keyboard has F13 to F15, and Menu.
-  switch (keyCode) {
-    case vk::F13:
-      return "Print";
-    case vk::F14:
-      return "Scroll Lock";
-    case vk::F15:
-      return "Pause";
-    case vk::Menu:
-      return "Menu";
-    default:
-      return "";
-  }
-}
-
 platform::ModifierNames KdeDesktop::modifierNames() {
   return windows().modifierNames();
 }

@@ -8,8 +8,24 @@
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/qt/update/updater_controller.h"
 #include "platform/qt/url_handler.h"
+#include "platform/virtual_key_codes.h"
 
 namespace qtkit {
+
+std::string QtDesktop::keyName(uint32_t keyCode) {
+  switch (keyCode) {
+    case vk::F13:
+      return "Print";
+    case vk::F14:
+      return "Scroll Lock";
+    case vk::F15:
+      return "Pause";
+    case vk::Menu:
+      return "Menu";
+    default:
+      return "";
+  }
+}
 
 void QtDesktop::terminate() {
   QCoreApplication::exit(0);

@@ -12,6 +12,10 @@ namespace qtkit {
 
 class QtDesktop : public platform::Desktop {
  public:
+  // The names a PC keyboard prints on the keys the program files where a Mac keyboard has F13 to
+  // F15 (Print, Scroll Lock, Pause), and on Menu; empty for any other key.
+  std::string keyName(uint32_t keyCode) override;
+
   // Qt ends every running loop of the thread, the nested ones of open alerts as well.
   void terminate() override;
 

@@ -54,22 +54,6 @@ std::string SwayDesktop::keyCharacter(uint32_t keyCode) {
   return keyCapText(keyCode);
 }
 
-std::string SwayDesktop::keyName(uint32_t keyCode) {
-  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
-  switch (keyCode) {
-    case vk::F13:
-      return "Print";
-    case vk::F14:
-      return "Scroll Lock";
-    case vk::F15:
-      return "Pause";
-    case vk::Menu:
-      return "Menu";
-    default:
-      return "";
-  }
-}
-
 platform::ModifierNames SwayDesktop::modifierNames() {
   return WindowSystem::modifierNames();
 }

@@ -15,22 +15,6 @@ platform::HotKeyBinding WlrootsDesktop::hotKeyBinding(platform::KeyCombination c
           shortcutConfigurationLine(combination, compositorOf(compositorFactsOfEnvironment()))};
 }
 
-std::string WlrootsDesktop::keyName(uint32_t keyCode) {
-  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
-  switch (keyCode) {
-    case vk::F13:
-      return "Print";
-    case vk::F14:
-      return "Scroll Lock";
-    case vk::F15:
-      return "Pause";
-    case vk::Menu:
-      return "Menu";
-    default:
-      return "";
-  }
-}
-
 platform::ModifierNames WlrootsDesktop::modifierNames() {
   return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
 }

@@ -25,22 +25,6 @@ std::string X11Desktop::keyCharacter(uint32_t keyCode) {
   return keyCapTextOnServerLayout(keyCode);
 }
 
-std::string X11Desktop::keyName(uint32_t keyCode) {
-  // A PC keyboard's keys that sit where a Mac keyboard has F13 to F15, and its Menu key.
-  switch (keyCode) {
-    case vk::F13:
-      return "Print";
-    case vk::F14:
-      return "Scroll Lock";
-    case vk::F15:
-      return "Pause";
-    case vk::Menu:
-      return "Menu";
-    default:
-      return "";
-  }
-}
-
 platform::ModifierNames X11Desktop::modifierNames() {
   // A PC keyboard's names: Option is Alt and Command is Super (the key with the Windows logo).
   return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};

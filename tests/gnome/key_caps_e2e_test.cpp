@@ -1,6 +1,7 @@
 // Key caps on the keyboard layout a real headless GNOME Shell uses, as the user switches it.
 #include <gtest/gtest.h>
 
+#include "platform/gnome/gnome_desktop.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/headless_shell.h"
@@ -39,7 +40,7 @@ TEST(GnomeKeyCapsInTheShell, ShowNothingWhileTheExtensionIsOff) {
   gnome::WindowSystem system(shell.busAddress());
   EXPECT_EQ(system.keyCharacter(vk::Y), "");
   // The keys with names of their own are named all the same.
-  EXPECT_EQ(gnome::WindowSystem::keyName(vk::F13), "Print");
+  EXPECT_EQ(gnome::GnomeDesktop().keyName(vk::F13), "Print");
 }
 
 }  // namespace
