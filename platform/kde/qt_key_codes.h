@@ -2,7 +2,8 @@
 // The program's key combinations in Qt's key codes, the numbers KGlobalAccel takes. KWin turns
 // each key press into such a number, from the symbol the layout gives the key and the modifiers
 // held, and KGlobalAccel compares it with the registered ones. The program's key codes name
-// positions, so the fixed table here gives each position the symbol a US layout puts there.
+// positions, so each position is given the symbols a US layout puts there (the key table,
+// platform/keycodes/).
 
 #include <cstdint>
 #include <optional>

@@ -56,7 +56,7 @@ TEST_P(HotKeyRefusal, SaysWhy) {
 const Refusal kRefusals[] = {
     {"NoModifier", {vk::W, 0}, "a shortcut needs Ctrl, Alt or Super"},
     {"ShiftOnly", {vk::W, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-    {"NoSuchKey", {vk::F13, platform::kControlKey}, "the keyboard has no such key"},
+    {"NoSuchKey", {vk::Function, platform::kControlKey}, "the keyboard has no such key"},
     {"NoShortcutService",
      {vk::W, platform::kControlKey},
      "the desktop's shortcut service is not running"},
