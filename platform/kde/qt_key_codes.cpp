@@ -11,10 +11,8 @@ namespace kde {
 
 namespace {
 
-// KWin adds the keypad modifier to the keypad's keys.
-constexpr int kKeypad = Qt::KeypadModifier;
-
-// Qt's keys for the key symbols of the key table that are no printable ASCII character.
+// Qt's keys for the key symbols of the key table that are no printable ASCII character. KWin
+// reports a keypad key as the key of its character, without Qt's keypad modifier.
 // clang-format off
 constexpr std::pair<uint32_t, int> kNamedKeys[] = {
     {XKB_KEY_Return, Qt::Key_Return}, {XKB_KEY_Tab, Qt::Key_Tab},
@@ -30,10 +28,10 @@ constexpr std::pair<uint32_t, int> kNamedKeys[] = {
     {XKB_KEY_XF86AudioRaiseVolume, Qt::Key_VolumeUp},
     {XKB_KEY_XF86AudioLowerVolume, Qt::Key_VolumeDown},
     {XKB_KEY_XF86AudioMute, Qt::Key_VolumeMute},
-    {XKB_KEY_KP_Decimal, kKeypad | Qt::Key_Period}, {XKB_KEY_KP_Enter, kKeypad | Qt::Key_Enter},
-    {XKB_KEY_KP_Add, kKeypad | Qt::Key_Plus}, {XKB_KEY_KP_Subtract, kKeypad | Qt::Key_Minus},
-    {XKB_KEY_KP_Multiply, kKeypad | Qt::Key_Asterisk},
-    {XKB_KEY_KP_Divide, kKeypad | Qt::Key_Slash}, {XKB_KEY_KP_Equal, kKeypad | Qt::Key_Equal},
+    {XKB_KEY_KP_Decimal, Qt::Key_Period}, {XKB_KEY_KP_Enter, Qt::Key_Enter},
+    {XKB_KEY_KP_Add, Qt::Key_Plus}, {XKB_KEY_KP_Subtract, Qt::Key_Minus},
+    {XKB_KEY_KP_Multiply, Qt::Key_Asterisk}, {XKB_KEY_KP_Divide, Qt::Key_Slash},
+    {XKB_KEY_KP_Equal, Qt::Key_Equal},
 };
 // clang-format on
 
@@ -45,16 +43,15 @@ bool isLetter(uint32_t symbol) {
   return (symbol >= 'a' && symbol <= 'z') || (symbol >= 'A' && symbol <= 'Z');
 }
 
-// The Qt key (with the keypad modifier for a keypad key) of an xkb key symbol; 0 for one Qt
-// gives no key here. Qt numbers a printable ASCII character's key by the character, a letter's
-// by the capital.
+// The Qt key of an xkb key symbol as KWin reports it; 0 for one Qt gives no key here. Qt numbers
+// a printable ASCII character's key by the character, a letter's by the capital.
 int qtKeyOfSymbol(uint32_t symbol) {
   if (isPrintableAscii(symbol))
     return symbol >= 'a' && symbol <= 'z' ? int(symbol - 'a' + 'A') : int(symbol);
   if (symbol >= XKB_KEY_F1 && symbol <= XKB_KEY_F35)
     return Qt::Key_F1 + int(symbol - XKB_KEY_F1);
   if (symbol >= XKB_KEY_KP_0 && symbol <= XKB_KEY_KP_9)
-    return kKeypad | (Qt::Key_0 + int(symbol - XKB_KEY_KP_0));
+    return Qt::Key_0 + int(symbol - XKB_KEY_KP_0);
   for (const auto& [named, key] : kNamedKeys) {
     if (named == symbol)
       return key;

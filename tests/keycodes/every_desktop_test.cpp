@@ -171,15 +171,23 @@ TEST(EveryRecordedKey, OnEachWlrootsCompositorIsALineWhoseKeyTheRecorderReadsAsT
 }
 
 #ifdef PENDULUM_KEYCODES_TEST_KDE
-// KGlobalAccel takes one Qt key code a combination; two keys with one code would fire together.
-// That KWin reports each key's press as its code is shown on a real KWin (hot_key_e2e_test.cpp).
-TEST(EveryRecordedKey, OnKdeIsAQtKeyOfItsOwn) {
-  std::map<int, uint32_t> keyOfQtKey;
+bool isKeypadKey(const keycodes::Key& key) {
+  return key.symbol >= XKB_KEY_KP_Space && key.symbol <= XKB_KEY_KP_Equal;
+}
+
+// KGlobalAccel takes one Qt key code a combination, and two keys with one code fire together.
+// Only a keypad key shares its code, with the main key of its character: KWin reports both
+// alike. That KWin reports each key's press as its code is shown on a real KWin
+// (tests/kde/hot_key_e2e_test.cpp).
+TEST(EveryRecordedKey, OnKdeIsAQtKeyOfItsOwnOrItsCharactersOnTheKeypad) {
+  std::map<int, const keycodes::Key*> keyOfQtKey;
   for (const uint32_t code : shortcutKeys()) {
     const std::optional<int> qtKey = kde::qtKeyCombination({code, kControlKey});
     ASSERT_TRUE(qtKey) << "key code " << code;
-    const auto [entry, added] = keyOfQtKey.emplace(*qtKey, code);
-    EXPECT_TRUE(added) << "key codes " << entry->second << " and " << code << " share a Qt key";
+    const keycodes::Key& key = *keycodes::keyOfCode(code);
+    const auto [entry, added] = keyOfQtKey.emplace(*qtKey, &key);
+    EXPECT_TRUE(added || isKeypadKey(key) != isKeypadKey(*entry->second))
+        << entry->second->symbolName << " and " << key.symbolName << " share a Qt key";
   }
 }
 #endif
