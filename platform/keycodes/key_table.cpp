@@ -81,8 +81,9 @@ constexpr Key kKeys[] = {
     {vk::F14, 70, XKB_KEY_Scroll_Lock, 0, "Scroll_Lock"},
     {vk::F15, 119, XKB_KEY_Pause, 0, "Pause"},
     {vk::Menu, 127, XKB_KEY_Menu, 0, "Menu"},
-    // The kernel's F16 to F20. The US layout gives these codes launcher and microphone symbols;
-    // the program binds them by their F names, as a keyboard that types those symbols has them.
+    // The kernel's F16 to F20. xkb's US layout gives these codes launcher and microphone
+    // symbols (F19 none); the desktops that bind by symbol bind them by their F names, which
+    // fire where a layout types F16 to F20.
     {vk::F16, 186, XKB_KEY_F16, 0, "F16"}, {vk::F17, 187, XKB_KEY_F17, 0, "F17"},
     {vk::F18, 188, XKB_KEY_F18, 0, "F18"}, {vk::F19, 189, XKB_KEY_F19, 0, "F19"},
     {vk::F20, 190, XKB_KEY_F20, 0, "F20"},
