@@ -180,6 +180,10 @@ bool ForeignToplevels::activate(platform::WindowNumber window) {
   const auto handle = handles_.find(window);
   if (lost_ || !seat_ || handle == handles_.end() || !list_.contains(window))
     return false;
+  // Activating leaves a minimised window minimised on some compositors: it is shown first.
+  const std::optional<ToplevelFacts> facts = list_.facts(window);
+  if (facts && facts->minimized)
+    zwlr_foreign_toplevel_handle_v1_unset_minimized(handle->second->proxy);
   zwlr_foreign_toplevel_handle_v1_activate(handle->second->proxy, seat_);
   flush();  // what the socket takes not now goes when it is writable
   return !lost_;

@@ -50,9 +50,9 @@ class ForeignToplevels {
   bool flush();
   bool wantsToWrite() const { return wantsToWrite_; }
 
-  // Asks the compositor to activate the window on our seat. False when the window is not in
-  // the list, the compositor offers no seat or the connection is lost. The compositor may
-  // still refuse; the protocol does not say so.
+  // Asks the compositor to activate the window on our seat, and first to show it again when it
+  // is minimised. False when the window is not in the list, the compositor offers no seat or the
+  // connection is lost. The compositor may still refuse; the protocol does not say so.
   bool activate(platform::WindowNumber window);
 
   // From now on the keymap of the seat's keyboard, and the layout in use while the program has

@@ -117,20 +117,21 @@ void WlrootsDesktop::observeActivations(
   activated_ = std::move(activated);
   if (WindowSystem* system = windows())
     system->observeActivations(
-        [this](const platform::Activation& application) { reportActivation(application); });
+        [this](const platform::Activation& activation) { reportActivation(activation); });
 }
 
-void WlrootsDesktop::reportActivation(const platform::Activation& application) {
-  // The program's alerts are toplevels of its own here: while one is up, the program becoming
-  // the front application is the alert's doing and goes unreported, and so does the return to
-  // the application reported before it.
-  if (application.localizedName == kOwnAppId && qtkit::ui::alertOnScreen())
+void WlrootsDesktop::reportActivation(const platform::Activation& activation) {
+  // The program's alerts are toplevels of its own here: while one is up, the program's window
+  // becoming the activated one is the alert's doing and goes unreported, and so does the return
+  // to the window reported before it.
+  if (activation.localizedName == kOwnAppId && qtkit::ui::alertOnScreen())
     return;
-  if (lastReported_ == application.pid)
+  const std::pair window{activation.pid, activation.window};
+  if (lastReported_ == window)
     return;
-  lastReported_ = application.pid;
+  lastReported_ = window;
   if (activated_)
-    activated_(application);
+    activated_(activation);
 }
 
 platform::HotKeyRegistration WlrootsDesktop::registerHotKey(platform::KeyCombination,

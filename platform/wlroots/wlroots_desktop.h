@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/qt/qt_desktop.h"
 
@@ -65,13 +66,14 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   // Connects at the first need, once; null when there is no compositor or it offers no
   // foreign-toplevel manager (said once on standard error).
   WindowSystem* windows();
-  void reportActivation(const platform::Activation& application);
+  void reportActivation(const platform::Activation& activation);
 
   std::unique_ptr<WindowSystem> windows_;
   bool triedConnecting_ = false;
   std::unique_ptr<KeyboardMap> defaultKeyboard_;  // while there is no window system
   std::function<void(const platform::Activation&)> activated_;
-  std::optional<platform::ProcessId> lastReported_;
+  // The application and window of the latest report.
+  std::optional<std::pair<platform::ProcessId, platform::WindowNumber>> lastReported_;
 };
 
 }  // namespace wlroots

@@ -39,6 +39,7 @@ HeadlessCompositor::HeadlessCompositor(Compositor compositor,
 
 HeadlessCompositor::~HeadlessCompositor() {
   windows_.clear();
+  footServer_.reset();
   process_.stop();
 }
 
@@ -162,6 +163,59 @@ bool HeadlessCompositor::openWindow(const std::string& appId, const std::string&
     return false;
   windows_[name] = std::move(window);
   return true;
+}
+
+bool HeadlessCompositor::openServerWindow(const std::string& appId, const std::string& title) {
+  if (!footServer_ && !startFootServer())
+    return false;
+  auto window = std::make_unique<e2e::ChildProcess>();
+  e2e::ChildOptions options;
+  options.environment = clientEnvironment();
+  options.unsetEnvironment = {"DISPLAY"};
+  if (!window->start({"footclient", "--server-socket=" + footSocket_, "--app-id=" + appId,
+                      "--title=" + title, "sleep", "100000"},
+                     options))
+    return false;
+  windows_[title] = std::move(window);
+  return true;
+}
+
+bool HeadlessCompositor::startFootServer() {
+  // foot writes its pid once its socket listens: footclient may connect from then on.
+  // The write end stays open across foot's exec (ChildProcess closes every other descriptor).
+  int ready[2];
+  if (pipe(ready) != 0)
+    return false;
+  fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+  footSocket_ = folder_.file("foot.sock");
+  footServer_ = std::make_unique<e2e::ChildProcess>();
+  e2e::ChildOptions options;
+  options.environment = clientEnvironment();
+  options.unsetEnvironment = {"DISPLAY"};
+  options.passFd = ready[1];
+  const bool started = footServer_->start(
+      {"foot", "--server=" + footSocket_, "--print-pid=" + std::to_string(ready[1])}, options);
+  close(ready[1]);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (started && said.find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd readable{.fd = ready[0], .events = POLLIN, .revents = 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (poll(&readable, 1, static_cast<int>(left.count()) + 1) <= 0)
+      continue;
+    char buffer[64];
+    const ssize_t got = read(ready[0], buffer, sizeof buffer);
+    if (got <= 0)
+      break;  // foot ended without saying it was ready
+    said.append(buffer, static_cast<size_t>(got));
+  }
+  close(ready[0]);
+  if (said.find('\n') != std::string::npos)
+    return true;
+  footServer_.reset();
+  return false;
 }
 
 void HeadlessCompositor::closeWindow(const std::string& title) {

@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/control/private_bus.h"
 #include "tests/e2e/child_process.h"
@@ -88,40 +91,104 @@ std::pair<std::optional<int>, std::string> command(std::map<std::string, std::st
   return {status, run.readAllErrors()};
 }
 
-TEST_P(WlrootsProgramOn, TheToggleCommandSwitchesBackAndForth) {
+// The program on the compositor with a session bus of its own, launched; the toplevels as the
+// compositor tells a probe of the test's.
+class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compositor> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    ASSERT_TRUE(compositor.started()) << compositor.failure();
+    environment = compositor.clientEnvironment();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+  }
+
+  // Starts the program with `settings` as its settings file, when given, and waits for the end
+  // of its launch: the control channel is served before the launch, which ends with the tray.
+  void launch(const std::string& settings = {}) {
+    if (!settings.empty()) {
+      std::filesystem::create_directories(home.file("config/pendulumware"));
+      e2e::writeFile(home.file("config/pendulumware/pendulumware.ini"), settings);
+    }
+    ASSERT_TRUE(
+        startProgram(program, home, environment,
+                     GetParam() == wlroots_test::Compositor::Phoc ? "Phosh:GNOME" : "wlroots"));
+    const std::string said = linesUntil(program, "no system tray");
+    ASSERT_THAT(said, HasSubstr("no system tray"));
+    probe = std::make_unique<wlroots_test::ToplevelProbe>(compositor.display());
+    ASSERT_TRUE(probe->connected()) << probe->failure();
+  }
+
+  // Each `pendulumware --toggle` activates the next of `expected`, in turn. The compositor tells
+  // the program of each activation as it tells the probe; the program, idle, has read it long
+  // before a command started now reaches it over the bus.
+  void toggleThrough(const std::vector<std::string>& expected) {
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const auto [status, errors] = command(environment, "--toggle");
+      ASSERT_EQ(status, 0) << errors;
+      EXPECT_EQ(errors, "");
+      ASSERT_TRUE(probe->waitUntilActivated(expected[i]))
+          << "toggle " << i + 1 << " to " << expected[i] << ", but "
+          << probe->activatedTitle().value_or("none") << " is activated";
+    }
+  }
+
+  // A of an application of its own, then W1 and W2, two windows of one foot server, in that
+  // order: W2 is in front.
+  void openTheThreeWindows() {
+    ASSERT_TRUE(compositor.openWindow("A"));
+    ASSERT_TRUE(probe->waitUntilActivated("A"));
+    ASSERT_TRUE(compositor.openServerWindow("W", "W1"));
+    ASSERT_TRUE(probe->waitUntilActivated("W1"));
+    ASSERT_TRUE(compositor.openServerWindow("W", "W2"));
+    ASSERT_TRUE(probe->waitUntilActivated("W2"));
+  }
+
+  void quit() {
+    EXPECT_EQ(command(environment, "--quit").first, 0);
+    EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 0);
+  }
+
   control_test::PrivateBus bus;
-  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
-  wlroots_test::HeadlessCompositor compositor(GetParam());
-  ASSERT_TRUE(compositor.started()) << compositor.failure();
-  std::map<std::string, std::string> environment = compositor.clientEnvironment();
-  environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+  wlroots_test::HeadlessCompositor compositor{GetParam()};
+  std::map<std::string, std::string> environment;
   e2e::TempFolder home;
   e2e::ChildProcess program;
-  ASSERT_TRUE(
-      startProgram(program, home, environment,
-                   GetParam() == wlroots_test::Compositor::Phoc ? "Phosh:GNOME" : "wlroots"));
-  // The control channel is served before the launch, which ends with the tray.
-  const std::string said = linesUntil(program, "no system tray");
-  ASSERT_THAT(said, HasSubstr("no system tray"));
+  std::unique_ptr<wlroots_test::ToplevelProbe> probe;
+};
 
-  wlroots_test::ToplevelProbe probe(compositor.display());
-  ASSERT_TRUE(probe.connected()) << probe.failure();
+TEST_P(WlrootsProgramWithBus, TheToggleCommandSwitchesBackAndForth) {
+  ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_TRUE(compositor.openWindow("A"));
-  ASSERT_TRUE(probe.waitUntilActivated("A"));
+  ASSERT_TRUE(probe->waitUntilActivated("A"));
   ASSERT_TRUE(compositor.openWindow("B"));
-  ASSERT_TRUE(probe.waitUntilActivated("B"));
-  // The compositor tells the program of each activation as it tells the probe; the program,
-  // idle, has read it long before a command started now reaches it over the bus.
-  for (int i = 0; i < 4; ++i) {
-    const std::string expected = i % 2 == 0 ? "A" : "B";
-    const auto [status, errors] = command(environment, "--toggle");
-    ASSERT_EQ(status, 0) << errors;
-    EXPECT_EQ(errors, "");
-    ASSERT_TRUE(probe.waitUntilActivated(expected)) << "toggle " << i + 1;
-  }
-  EXPECT_EQ(command(environment, "--quit").first, 0);
-  EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 0);
+  ASSERT_TRUE(probe->waitUntilActivated("B"));
+  ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B", "A", "B"}));
+  quit();
 }
+
+TEST_P(WlrootsProgramWithBus, BetweenWindowsTheToggleGoesBetweenTwoWindowsOfOneApplication) {
+  ASSERT_NO_FATAL_FAILURE(launch("[General]\nswitchWindows=1\n"));
+  ASSERT_NO_FATAL_FAILURE(openTheThreeWindows());
+  std::vector<std::string> tenToggles;
+  for (int i = 0; i < 10; ++i)
+    tenToggles.push_back(i % 2 == 0 ? "W1" : "W2");
+  ASSERT_NO_FATAL_FAILURE(toggleThrough(tenToggles));
+  quit();
+}
+
+TEST_P(WlrootsProgramWithBus, BetweenApplicationsTheToggleGoesToTheOtherApplication) {
+  // No setting stored: between applications, as ever. W's windows are one application, and
+  // coming back to it brings its front window.
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(openTheThreeWindows());
+  ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "W2", "A", "W2"}));
+  quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, WlrootsProgramWithBus,
+                         testing::Values(wlroots_test::Compositor::Sway,
+                                         wlroots_test::Compositor::Phoc),
+                         [](const auto& info) { return wlroots_test::nameOf(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Sessions, WlrootsProgramOn,
                          testing::Values(wlroots_test::Compositor::Sway,

@@ -4,8 +4,6 @@
 // broken compositor sends is turned away without harm.
 
 #include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <wayland-server-core.h>
 #include <wayland-server-protocol.h>
@@ -21,6 +19,7 @@
 #include "tests/e2e/temp_folder.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/keymap_text.h"
+#include "tests/wlroots/listening_socket.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-server-protocol.h"
 
 namespace {
@@ -35,28 +34,13 @@ struct KeymapScript {
   bool keyboard = true;                      // whether the seat says it has a keyboard
 };
 
-// A listening Unix socket at `path`; -1 when none could be made.
-int listeningSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (fd < 0 || path.size() >= sizeof address.sun_path)
-    return -1;
-  path.copy(address.sun_path, path.size());
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 class ScriptedCompositor {
  public:
   ScriptedCompositor(const std::string& path, KeymapScript script)
       : script_(std::move(script)), display_(wl_display_create()) {
     wl_global_create(display_, &wl_seat_interface, 1, this, bindSeat);
     wl_global_create(display_, &zwlr_foreign_toplevel_manager_v1_interface, 3, this, bindManager);
-    const int fd = listeningSocket(path);
+    const int fd = wlroots_test::listeningSocket(path);
     if (fd >= 0 && wl_display_add_socket_fd(display_, fd) == 0)
       thread_ = std::thread([this] { wl_display_run(display_); });
   }
