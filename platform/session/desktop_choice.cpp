@@ -27,6 +27,25 @@ bool listsDesktop(const std::string& currentDesktop, std::string_view name) {
   return false;
 }
 
+// The desktop the session names for itself; nothing for a Wayland session that names none the
+// program knows. Without Wayland, X11.
+std::optional<DesktopKind> namedDesktop(const SessionFacts& session) {
+  // A SWAYSOCK left over in an X11 session (started from a sway terminal) names no compositor
+  // the program's windows could appear on.
+  if (session.waylandDisplay.empty())
+    return DesktopKind::X11;
+  if (!session.swaySocket.empty())
+    return DesktopKind::Sway;
+  // Before GNOME: Phosh's session lists GNOME as well, and phoc is no GNOME Shell.
+  if (wlroots::namesWlrootsCompositor(session.currentDesktop))
+    return DesktopKind::Wlroots;
+  if (listsDesktop(session.currentDesktop, "GNOME"))
+    return DesktopKind::Gnome;
+  if (listsDesktop(session.currentDesktop, "KDE"))
+    return DesktopKind::Kde;
+  return std::nullopt;
+}
+
 }  // namespace
 
 SessionFacts sessionFromEnvironment() {
@@ -34,19 +53,19 @@ SessionFacts sessionFromEnvironment() {
           environment("XDG_CURRENT_DESKTOP"), environment("SWAYSOCK")};
 }
 
-DesktopKind chooseDesktop(const SessionFacts& session) {
-  // A SWAYSOCK left over in an X11 session (started from a sway terminal) names no compositor
-  // the program's windows could appear on.
-  if (!session.swaySocket.empty() && !session.waylandDisplay.empty())
-    return DesktopKind::Sway;
-  // Before GNOME: Phosh's session lists GNOME as well, and phoc is no GNOME Shell.
-  if (!session.waylandDisplay.empty() && wlroots::namesWlrootsCompositor(session.currentDesktop))
-    return DesktopKind::Wlroots;
-  if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "GNOME"))
-    return DesktopKind::Gnome;
-  if (!session.waylandDisplay.empty() && listsDesktop(session.currentDesktop, "KDE"))
-    return DesktopKind::Kde;
-  return DesktopKind::X11;
+DesktopChoice chooseDesktop(const SessionFacts& session, const SessionQuestions& questions) {
+  if (const std::optional<DesktopKind> named = namedDesktop(session))
+    return {*named, ""};
+  // A compositor started by hand (labwc, wayfire, river) may name itself nowhere: what it
+  // offers tells.
+  const std::optional<std::string> missing = questions.toplevelsMissing();
+  if (!missing)
+    return {DesktopKind::Wlroots, ""};
+  if (!session.x11Display.empty())
+    return {DesktopKind::X11, *missing + ": working through the X display " + session.x11Display +
+                                  ", where only the windows of X11 programs can be seen"};
+  return {std::nullopt,
+          *missing + ", and there is no X display (DISPLAY is not set): no window can be seen"};
 }
 
 }  // namespace session

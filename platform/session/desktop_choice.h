@@ -1,6 +1,9 @@
 #pragma once
-// Which desktop the program talks to, from what the session it starts in says about itself.
+// Which desktop the program talks to, from what the session it starts in says about itself and,
+// where that is not enough, from what its compositor offers.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace session {
@@ -27,13 +30,28 @@ enum class DesktopKind {
   Kde,
 };
 
+// What only asking the session's compositor tells, asked only when the choice needs it.
+struct SessionQuestions {
+  // Nothing when the Wayland compositor offers the foreign-toplevel manager; otherwise what is
+  // missing, in a few words for the user ("the compositor at wayland-1 offers no ...").
+  std::function<std::optional<std::string>()> toplevelsMissing;
+};
+
+// The outcome: the desktop to start, and a line to say first; or, where none can serve, only
+// the line, which says what is missing (the program then ends with status 1).
+struct DesktopChoice {
+  std::optional<DesktopKind> desktop;
+  std::string line;  // without the program's name; empty when there is nothing to say
+};
+
 SessionFacts sessionFromEnvironment();
 
-// The desktop for a session. Each further desktop adds its kind here and one branch below: a
-// compositor's own protocol where it offers what the program needs (chosen by currentDesktop,
-// with waylandDisplay set), X11 otherwise; on another Wayland compositor through Xwayland.
-// sway is chosen when it says so: its socket and a Wayland display both set; GNOME Shell when
-// XDG_CURRENT_DESKTOP lists GNOME on a Wayland display.
-DesktopKind chooseDesktop(const SessionFacts& session);
+// The desktop for a session. A compositor's own protocol where the session names a compositor
+// that offers what the program needs (with waylandDisplay set), X11 otherwise: sway when its
+// socket and a Wayland display are both set, the wlroots desktop for the names of the wlroots
+// compositors, GNOME Shell and KDE Plasma by theirs. A Wayland session that names none of these
+// gets the wlroots desktop when its compositor offers the foreign-toplevel manager; otherwise
+// X11 where there is an X display, and nothing where there is none.
+DesktopChoice chooseDesktop(const SessionFacts& session, const SessionQuestions& questions);
 
 }  // namespace session

@@ -50,6 +50,8 @@ class WindowSystem {
   std::vector<platform::WindowNumber> windowsOfApplication(const std::string& appId);
   // Whether the compositor is still there and telling.
   bool connected() const;
+  // Whether the compositor offers phosh_private: it is phoc.
+  bool offersPhoshPrivate() const;
 
   // The activated toplevel is the active window; its application's name is its app_id. A
   // moment with no toplevel activated changes nothing. A second call replaces the callback. The

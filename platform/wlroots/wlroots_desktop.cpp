@@ -13,6 +13,7 @@
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
+#include "platform/qt/ui/compositor_closes.h"
 #include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/window_system.h"
 
@@ -40,9 +41,12 @@ void ensureApplication() {
     return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "wayland");
-  if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
+  const bool wayland = qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland");
+  if (wayland)
     requireCompositor();
   qtkit::ensureApplication();
+  if (wayland)
+    qtkit::ui::delayCompositorClosesUntilFramesSettle();
 }
 
 }  // namespace
@@ -59,6 +63,9 @@ WindowSystem* WlrootsDesktop::windows() {
     if (!windows_)
       std::cerr << qtkit::kProgramFileName << ": " << failure
                 << "; windows cannot be listed or activated." << std::endl;
+    // Where no key can run the toggle, the start is where the user hears it.
+    if (const std::string note = noBindingNote(compositor()); !note.empty())
+      std::cerr << qtkit::kProgramFileName << ": " << note << "." << std::endl;
   }
   return windows_.get();
 }

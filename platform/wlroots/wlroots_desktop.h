@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/qt/qt_desktop.h"
+#include "platform/wlroots/shortcut_configuration.h"
 
 namespace wlroots {
 
@@ -66,6 +67,8 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   // Connects at the first need, once; null when there is no compositor or it offers no
   // foreign-toplevel manager (said once on standard error).
   WindowSystem* windows();
+  // The compositor, as the session's variables and the compositor's protocols tell, at each call.
+  Compositor compositor();
   void reportActivation(const platform::Activation& activation);
 
   std::unique_ptr<WindowSystem> windows_;

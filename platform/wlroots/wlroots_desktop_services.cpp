@@ -10,9 +10,15 @@
 
 namespace wlroots {
 
+Compositor WlrootsDesktop::compositor() {
+  CompositorFacts facts = compositorFactsOfEnvironment();
+  WindowSystem* system = windows();
+  facts.phoshPrivate = system && system->offersPhoshPrivate();
+  return compositorOf(facts);
+}
+
 platform::HotKeyBinding WlrootsDesktop::hotKeyBinding(platform::KeyCombination combination) {
-  return {true,
-          shortcutConfigurationLine(combination, compositorOf(compositorFactsOfEnvironment()))};
+  return {true, shortcutConfigurationLine(combination, compositor())};
 }
 
 platform::ModifierNames WlrootsDesktop::modifierNames() {

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,17 +25,21 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-// Starts the program with its standard error on its standard output, read line by line.
+// Starts the program with its standard error on its standard output, read line by line. An
+// empty `currentDesktop` leaves XDG_CURRENT_DESKTOP unset, as a compositor started by hand does.
 bool startProgram(e2e::ChildProcess& program, const e2e::TempFolder& home,
                   std::map<std::string, std::string> environment,
                   const std::string& currentDesktop = "Phosh:GNOME") {
   environment["HOME"] = home.path().string();
   environment["XDG_CONFIG_HOME"] = home.file("config");
-  environment["XDG_CURRENT_DESKTOP"] = currentDesktop;
   environment.erase("SWAYSOCK");
   environment["QT_QPA_PLATFORM"] = "wayland";
   e2e::ChildOptions options;
   options.unsetEnvironment = {"DISPLAY", "SWAYSOCK"};
+  if (currentDesktop.empty())
+    options.unsetEnvironment.push_back("XDG_CURRENT_DESKTOP");
+  else
+    environment["XDG_CURRENT_DESKTOP"] = currentDesktop;
   if (!environment.contains("DBUS_SESSION_BUS_ADDRESS"))
     options.unsetEnvironment.push_back("DBUS_SESSION_BUS_ADDRESS");
   options.environment = std::move(environment);
@@ -70,6 +76,13 @@ TEST_P(WlrootsProgramOn, RunsWithTheShortcutInTheCompositorsConfigurationAndEnds
   EXPECT_THAT(said, HasSubstr("no system tray"));
   EXPECT_THAT(said, Not(HasSubstr("could not be registered")));
   EXPECT_THAT(said, Not(HasSubstr("windows cannot be listed")));
+  // phoc runs no command on a key: the start says so, where the others say nothing of it.
+  const auto phocsNote = HasSubstr("phoc runs no command on a key");
+  if (GetParam() == wlroots_test::Compositor::Phoc) {
+    EXPECT_THAT(said, phocsNote);
+  } else {
+    EXPECT_THAT(said, Not(phocsNote));
+  }
   EXPECT_TRUE(program.running());
 
   compositor.kill();
@@ -104,15 +117,16 @@ class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compos
 
   // Starts the program with `settings` as its settings file, when given, and waits for the end
   // of its launch: the control channel is served before the launch, which ends with the tray.
-  void launch(const std::string& settings = {}) {
+  // The session names its desktop as Phosh's or labwc's may, unless told otherwise.
+  void launch(const std::string& settings = {}, std::optional<std::string> currentDesktop = {}) {
     if (!settings.empty()) {
       std::filesystem::create_directories(home.file("config/pendulumware"));
       e2e::writeFile(home.file("config/pendulumware/pendulumware.ini"), settings);
     }
-    ASSERT_TRUE(
-        startProgram(program, home, environment,
-                     GetParam() == wlroots_test::Compositor::Phoc ? "Phosh:GNOME" : "wlroots"));
-    const std::string said = linesUntil(program, "no system tray");
+    const bool phoc = GetParam() == wlroots_test::Compositor::Phoc;
+    ASSERT_TRUE(startProgram(program, home, environment,
+                             currentDesktop.value_or(phoc ? "Phosh:GNOME" : "wlroots")));
+    said = linesUntil(program, "no system tray");
     ASSERT_THAT(said, HasSubstr("no system tray"));
     probe = std::make_unique<wlroots_test::ToplevelProbe>(compositor.display());
     ASSERT_TRUE(probe->connected()) << probe->failure();
@@ -143,6 +157,23 @@ class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compos
     ASSERT_TRUE(probe->waitUntilActivated("W2"));
   }
 
+  // What the program said since its launch, and how it ended if it has, for a failure's
+  // message: given `patience`, a program on its way out is waited for.
+  std::string programsAccount(std::chrono::milliseconds patience = {}) {
+    int signal = 0;
+    const std::optional<int> status = program.waitForExit(patience, &signal);
+    std::string account;
+    while (const std::optional<std::string> line = program.readLine(std::chrono::milliseconds(0)))
+      account += *line + "\n";
+    if (status)
+      account += "(ended with status " + std::to_string(*status) + ")";
+    else if (signal)
+      account += "(ended by signal " + std::to_string(signal) + ")";
+    else
+      account += "(running)";
+    return account;
+  }
+
   void quit() {
     EXPECT_EQ(command(environment, "--quit").first, 0);
     EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 0);
@@ -154,6 +185,7 @@ class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compos
   e2e::TempFolder home;
   e2e::ChildProcess program;
   std::unique_ptr<wlroots_test::ToplevelProbe> probe;
+  std::string said;  // what the program said during its launch
 };
 
 TEST_P(WlrootsProgramWithBus, TheToggleCommandSwitchesBackAndForth) {
@@ -163,6 +195,23 @@ TEST_P(WlrootsProgramWithBus, TheToggleCommandSwitchesBackAndForth) {
   ASSERT_TRUE(compositor.openWindow("B"));
   ASSERT_TRUE(probe->waitUntilActivated("B"));
   ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B", "A", "B"}));
+  quit();
+}
+
+// A compositor started by hand, whose session names no desktop: it offers the foreign-toplevel
+// manager, so the wlroots desktop serves it.
+TEST_P(WlrootsProgramWithBus, ASessionThatNamesNoDesktopIsServedByWhatItsCompositorOffers) {
+  ASSERT_NO_FATAL_FAILURE(launch({}, ""));
+  EXPECT_THAT(said, Not(HasSubstr("X display")));
+  // phoc is known by its own protocol.
+  if (GetParam() == wlroots_test::Compositor::Phoc) {
+    EXPECT_THAT(said, HasSubstr("phoc runs no command on a key"));
+  }
+  ASSERT_TRUE(compositor.openWindow("A"));
+  ASSERT_TRUE(probe->waitUntilActivated("A"));
+  ASSERT_TRUE(compositor.openWindow("B"));
+  ASSERT_TRUE(probe->waitUntilActivated("B"));
+  ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B"}));
   quit();
 }
 
@@ -185,6 +234,40 @@ TEST_P(WlrootsProgramWithBus, BetweenApplicationsTheToggleGoesToTheOtherApplicat
   quit();
 }
 
+// Every window of the program closed by another client the moment the compositor tells of it:
+// the preferences window (`--preferences`), and the alert that there is nothing to switch to yet
+// (`--toggle`), cycle after cycle. Qt 6.4's Wayland platform crashed now and then on windows
+// closed this fast (a frame callback on its way as the window went); the program must live
+// through every one. Each close waits until the program has handled it: an alert shown while the
+// preferences window is still on its way out belongs to that window, and goes with it unseen.
+TEST_P(WlrootsProgramWithBus, WindowsClosedTheMomentTheyAppearLeaveItRunning) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  e2e::ChildProcess closer;
+  e2e::ChildOptions options;
+  options.captureOutput = true;
+  ASSERT_TRUE(
+      closer.start({PENDULUM_INSTANT_CLOSER, compositor.display(), "pendulumware"}, options));
+  ASSERT_EQ(closer.readLine(wlroots_test::kPatience), "watching");
+  const char* cycles = std::getenv("PENDULUM_INSTANT_CLOSE_CYCLES");
+  const int count = cycles && *cycles ? std::atoi(cycles) : PENDULUM_INSTANT_CLOSE_CYCLES;
+  for (int cycle = 1; cycle <= count; ++cycle) {
+    for (const auto& [option, title] : {std::pair{"--preferences", "Pendulumware Preferences"},
+                                        std::pair{"--toggle", "Pendulumware"}}) {
+      const auto [status, errors] = command(environment, option);
+      ASSERT_EQ(status, 0) << option << " in cycle " << cycle << ": " << errors
+                           << "\nthe program: " << programsAccount(wlroots_test::kPatience);
+      ASSERT_EQ(closer.readLine(wlroots_test::kPatience), std::string("closed ") + title)
+          << option << " in cycle " << cycle
+          << "; the toplevels: " << testing::PrintToString(probe->titles())
+          << "\nthe program: " << programsAccount();
+      // Gone from the compositor's list once the program has handled the close.
+      ASSERT_TRUE(probe->waitUntilGone(title)) << option << " in cycle " << cycle;
+    }
+  }
+  EXPECT_TRUE(program.running());
+  quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, WlrootsProgramWithBus,
                          testing::Values(wlroots_test::Compositor::Sway,
                                          wlroots_test::Compositor::Phoc),
@@ -204,6 +287,23 @@ TEST(WlrootsProgram, SaysSoAndEndsWhereNoCompositorAnswers) {
   const std::string said = linesUntil(program, "cannot connect");
   EXPECT_THAT(said, HasSubstr("cannot connect to the Wayland compositor " + nowhere));
   EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 1);
+}
+
+// A Wayland session that names no desktop, with no compositor that answers and no X display:
+// one line says what is missing.
+TEST(WlrootsProgram, SaysWhatIsMissingWhereASessionThatNamesNoDesktopHasNothingToWorkThrough) {
+  e2e::TempFolder home;
+  e2e::ChildProcess program;
+  const std::string nowhere = home.file("wayland-nowhere");
+  ASSERT_TRUE(
+      startProgram(program, home,
+                   {{"WAYLAND_DISPLAY", nowhere}, {"XDG_RUNTIME_DIR", home.path().string()}}, ""));
+  const std::optional<std::string> line = program.readLine(wlroots_test::kPatience);
+  ASSERT_TRUE(line);
+  EXPECT_THAT(*line, HasSubstr("no Wayland compositor answers at " + nowhere));
+  EXPECT_THAT(*line, HasSubstr("there is no X display (DISPLAY is not set)"));
+  EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 1);
+  EXPECT_EQ(program.readLine(std::chrono::milliseconds(0)), std::nullopt) << "one line only";
 }
 
 }  // namespace
