@@ -41,11 +41,11 @@ class UpdateCheckTest : public ::testing::Test {
     return std::make_unique<UpdaterController::Impl>(std::move(settings));
   }
 
-  // Asks for a check and returns its outcome once the user has been shown it.
+  // Asks for a check and returns its outcome once the user has been shown it and has answered.
   CheckOutcome check(UpdaterController::Impl& updater) {
     const std::size_t before = ui->outcomes.size();
     updater.checkForUpdates();
-    EXPECT_TRUE(waitUntil([&] { return ui->outcomes.size() > before; }));
+    EXPECT_TRUE(waitUntil([&] { return ui->outcomes.size() > before && !ui->outcomeOpen; }));
     EXPECT_FALSE(ui->progressOpen);
     return ui->outcomes.empty() ? CheckOutcome(NoUpdateSource{}) : ui->outcomes.back();
   }
