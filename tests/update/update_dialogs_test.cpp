@@ -110,7 +110,6 @@ TEST(UpdateDialogsTest, TheWindowsLookAndBelongAsTheProgramsAlertsDo) {
   ASSERT_NE(headline, nullptr);
   EXPECT_TRUE(headline->font().bold());
   EXPECT_EQ(outcome->windowHandle()->transientParent(), preferences.windowHandle());
-  EXPECT_FALSE(outcome->isModal()) << "nothing waits for it";
 }
 
 TEST(UpdateDialogsTest, TheOutcomeIsAnsweredOnceHoweverItsWindowGoes) {

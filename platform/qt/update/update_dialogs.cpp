@@ -116,9 +116,6 @@ void bringToFront(QWidget* window) {
 // it goes, `ended` runs with the index of its answer and the box is deleted from the event loop.
 QMessageBox* showBox(qtkit::ui::AlertBox made, std::function<void(size_t)> ended) {
   QMessageBox* box = made.box.release();
-  // Nothing waits for it: the program's other windows keep taking input meanwhile. (Not
-  // setWindowModality, which would make the box a dialog again, owner or none.)
-  box->setModal(false);
   box->setAttribute(Qt::WA_QuitOnClose, false);
   closeWhenDestroyedFromOutside(*box);
   QObject::connect(box, &QDialog::finished, box,
