@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/qt/ui/program_exit.h"
+#include "platform/qt/update/compositor_close_guard.h"
 #include "platform/qt/update/destroyed_window_watch.h"
 #include "platform/qt/update/release_notes_text.h"
 
@@ -109,7 +112,11 @@ size_t buttonIndex(const QMessageBox& box, const std::vector<QPushButton*>& butt
 void bringToFront(QWidget* window) {
   window->show();
   window->raise();
-  window->activateWindow();
+  // Qt 6.4's Wayland platform asks the focus window for an activation token, and crashes when
+  // that window has just lost its native window (one of the program's, on its way out).
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (!focus || focus->handle())
+    window->activateWindow();
 }
 
 // Shows `made` without waiting for it: nothing blocks while it is up, and when it goes, however
@@ -118,6 +125,7 @@ QMessageBox* showBox(qtkit::ui::AlertBox made, std::function<void(size_t)> ended
   QMessageBox* box = made.box.release();
   box->setAttribute(Qt::WA_QuitOnClose, false);
   closeWhenDestroyedFromOutside(*box);
+  closeWhenNoFrameIsInFlight(*box);
   QObject::connect(box, &QDialog::finished, box,
                    [box, buttons = std::move(made.buttons), ended = std::move(ended)] {
                      box->deleteLater();
