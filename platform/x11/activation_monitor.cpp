@@ -36,12 +36,8 @@ bool ActivationMonitor::start(Report report) {
   if (!started_)
     return false;
   model.onActiveWindowRead([this] { activeWindowRead(); });
-  if (std::optional<xcb_window_t> active = model.activeWindow();
-      active && *active != XCB_WINDOW_NONE) {
-    lastWindow_ = *active;
-    if (std::optional<WindowFacts> facts = ownerFactsOf(*active))
-      lastPid_ = facts->pid;
-  }
+  if (std::optional<xcb_window_t> active = model.activeWindow(); active && !isOwnAlert(*active))
+    lastActive_ = lastReported_ = *active;
   return true;
 }
 
@@ -49,18 +45,18 @@ void ActivationMonitor::activeWindowRead() {
   const std::optional<xcb_window_t> active = windowModel().activeWindow();
   // The window manager clears the property between two windows, and may set the same window
   // twice: neither is an activation.
-  if (!active || *active == XCB_WINDOW_NONE || *active == lastWindow_)
+  if (!active || *active == XCB_WINDOW_NONE || *active == lastActive_)
     return;
-  lastWindow_ = *active;
+  lastActive_ = *active;
   // An alert of the program's own is a question to answer, not a window to go back to: it is not
-  // reported, and the process reported last stays so. Going back from the alert to the window in
-  // front before it is then no activation either, and a window of another process is.
-  if (isOwnAlert(*active))
+  // reported. Going back from the alert to the window reported before it is then no activation
+  // either, and any other window is.
+  if (isOwnAlert(*active) || *active == lastReported_)
     return;
   const std::optional<WindowFacts> facts = ownerFactsOf(*active);
-  if (!facts || !facts->pid || facts->pid == lastPid_)
+  if (!facts || !facts->pid)
     return;
-  lastPid_ = facts->pid;
+  lastReported_ = *active;
   if (!report_)
     return;
   // A copy: the program may start following again from inside its handler.

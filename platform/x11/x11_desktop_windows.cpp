@@ -112,7 +112,9 @@ bool X11Desktop::activate(const WindowFacts& window) {
   const xcb_timestamp_t time = latestEventTime();
   // Asked to activate a window on another workspace, some window managers only mark it as
   // demanding attention. A pager shows the window's workspace first; the window manager handles
-  // the two requests in order. Both leave with the raise before them, in one flush.
+  // the two requests in order. Both leave with the raise before them, in one flush. A minimised
+  // window needs nothing more: the window manager restores the window it activates (openbox and
+  // IceWM as every EWMH pager expects).
   if (std::optional<uint32_t> workspace = otherWorkspaceOf(window))
     requestWorkspace(*workspace, time);
   return requestActivation(window.window, time);
