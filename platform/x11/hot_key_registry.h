@@ -19,15 +19,19 @@ inline constexpr const char* kServerRefused = "the X server refused it";
 inline constexpr const char* kNoConnection = "there is no connection to the X server";
 
 // Grabs the combination on the root window for every variant of the lock modifiers in use, or
-// none of them. Refused when it has none of Ctrl, Alt and Super, when the
-// keyboard has no key at that position, when this program or another holds it already, and when
-// the server refuses. Each press calls `pressed` once, from the event loop; holding the keys
-// calls it no more.
+// none of them. Refused when it has none of Ctrl, Alt and Super, when the keyboard has no key at
+// that position, when this program holds it already, and when the server refuses. Each press
+// calls `pressed` once, from the event loop; holding the keys calls it no more.
+//
+// When another client holds the combination the registration waits, holding no variant: it is
+// tried again whenever the keyboard's mapping changes and on a timer (after 1 s, then twice as
+// long each time, at most every 4 minutes; no timer runs while nothing waits), and once it takes
+// the combination `changed` is called with it held, from the event loop.
 platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                             platform::HotKeyCallbacks callbacks);
 
-// Releases the registration's grabs; its callback is not called again, not even for a press
-// already queued. An id not registered is ignored.
+// Releases the registration's grabs, or ends its wait; its callbacks are not called again, not
+// even for a press already queued. An id not registered is ignored.
 void unregisterHotKey(uint64_t id);
 
 // Called by the event filter for every key press and release on the root window. Returns true
@@ -43,7 +47,8 @@ void hotKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time);
 // Called by the event filter when the keyboard's mapping changed. Once the event loop gets to
 // it, every registration whose lock modifiers moved (Num Lock onto another modifier, say) is
 // grabbed for the new lock variants and released from the old ones; should the server refuse a
-// new variant, that registration keeps the grabs it had. Repeated calls before then count once.
+// new variant, that registration keeps the grabs it had; and every waiting registration is tried
+// again. Repeated calls before then count once.
 void keyboardMappingChanged();
 
 }  // namespace x11

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -25,9 +26,11 @@ struct HotKeyGrab {
   xcb_keycode_t keycode;
   uint16_t modifiers;              // X modifier mask, without lock modifiers
   uint16_t lockMasks;              // lock modifiers found when the key was grabbed
-  std::vector<uint16_t> variants;  // every mask grabbed
+  std::vector<uint16_t> variants;  // every mask grabbed; none while the registration waits
   uint64_t id;
-  std::function<void()> pressed;
+  platform::HotKeyCallbacks callbacks;
+  // False while another client holds the combination: the registration waits for it.
+  bool taken = true;
   bool held = false;
   xcb_timestamp_t releasedAt = XCB_CURRENT_TIME;
 };
@@ -39,6 +42,11 @@ constexpr uint16_t kShortcutModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | 
 std::vector<std::unique_ptr<HotKeyGrab>>& registrations() {
   static std::vector<std::unique_ptr<HotKeyGrab>> list;
   return list;
+}
+
+bool anyWaiting() {
+  return std::any_of(registrations().begin(), registrations().end(),
+                     [](const auto& r) { return !r->taken; });
 }
 
 HotKeyGrab* findRegistration(xcb_keycode_t keycode, uint16_t modifiers) {
@@ -95,7 +103,7 @@ void regrabForCurrentLockMasks() {
     return;
   const uint16_t locks = currentLockMasks();
   for (const auto& r : registrations()) {
-    if (r->lockMasks == locks || followLockMasks(*r, locks))
+    if (!r->taken || r->lockMasks == locks || followLockMasks(*r, locks))
       continue;
     std::fputs(
         "Pendulumware: after the keyboard mapping changed, another program holds the shortcut "
@@ -159,7 +167,7 @@ void sendPressed(uint64_t id) {
           if (r->id != id)
             continue;
           // A copy: the handler may release this very registration.
-          const std::function<void()> pressed = r->pressed;
+          const std::function<void()> pressed = r->callbacks.pressed;
           if (pressed)
             pressed();
           return;
@@ -170,6 +178,91 @@ void sendPressed(uint64_t id) {
 
 platform::HotKeyRegistration refused(platform::HotKeyProblem problem, std::string why) {
   return {0, false, problem, std::move(why)};
+}
+
+// Tries to take the combination of a waiting registration. True when it is the program's now.
+bool takeWaiting(HotKeyGrab& r) {
+  const uint16_t locks = currentLockMasks();
+  std::vector<uint16_t> variants = lockVariants(r.modifiers, locks);
+  if (grabKeyVariants(r.keycode, variants) != GrabResult::Granted)
+    return false;
+  r.lockMasks = locks;
+  r.variants = std::move(variants);
+  r.taken = true;
+  return true;
+}
+
+// Tries every waiting registration again, and tells each one taken.
+void retryWaiting() {
+  if (!anyWaiting() || !connectionUsable())
+    return;
+  std::vector<uint64_t> taken;
+  for (const auto& r : registrations()) {
+    if (!r->taken && takeWaiting(*r))
+      taken.push_back(r->id);
+  }
+  if (taken.empty())
+    return;
+  selectRawKeyReleases(anyHotKeyHeld());
+  flushRequests();
+  for (uint64_t id : taken) {
+    // Looked up for each: a handler may release any registration.
+    for (const auto& r : registrations()) {
+      if (r->id != id)
+        continue;
+      const auto changed = r->callbacks.changed;
+      if (changed)
+        changed({id, true, platform::HotKeyProblem::None, {}});
+      break;
+    }
+  }
+}
+
+// X tells no client when another lets a grab go, so a waiting registration is tried again on a
+// timer: soon at first, then less and less often, and never while none waits. A change of the
+// keyboard's mapping (a new keyboard, a new layout) is a cue of its own and tries at once.
+constexpr auto kFirstRetryWait = std::chrono::seconds(1);
+constexpr auto kLongestRetryWait = std::chrono::minutes(4);
+
+struct RetryTimer {
+  QPointer<QTimer> timer;
+  std::chrono::milliseconds wait = kFirstRetryWait;
+};
+
+RetryTimer& retryTimer() {
+  static RetryTimer retry;
+  return retry;
+}
+
+void retryOnTimer();
+
+// Starts the timer anew from its shortest wait, or stops it when nothing waits.
+void scheduleRetries(bool fromTheStart) {
+  RetryTimer& retry = retryTimer();
+  if (!anyWaiting() || !QCoreApplication::instance()) {
+    if (retry.timer)
+      retry.timer->stop();
+    retry.wait = kFirstRetryWait;
+    return;
+  }
+  if (!retry.timer) {
+    retry.timer = new QTimer(QCoreApplication::instance());
+    retry.timer->setSingleShot(true);
+    retry.timer->setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(retry.timer, &QTimer::timeout, retryOnTimer);
+  }
+  if (fromTheStart)
+    retry.wait = kFirstRetryWait;
+  else if (retry.timer->isActive())
+    return;
+  retry.timer->start(retry.wait);
+}
+
+void retryOnTimer() {
+  RetryTimer& retry = retryTimer();
+  retry.wait = std::min<std::chrono::milliseconds>(retry.wait * 2, kLongestRetryWait);
+  retryWaiting();
+  scheduleRetries(false);
 }
 
 }  // namespace
@@ -191,15 +284,23 @@ platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination
     return refused(platform::HotKeyProblem::HeldElsewhere, kRegisteredAlready);
   const uint16_t locks = currentLockMasks();
   std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
-  if (std::string refusal = refusalFor(grabKeyVariants(*keycode, variants)); !refusal.empty())
-    return refused(platform::HotKeyProblem::HeldElsewhere, std::move(refusal));
+  const GrabResult grab = grabKeyVariants(*keycode, variants);
+  if (grab == GrabResult::Failed)
+    return refused(platform::HotKeyProblem::HeldElsewhere, refusalFor(grab));
+  static uint64_t lastId = 0;
+  const uint64_t id = ++lastId;
+  const bool taken = grab == GrabResult::Granted;
+  registrations().push_back(std::make_unique<HotKeyGrab>(
+      HotKeyGrab{*keycode, xModifiers, locks, taken ? std::move(variants) : std::vector<uint16_t>{},
+                 id, std::move(callbacks), taken}));
+  if (!taken) {
+    // Another client holds it; the registration waits until it lets go.
+    scheduleRetries(true);
+    return {id, false, platform::HotKeyProblem::HeldElsewhere, refusalFor(grab)};
+  }
   // Asked now, while nothing waits: each press selects raw releases, and after this answer it
   // need not wait for the server.
   selectRawKeyReleases(anyHotKeyHeld());
-  static uint64_t lastId = 0;
-  const uint64_t id = ++lastId;
-  registrations().push_back(std::make_unique<HotKeyGrab>(HotKeyGrab{
-      *keycode, xModifiers, locks, std::move(variants), id, std::move(callbacks.pressed)}));
   return {id, true, platform::HotKeyProblem::None, {}};
 }
 
@@ -209,9 +310,11 @@ void unregisterHotKey(uint64_t id) {
                          [id](const auto& r) { return id != 0 && r->id == id; });
   if (it == list.end())
     return;
-  ungrabKeyVariants((*it)->keycode, (*it)->variants);
+  if ((*it)->taken)
+    ungrabKeyVariants((*it)->keycode, (*it)->variants);
   list.erase(it);
   watchReleases();
+  scheduleRetries(false);
 }
 
 void keyboardMappingChanged() {
@@ -225,13 +328,15 @@ void keyboardMappingChanged() {
       [] {
         pending = false;
         regrabForCurrentLockMasks();
+        retryWaiting();
+        scheduleRetries(false);
       },
       Qt::QueuedConnection);
 }
 
 bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
   for (const auto& r : registrations()) {
-    if (r->keycode != event.detail)
+    if (!r->taken || r->keycode != event.detail)
       continue;
     const uint16_t modifiers = event.state & 0xFF & static_cast<uint16_t>(~r->lockMasks);
     // A release may come after the modifiers were let go, and after its raw event ended the
