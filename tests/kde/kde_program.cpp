@@ -65,7 +65,7 @@ void KdeProgram::startProgram(bool waitForTray) {
   ASSERT_TRUE(program_.waitForStarted(kDeadline.count()));
   if (waitForTray) {
     ASSERT_TRUE(waitUntil(
-        [&] { return !tray_.items().isEmpty() || program_.state() == QProcess::NotRunning; }));
+        [&] { return !tray_.items().empty() || program_.state() == QProcess::NotRunning; }));
     ASSERT_EQ(program_.state(), QProcess::Running) << program_.readAllStandardError().toStdString();
     ASSERT_TRUE(syncProgram());
   }
@@ -124,7 +124,7 @@ size_t KdeProgram::programWindowCount() {
 bool KdeProgram::openPreferences() {
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   lastActivated_ = 0;
-  return tray_.choose("Preferences") &&
+  return tray_.choose("Preferences", test_support::TrayHost::Match::Start) &&
          waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; });
 }
 

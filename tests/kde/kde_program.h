@@ -18,7 +18,7 @@
 #include "tests/kde/fake_keyboard.h"
 #include "tests/kde/kde_session.h"
 #include "tests/kde/shortcut_signals.h"
-#include "tests/kde/tray_host.h"
+#include "tests/support/tray_host.h"
 
 namespace kde_test {
 
@@ -50,7 +50,7 @@ class KdeProgram : public testing::Test {
   bool grantProgram_ = true;
   KdeSession session_;
   std::unique_ptr<kde::WindowSystem> windows_;
-  TrayHost tray_;
+  test_support::TrayHost tray_;
   FakeKeyboard keyboard_;
   ShortcutSignals shortcutSignals_;
   QProcess program_;

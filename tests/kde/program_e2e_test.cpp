@@ -85,7 +85,7 @@ TEST_F(KdeProgram, TheProgramsAlertsAreNoActivation) {
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   lastActivated_ = 0;
   b->forget();
-  ASSERT_TRUE(tray_.choose("Check for Updates"));
+  ASSERT_TRUE(tray_.choose("Check for Updates", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }));
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
@@ -133,7 +133,7 @@ TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
   const auto rows = tray_.menuRows();
   ASSERT_TRUE(rows);
   std::vector<std::string> labels;
-  for (const TrayHost::Row& row : *rows)
+  for (const test_support::TrayHost::Row& row : *rows)
     labels.push_back(row.label);
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Preferences..."), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Quit Pendulumware"), labels.end());
@@ -222,7 +222,7 @@ bool controlWIsFree() {
 TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZeroAndGivesTheShortcutBack) {
   startProgram();
   ASSERT_FALSE(controlWIsFree());
-  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(tray_.choose("Quit", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
@@ -245,7 +245,7 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
   ASSERT_TRUE(openPreferences());
   ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
   ASSERT_TRUE(syncProgram());
-  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(tray_.choose("Quit", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
 
   // A shortcut of another program still fires.
@@ -284,10 +284,10 @@ TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
-  EXPECT_TRUE(tray_.items().isEmpty());
+  EXPECT_TRUE(tray_.items().empty());
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  EXPECT_TRUE(waitUntil([&] { return !tray_.items().isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return !tray_.items().empty(); }));
 }
 
 }  // namespace
