@@ -34,9 +34,16 @@ class KdeProgram : public testing::Test {
   bool syncProgram();
   // Presses the keys of a shortcut the program holds and waits until it has handled the press.
   bool pressShortcut(std::initializer_list<uint32_t> keys);
-  // Activates the application's window and waits until it has the focus and the program has
-  // seen that.
-  bool activate(TestWindows* application, const QString& title);
+  // Activates the application's window and waits until it is active and the program has seen
+  // that.
+  bool activate(TestWindows* application);
+  // Forgets the activations KWin reported so far; then waits until KWin says that the
+  // application is active: the activation reported for its process, as the program hears it,
+  // with its window in front. A test window's own focus report is no sign here: Qt reports no
+  // change for a window that lost the focus and got it back before it looked, which a loaded
+  // machine makes likely.
+  void forgetActivations() { lastActivated_ = 0; }
+  bool becomesActive(TestWindows* application);
   // Starts a test application with one window and waits until it has the focus and is listed.
   TestWindows* startApplication(const QString& title);
   // The program's windows (alerts, the preferences window).
