@@ -304,14 +304,20 @@ TEST_F(SwayDesktop, AVanishedSwayGivesHandledFailuresAndOneLineOnStderr) {
 
 TEST_F(SwayDesktop, AFrozenSwayCostsOneDeadlineACallAndIsUsedAgainOnceItAnswers) {
   const TestWindow a = open("A");
-  sway::WindowSystem windows(session.socketPath(), 300ms);
+  // Long enough for a sway that runs to answer on a loaded machine: the deadline is all the
+  // window system gives it.
+  constexpr auto kDeadline = 1s;
+  sway::WindowSystem windows(session.socketPath(), kDeadline);
   session.freezeSway();
   testing::internal::CaptureStderr();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(windows.windowList().empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2 * kDeadline);
   testing::internal::GetCapturedStderr();
   session.thawSway();
+  // Once sway answers again (the session's own request, with its own patience), the window
+  // system's next call reaches it.
+  ASSERT_TRUE(session.tree());
   EXPECT_EQ(windows.windowList(), (std::vector<ListedWindow>{{a.pid, a.conId, 0, true}}));
 }
 
