@@ -1,11 +1,11 @@
 // Another client already holds the shortcut when the program starts.
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
 
-class HeldShortcut : public ProgramOnDesktop {
+class HeldShortcut : public ProgramOnPrivateDesktop {
  protected:
   std::vector<xcb_window_t> alerts() { return desktop.probe().windowsTitled("Pendulumware"); }
 };
