@@ -1,7 +1,6 @@
 #include "platform/x11/activation_monitor.h"
 
 #include "platform/x11/own_windows.h"
-#include "platform/x11/window_model.h"
 #include "platform/x11/window_queries.h"
 
 namespace x11 {
@@ -13,36 +12,29 @@ constexpr unsigned kOwnerFacts = kPidProperty | kServerPid | kClassName;
 
 // The facts of a managed window come from the window model; a window it does not list (yet) is
 // asked about.
-std::optional<WindowFacts> ownerFactsOf(xcb_window_t window) {
-  if (const WindowFacts* known = windowModel().windows().factsOf(window))
+std::optional<WindowFacts> ownerFactsOf(WindowModel& model, xcb_window_t window) {
+  if (const WindowFacts* known = model.windows().factsOf(window))
     return *known;
-  return readWindowFacts(window, kOwnerFacts);
+  return readWindowFacts(model.connection(), window, kOwnerFacts);
 }
 
 }  // namespace
 
-ActivationMonitor& activationMonitor() {
-  static ActivationMonitor monitor;
-  return monitor;
-}
-
 bool ActivationMonitor::start(Report report) {
   report_ = std::move(report);
-  WindowModel& model = windowModel();
-  // Following again on a new connection, should the application object have been made anew.
   if (started_)
-    return model.follow();
-  started_ = model.follow();
+    return true;
+  started_ = model_.follow();
   if (!started_)
     return false;
-  model.onActiveWindowRead([this] { activeWindowRead(); });
-  if (std::optional<xcb_window_t> active = model.activeWindow(); active && !isOwnAlert(*active))
+  model_.onActiveWindowRead([this] { activeWindowRead(); });
+  if (std::optional<xcb_window_t> active = model_.activeWindow(); active && !isOwnAlert(*active))
     lastActive_ = lastReported_ = *active;
   return true;
 }
 
 void ActivationMonitor::activeWindowRead() {
-  const std::optional<xcb_window_t> active = windowModel().activeWindow();
+  const std::optional<xcb_window_t> active = model_.activeWindow();
   // The window manager clears the property between two windows, and may set the same window
   // twice: neither is an activation.
   if (!active || *active == XCB_WINDOW_NONE || *active == lastActive_)
@@ -53,7 +45,7 @@ void ActivationMonitor::activeWindowRead() {
   // either, and any other window is.
   if (isOwnAlert(*active) || *active == lastReported_)
     return;
-  const std::optional<WindowFacts> facts = ownerFactsOf(*active);
+  const std::optional<WindowFacts> facts = ownerFactsOf(model_, *active);
   if (!facts || !facts->pid)
     return;
   lastReported_ = *active;

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/windows.h"
+#include "platform/x11/window_model.h"
 
 namespace x11 {
 
@@ -16,8 +17,10 @@ class ActivationMonitor {
  public:
   using Report = std::function<void(const platform::Activation&)>;
 
+  explicit ActivationMonitor(WindowModel& model) : model_(model) {}
+
   // Starts the window model, takes the window active now as reported, and from then on reports
-  // each change to `report`, from the event loop. A second call only replaces where the reports
+  // each change to `report`, from the event loop. A later call only replaces where the reports
   // go. False when the model cannot follow the desktop.
   bool start(Report report);
   bool started() const { return started_; }
@@ -26,6 +29,7 @@ class ActivationMonitor {
   // The model has read _NET_ACTIVE_WINDOW again (several changes in a row are read once).
   void activeWindowRead();
 
+  WindowModel& model_;
   bool started_ = false;
   Report report_;
   // The active window as last read, the program's alerts included.
@@ -33,7 +37,5 @@ class ActivationMonitor {
   // The window reported last (or active at the start): the program's alerts never are.
   xcb_window_t lastReported_ = XCB_WINDOW_NONE;
 };
-
-ActivationMonitor& activationMonitor();
 
 }  // namespace x11

@@ -11,10 +11,35 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/x11/program_ping.h"
+#include "platform/x11/x_connection.h"
+
+class QObject;
+
 namespace x11 {
 
-// True when the message is the program's to consume (a ping, or one nobody here uses); false
-// for a message Qt acts on, which Qt then gets.
-bool handleClientMessage(const xcb_client_message_event_t& event);
+class ClientMessages {
+ public:
+  // Pings go to `pings`; the marker that tells when the queued calls run goes with `queue`.
+  ClientMessages(const XConnection& connection, Pings& pings, QObject& queue)
+      : x_(connection), pings_(pings), queue_(queue) {}
+
+  // True when the message is the program's to consume (a ping, or one nobody here uses); false
+  // for a message Qt acts on, which Qt then gets.
+  bool handle(const xcb_client_message_event_t& event);
+
+ private:
+  void keepQueuedCallsGoing();
+  void queuedCallsRan();
+  bool qtActsOn(const xcb_client_message_event_t& event) const;
+
+  const XConnection& x_;
+  Pings& pings_;
+  QObject& queue_;
+  int messagesSinceQueuedCalls_ = 0;
+  bool markerQueued_ = false;  // a queued call that tells when the queued calls run
+  bool runningQueuedCalls_ = false;
+  bool floodSeen_ = false;  // since the memory was last given back
+};
 
 }  // namespace x11

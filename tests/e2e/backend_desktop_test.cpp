@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/window_queries.h"
 #include "tests/e2e/backend_fixture.h"
 
@@ -199,7 +200,8 @@ TEST_F(DesktopOperations, AStackingListLongerThanAnyDesktopIsReadFromItsFront) {
   desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
   ASSERT_TRUE(handledEventsSoFar());
 
-  const std::optional<std::vector<xcb_window_t>> managed = x11::managedWindowsFrontToBack();
+  const std::optional<std::vector<xcb_window_t>> managed =
+      x11::managedWindowsFrontToBack(x11Desktop.state().connection);
   ASSERT_TRUE(managed);
   EXPECT_EQ(*managed, std::vector<xcb_window_t>(real.rbegin(), real.rend()))
       << "the frontmost, each once";

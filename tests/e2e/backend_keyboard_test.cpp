@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/virtual_key_codes.h"
-#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/desktop_state.h"
 #include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/temp_folder.h"
 
@@ -135,7 +135,7 @@ TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
   event.state = XCB_MOD_MASK_CONTROL;
   event.root = event.event = desktop.probe().root();
   event.time = 1;
-  ASSERT_TRUE(x11::handleHotKeyEvent(event, true));
+  ASSERT_TRUE(x11Desktop.state().hotKeys.handleKeyEvent(event, true));
   x11Desktop.unregisterHotKey(w);
   pump();
   EXPECT_EQ(presses["w"], 0);
