@@ -1,7 +1,9 @@
 #pragma once
 // Where the program and its GNOME Shell extension meet. The extension
 // (platform/gnome/extension/) exports its interface on the Shell's own connection to the session
-// bus, so it answers under the Shell's name.
+// bus, so it answers under the Shell's name. It serves only the current owner of the program's
+// own name on the bus (control::kBusName): the program's connection to the extension is the one
+// that owns that name.
 
 #include <cstdint>
 
@@ -15,7 +17,7 @@ inline constexpr const char* kShellBusName = "org.gnome.Shell";
 inline constexpr const char* kExtensionObjectPath = "/io/github/pendulumware/Shell";
 inline constexpr const char* kExtensionInterface = "io.github.pendulumware.Shell";
 // The interface version this program speaks; the extension says its own in the Version property.
-inline constexpr uint32_t kExtensionInterfaceVersion = 2;
+inline constexpr uint32_t kExtensionInterfaceVersion = 3;
 
 // The Shell's own interface for its extensions.
 inline constexpr const char* kShellObjectPath = "/org/gnome/Shell";

@@ -24,7 +24,9 @@ class ShellExtensionClient;
 
 class WindowSystem {
  public:
-  // On the session bus, or on the bus at `busAddress` when one is given.
+  // On the session bus, or on the bus at `busAddress` when one is given. The extension serves
+  // the connection that owns the program's name on that bus (control::kBusName); on the session
+  // bus the program's control channel owns it.
   explicit WindowSystem(const std::string& busAddress = {});
   // Releases the hot keys still registered.
   ~WindowSystem();
@@ -72,6 +74,9 @@ class WindowSystem {
 
   // Whether the extension is installed, enabled and answering, and if not, why.
   ExtensionState extensionState();
+
+  // QtDBus's name for the private connection to `busAddress`; empty on the session bus.
+  const std::string& connectionName() const { return connectionName_; }
 
  private:
   struct HotKey {

@@ -7,10 +7,10 @@
 #include <QDBusMessage>
 
 #include "platform/gnome/extension_names.h"
-#include "platform/gnome/gnome_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/desktop_sync.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 #include "tests/gnome/remote_keyboard.h"
 
 namespace {
@@ -45,7 +45,7 @@ class GnomeHotKeys : public ::testing::Test {
   }
 
   HeadlessShell shell;
-  gnome::WindowSystem system{shell.busAddress()};
+  gnome_test::ProgramWindowSystem system{shell.busAddress()};
   RemoteKeyboard keyboard{shell.probe().bus()};
   platform::HotKeyRegistration barrier;
   int barrierPresses = 0;
@@ -111,31 +111,6 @@ TEST_F(GnomeHotKeys, RefusesWithTheReasonAndLeavesNothingRegistered) {
     EXPECT_EQ(refused.refusal, row.refusal);
   }
   // The refused second registration of Control+W took nothing from the first.
-  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
-  ASSERT_TRUE(waitFor(presses, 1));
-}
-
-TEST_F(GnomeHotKeys, TheGrabOfAProgramThatLeftTheBusIsReleased) {
-  // Another copy of the program takes Control+W and ends without giving it back.
-  const QString name = QStringLiteral("crashed-copy");
-  QString uniqueName;
-  {
-    QDBusConnection crashed =
-        QDBusConnection::connectToBus(QString::fromStdString(shell.busAddress()), name);
-    QDBusMessage grab = QDBusMessage::createMethodCall(
-        QString::fromLatin1(gnome::kShellBusName), QString::fromLatin1(gnome::kExtensionObjectPath),
-        QString::fromLatin1(gnome::kExtensionInterface), QStringLiteral("GrabAccelerator"));
-    grab << QStringLiteral("<Control>0x19");
-    const QDBusMessage taken = crashed.call(grab);
-    ASSERT_NE(taken.arguments().value(0).toUInt(), 0u) << taken.errorMessage().toStdString();
-    uniqueName = crashed.baseService();
-  }
-  QDBusConnection::disconnectFromBus(name);
-  QDBusConnectionInterface* bus = shell.probe().bus().interface();
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return !bus->isServiceRegistered(uniqueName); }));
-
-  const auto registration = system.registerHotKey(kControlW, [this] { ++presses; });
-  ASSERT_TRUE(registration.accepted()) << registration.refusal;
   ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
   ASSERT_TRUE(waitFor(presses, 1));
 }

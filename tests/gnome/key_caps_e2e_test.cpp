@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gnome/gnome_desktop.h"
-#include "platform/gnome/gnome_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using gnome_test::HeadlessShell;
 TEST(GnomeKeyCapsInTheShell, ShowTheLayoutInUseAtEachCall) {
   HeadlessShell shell(ExtensionSetup::Enabled, {"de", "fr"});
   ASSERT_EQ(shell.failure(), "");
-  gnome::WindowSystem system(shell.busAddress());
+  gnome_test::ProgramWindowSystem system(shell.busAddress());
 
   EXPECT_EQ(system.keyCharacter(vk::Y), "z");
   EXPECT_EQ(system.keyCharacter(vk::Minus), "\u00DF");
@@ -29,7 +29,7 @@ TEST(GnomeKeyCapsInTheShell, ShowTheLayoutInUseAtEachCall) {
 TEST(GnomeKeyCapsInTheShell, ShowTheDefaultLayoutWithoutInputSources) {
   HeadlessShell shell;
   ASSERT_EQ(shell.failure(), "");
-  gnome::WindowSystem system(shell.busAddress());
+  gnome_test::ProgramWindowSystem system(shell.busAddress());
   EXPECT_EQ(system.keyCharacter(vk::Y), "y");
   EXPECT_EQ(system.keyCharacter(vk::Semicolon), ";");
 }
@@ -37,7 +37,7 @@ TEST(GnomeKeyCapsInTheShell, ShowTheDefaultLayoutWithoutInputSources) {
 TEST(GnomeKeyCapsInTheShell, ShowNothingWhileTheExtensionIsOff) {
   HeadlessShell shell(ExtensionSetup::NotEnabled);
   ASSERT_EQ(shell.failure(), "");
-  gnome::WindowSystem system(shell.busAddress());
+  gnome_test::ProgramWindowSystem system(shell.busAddress());
   EXPECT_EQ(system.keyCharacter(vk::Y), "");
   // The keys with names of their own are named all the same.
   EXPECT_EQ(gnome::GnomeDesktop().keyName(vk::F13), "Print");

@@ -3,11 +3,19 @@
 // not run its extension, says so at launch.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gnome/extension_names.h"
+#include "platform/virtual_key_codes.h"
+
 #include "tests/gnome/bus_name_holder.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 #include "tests/gnome/remote_keyboard.h"
 
 namespace {
@@ -99,6 +107,39 @@ TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
   EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
   EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
   EXPECT_TRUE(shell.programRunning());
+}
+
+// The extension serves the program, not another client; a program killed without a word leaves
+// its shortcut free for the next start.
+TEST_F(GnomeProgram, TheExtensionRefusesOthersAndFreesTheShortcutOfAKilledProgram) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  QDBusConnection stranger =
+      QDBusConnection::connectToBus(QString::fromStdString(shell.busAddress()), "stranger");
+  QDBusMessage grab = QDBusMessage::createMethodCall(
+      QString::fromLatin1(gnome::kShellBusName), QString::fromLatin1(gnome::kExtensionObjectPath),
+      QString::fromLatin1(gnome::kExtensionInterface), QStringLiteral("GrabAccelerator"));
+  grab << QStringLiteral("<Control><Alt>0x19");
+  EXPECT_EQ(stranger.call(grab).errorName(),
+            QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+
+  ASSERT_EQ(kill(program, SIGKILL), 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return !shell.programRunning(); }));
+  gnome_test::ProgramWindowSystem next(shell.busAddress());
+  ASSERT_TRUE(shell.probe().waitUntil(
+      [&] { return next.ownsProgramName() || next.registerProgramName(); }));
+  int presses = 0;
+  const auto registration = next.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; });
+  ASSERT_TRUE(registration.accepted()) << registration.refusal;
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return presses == 1; }));
 }
 
 // GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,

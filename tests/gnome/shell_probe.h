@@ -37,7 +37,7 @@ class ShellProbe final : public QObject {
   // False also when the Shell does not answer.
   bool overviewActive();
   void setOverviewActive(bool active);
-  // The processes of the windows the program's extension lists.
+  // The processes of the windows the Shell has.
   std::vector<int> listedPids();
   // The Extensions app's calls.
   bool enableExtension(const QString& uuid);
@@ -66,7 +66,8 @@ class ShellProbe final : public QObject {
   // The accelerators the Shell has given to whoever asked, in order, as the test extension saw
   // them; refused ones are left out.
   const std::vector<std::string>& grabbedAccelerators() const { return grabbed_; }
-  // The extension's FocusChanged signals so far: the process of each focused window.
+  // The process of each window that took the focus so far, as the test extension saw it; 0 where
+  // the focus left every window.
   const std::vector<int>& focusedPids() const { return focusedPids_; }
 
  private slots:

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/gnome/gnome_window_system.h"
 #include "tests/gnome/desktop_sync.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class GnomeWindows : public ::testing::Test {
   }
 
   HeadlessShell shell;
-  gnome::WindowSystem system{shell.busAddress()};
+  gnome_test::ProgramWindowSystem system{shell.busAddress()};
   pid_t first = 0;
   pid_t second = 0;
   std::vector<pid_t> reports;

@@ -6,7 +6,9 @@
 // It also lets the tests see and use the top bar as a user would: which rows the program's
 // indicator shows, choosing one, a signal each time an indicator comes, goes, or is shown or
 // hidden, and switching the keyboard layout; every window's process and title, with a signal as
-// windows come and are renamed; and a signal for each accelerator the Shell grabs, whoever asks.
+// windows come and are renamed, and the process of each window that takes the focus; and a signal
+// for each accelerator the Shell grabs, whoever asks. The program's own extension tells these to
+// the program alone.
 
 const { Gio, GLib } = imports.gi;
 const Keyboard = imports.ui.status.keyboard;
@@ -43,6 +45,9 @@ const INTERFACE_XML = `
     </method>
     <signal name="StatusAreaChanged"/>
     <signal name="WindowsChanged"/>
+    <signal name="FocusChanged">
+      <arg name="pid" type="i"/>
+    </signal>
     <signal name="AcceleratorGrabbed">
       <arg name="accelerator" type="s"/>
       <arg name="action" type="u"/>
@@ -129,8 +134,11 @@ class TestShell {
             watch(window);
             this._emit('WindowsChanged');
         });
-        this._focusChanged = global.display.connect('notify::focus-window',
-            () => this._emit('WindowsChanged'));
+        this._focusChanged = global.display.connect('notify::focus-window', () => {
+            this._impl?.emit_signal('FocusChanged',
+                new GLib.Variant('(i)', [global.display.focus_window?.get_pid() ?? 0]));
+            this._emit('WindowsChanged');
+        });
     }
 
     // The display's own grab_accelerator, called through this object's property while it is
