@@ -6,12 +6,17 @@
 // that owns that name.
 
 #include <cstdint>
+#include <string>
 
 namespace gnome {
 
 // The extension's uuid: the name of its folder under share/gnome-shell/extensions/ and what
 // `gnome-extensions enable` takes.
 inline constexpr const char* kExtensionUuid = "pendulumware@pendulumware.github.io";
+// The commands that turn the extension on, and the user's extensions as a whole.
+inline const std::string kEnableCommand = std::string("gnome-extensions enable ") + kExtensionUuid;
+inline constexpr const char* kUserExtensionsOnCommand =
+    "gsettings set org.gnome.shell disable-user-extensions false";
 
 inline constexpr const char* kShellBusName = "org.gnome.Shell";
 inline constexpr const char* kExtensionObjectPath = "/io/github/pendulumware/Shell";

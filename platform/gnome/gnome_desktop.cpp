@@ -10,6 +10,7 @@
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
 
 namespace gnome {
@@ -34,6 +35,8 @@ WindowSystem& GnomeDesktop::shell() {
   if (!shell_) {
     ensureApplication();
     shell_ = std::make_unique<WindowSystem>();
+    shell_->observeExtension(
+        [this](const WindowSystem::ExtensionChange& change) { extensionChanged(change); });
   }
   return *shell_;
 }

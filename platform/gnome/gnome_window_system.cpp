@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/gnome/shell_extension_client.h"
@@ -47,6 +48,8 @@ WindowSystem::WindowSystem(const std::string& busAddress) {
   handlers.focusChanged = [this](uint64_t, int32_t pid) { focusChanged(pid); };
   handlers.acceleratorActivated = [this](uint32_t action) { acceleratorActivated(action); };
   handlers.extensionEnabled = [this](bool enabled) { extensionEnabled(enabled); };
+  handlers.extensionServing = [this] { extensionServing(); };
+  handlers.extensionDisabling = [this](bool untilUnlocked) { extensionDisabling(untilUnlocked); };
   client_ = std::make_unique<ShellExtensionClient>(connectionTo(busAddress, connectionName_),
                                                    std::move(handlers));
 }
@@ -124,20 +127,22 @@ void WindowSystem::focusChanged(int32_t pid) {
 }
 
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed) {
+                                                          std::function<void()> pressed,
+                                                          std::function<void(bool)> heldChanged) {
   if (!hasCommandModifier(combination))
     return {0, "a shortcut needs Ctrl, Alt or Super"};
   const std::optional<std::string> accelerator = shellAccelerator(combination);
   if (!accelerator)
     return {0, "the keyboard has no such key"};
   const std::optional<uint32_t> action = client_->grabAccelerator(*accelerator);
-  if (!action)
-    return {0, "GNOME Shell's Pendulumware extension does not answer"};
-  if (*action == 0)
+  const char* const noAnswer = "GNOME Shell's Pendulumware extension does not answer";
+  if (!action && !heldChanged)
+    return {0, noAnswer};
+  if (action == 0u)
     return {0, "another program holds it"};
   const uint64_t id = nextHotKeyId_++;
-  hotKeys_[id] = {*accelerator, *action, std::move(pressed)};
-  return {id, {}};
+  hotKeys_[id] = {*accelerator, action.value_or(0), std::move(pressed), std::move(heldChanged)};
+  return {id, action ? "" : noAnswer};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {
@@ -161,31 +166,69 @@ void WindowSystem::acceleratorActivated(uint32_t action) {
   }
 }
 
-// The extension's grabs went with it when it was disabled; a new copy of it starts with none.
-void WindowSystem::extensionEnabled(bool enabled) {
-  if (enabled) {
-    takeHotKeysAgain();
-    return;
-  }
-  for (auto& [id, hotKey] : hotKeys_)
-    hotKey.action = 0;
+void WindowSystem::observeExtension(std::function<void(const ExtensionChange&)> changed) {
+  extensionChanged_ = std::move(changed);
 }
 
-// Every grab of the program's is released before any is taken, so that an action number the
-// Shell hands out again cannot be released by mistake. When the Shell refuses one now,
-// something else took the combination meanwhile.
-void WindowSystem::takeHotKeysAgain() {
+// A copy of the extension that serves the program has only the grabs it gave since.
+void WindowSystem::extensionServing() {
+  takeHotKeysAgain();
+  knownState_ = ExtensionState{ExtensionStatus::Answering, {}};
+  tellExtensionChanged(false);
+}
+
+// Its grabs go with it; whether it comes back, its state change says.
+void WindowSystem::extensionDisabling(bool untilUnlocked) {
+  disablingUntilUnlocked_ = untilUnlocked;
+  loseHotKeys();
+}
+
+// Enabled, the extension says it serves the program once it knows the owner of the program's
+// name. Another state: it is gone, for the lock screen or until the user turns it on again.
+void WindowSystem::extensionEnabled(bool enabled) {
+  if (enabled)
+    return;
+  const bool untilUnlocked = std::exchange(disablingUntilUnlocked_, false);
+  loseHotKeys();
+  knownState_ = client_->state();
+  tellExtensionChanged(untilUnlocked);
+}
+
+void WindowSystem::tellExtensionChanged(bool untilUnlocked) {
+  // The callback may replace itself.
+  if (const auto changed = extensionChanged_)
+    changed({*knownState_, untilUnlocked});
+}
+
+void WindowSystem::loseHotKeys() {
+  std::vector<std::function<void(bool)>> lost;
   for (auto& [id, hotKey] : hotKeys_) {
-    if (hotKey.action)
-      client_->ungrabAccelerator(hotKey.action);
+    if (hotKey.action && hotKey.heldChanged)
+      lost.push_back(hotKey.heldChanged);
     hotKey.action = 0;
   }
+  for (const auto& heldChanged : lost)
+    heldChanged(false);
+}
+
+// The hot keys whose grab went with an earlier copy of the extension (Disabling said so), or
+// that never had one. Those held stay: a press of theirs may be on its way. When the Shell
+// refuses one now, something else took the combination meanwhile.
+void WindowSystem::takeHotKeysAgain() {
+  std::vector<std::function<void(bool)>> taken;
   for (auto& [id, hotKey] : hotKeys_) {
+    if (hotKey.action)
+      continue;
     hotKey.action = client_->grabAccelerator(hotKey.accelerator).value_or(0);
     if (!hotKey.action)
       std::fprintf(stderr, "pendulumware: GNOME Shell no longer gives the shortcut %s\n",
                    hotKey.accelerator.c_str());
+    else if (hotKey.heldChanged)
+      taken.push_back(hotKey.heldChanged);
   }
+  // Told once every grab is made: a callback may register or unregister hot keys.
+  for (const auto& heldChanged : taken)
+    heldChanged(true);
 }
 
 std::string WindowSystem::keyCharacter(uint32_t keyCode) {
@@ -198,7 +241,8 @@ platform::ModifierNames WindowSystem::modifierNames() const {
 }
 
 ExtensionState WindowSystem::extensionState() {
-  return client_->state();
+  knownState_ = client_->state();
+  return *knownState_;
 }
 
 }  // namespace gnome

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,14 @@ class WindowSystem {
   // the event loop; holding the keys calls it no more. Refused, with the reason, when another
   // program holds the combination, the keyboard has no such key, or the combination has none of
   // Control, Option and Command (a plain typing key is never taken). A refusal leaves nothing
-  // registered. When the Shell enables the extension again (it disables it while the screen is
-  // locked) the registered combinations are taken again.
+  // registered. When the Shell disables the extension (as it does while the screen is locked)
+  // its grabs go, and when it enables it again the registered combinations are taken again;
+  // `heldChanged`, where given, hears of each change, from the event loop. With `heldChanged`,
+  // a combination registered while the extension does not answer waits: it has an id and a
+  // refusal, and is taken once the Shell enables the extension.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed);
+                                              std::function<void()> pressed,
+                                              std::function<void(bool held)> heldChanged = {});
   // The registration's combination no longer calls its callback. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
@@ -74,6 +79,20 @@ class WindowSystem {
 
   // Whether the extension is installed, enabled and answering, and if not, why.
   ExtensionState extensionState();
+  // The same as the last call of extensionState() or the extension's last change found it,
+  // without asking; nothing before either.
+  const std::optional<ExtensionState>& lastExtensionState() const { return knownState_; }
+
+  // What became of the extension: it serves the program again (enabled, or reloaded), or no
+  // longer.
+  struct ExtensionChange {
+    ExtensionState state;        // as the Shell has it now
+    bool untilUnlocked = false;  // it went for the lock screen and comes back at unlock
+  };
+  // From now on `changed` is called from the event loop each time a copy of the extension starts
+  // serving the program (the Shell enabled it, or disabled and enabled it again) and each time
+  // the Shell disables it, once the hot keys have been taken again or lost.
+  void observeExtension(std::function<void(const ExtensionChange&)> changed);
 
   // QtDBus's name for the private connection to `busAddress`; empty on the session bus.
   const std::string& connectionName() const { return connectionName_; }
@@ -83,12 +102,17 @@ class WindowSystem {
     std::string accelerator;
     uint32_t action = 0;  // the Shell's; 0 while the Shell holds no grab for it
     std::function<void()> pressed;
+    std::function<void(bool held)> heldChanged;
   };
 
   void focusChanged(int32_t pid);
   void acceleratorActivated(uint32_t action);
+  void extensionServing();
+  void extensionDisabling(bool untilUnlocked);
   void extensionEnabled(bool enabled);
+  void tellExtensionChanged(bool untilUnlocked);
   void takeHotKeysAgain();
+  void loseHotKeys();
 
   std::string connectionName_;  // of the private connection; empty on the session bus
   std::unique_ptr<ShellExtensionClient> client_;
@@ -101,6 +125,10 @@ class WindowSystem {
   bool frontPending_ = false;
   uint64_t frontRequest_ = 0;
   std::map<uint64_t, HotKey> hotKeys_;
+  std::function<void(const ExtensionChange&)> extensionChanged_;
+  std::optional<ExtensionState> knownState_;
+  // The extension said it is going for the lock screen; cleared by the state change after.
+  bool disablingUntilUnlocked_ = false;
   uint64_t nextHotKeyId_ = 1;
 };
 

@@ -17,6 +17,10 @@
 
 namespace gnome_test {
 
+// An extension that does nothing, enabled just before the program's: when it is turned off, the
+// Shell disables the program's extension and enables it again, saying nothing of its state.
+inline constexpr const char* kNeighbourUuid = "test-neighbour@pendulumware.github.io";
+
 // How the session's user has the program's extension.
 enum class ExtensionSetup {
   Enabled,     // installed and enabled

@@ -142,6 +142,51 @@ TEST_F(GnomeProgram, TheExtensionRefusesOthersAndFreesTheShortcutOfAKilledProgra
   EXPECT_TRUE(shell.probe().waitUntil([&] { return presses == 1; }));
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Locked, the Shell turns the extension off and on again by itself: nothing to tell. Turned off
+// by the user, the program says so once, with the command that turns it on again; turned on, it
+// takes its shortcut again and the notice goes.
+TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  const auto grabs = [&] {
+    const auto& grabbed = shell.probe().grabbedAccelerators();
+    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator);
+  };
+  const std::string stopped = "the shortcut and switching stopped working";
+
+  shell.probe().setLocked(true);
+  shell.probe().setLocked(false);
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 2; })) << shell.programLog();
+  EXPECT_EQ(occurrences(shell.programLog(), stopped), 0u) << shell.programLog();
+
+  const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
+  ASSERT_TRUE(shell.probe().disableExtension(uuid));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return programShowsWindowTitled("Pendulumware"); }))
+      << shell.programLog();
+  const std::string log = shell.programLog();
+  EXPECT_EQ(occurrences(log, stopped), 1u) << log;
+  EXPECT_NE(log.find("turn it on with: " + gnome::kEnableCommand), std::string::npos) << log;
+
+  ASSERT_TRUE(shell.probe().enableExtension(uuid));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 3; })) << shell.programLog();
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return !programShowsWindowTitled("Pendulumware"); }));
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(occurrences(shell.programLog(), stopped), 1u) << shell.programLog();
+}
+
 // GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,
 // and the top bar's indicator stays hidden.
 TEST_F(GnomeProgram, ShowsItsTrayIconWhereATrayHostRuns) {

@@ -161,6 +161,10 @@ std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
   return windows;
 }
 
+void ShellProbe::setLocked(bool locked) {
+  call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("SetLocked"), {locked});
+}
+
 unsigned ShellProbe::closeWindowsOf(int pid) {
   const QDBusMessage reply = call(kTestShellName, kTestShellPath, kTestShellInterface,
                                   QStringLiteral("CloseWindowsOf"), {pid});

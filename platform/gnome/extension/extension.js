@@ -49,6 +49,7 @@ const INTERFACE_XML = `
     <signal name="AcceleratorActivated">
       <arg name="action" type="u"/>
     </signal>
+    <signal name="Serving"/>
     <signal name="Disabling">
       <arg name="untilUnlocked" type="b"/>
     </signal>
@@ -342,12 +343,17 @@ class PendulumwareShell {
 
     // A new owner, or none: the grabs of whoever owned the name before go, whether it quit,
     // crashed or handed the name on, so that its next start, or the new owner, can take them.
+    // The owner hears that it is served from now on, holding no grab but those it took since:
+    // so it learns of this copy of the extension also when the Shell disabled and enabled it
+    // again without a word of its state (as it does to extensions enabled after one it turns
+    // off).
     _ownerIs(owner) {
         this._owner = owner;
         for (const [action, holder] of [...this._grabs]) {
             if (holder !== owner)
                 this._release(action);
         }
+        this._emitToOwner('Serving', null);
     }
 
     _release(action) {

@@ -39,6 +39,9 @@ const INTERFACE_XML = `
     <method name="WindowTitles">
       <arg name="windows" type="a(isb)" direction="out"/>
     </method>
+    <method name="SetLocked">
+      <arg name="locked" type="b" direction="in"/>
+    </method>
     <method name="CloseWindowsOf">
       <arg name="pid" type="i" direction="in"/>
       <arg name="closed" type="u" direction="out"/>
@@ -108,6 +111,16 @@ class TestShell {
         const windows = global.display.list_all_windows()
             .map(window => [window.get_pid(), window.get_title() ?? '', window === focused]);
         return new GLib.Variant('(a(isb))', [windows]);
+    }
+
+    // Enters or leaves the session mode of the lock screen as the screen shield does when it
+    // locks and unlocks: the Shell disables the extensions that do not run there, and enables
+    // them again. (A headless Shell has no screen shield: it needs the display manager.)
+    SetLocked(locked) {
+        if (locked && Main.sessionMode.currentMode !== 'unlock-dialog')
+            Main.sessionMode.pushMode('unlock-dialog');
+        else if (!locked && Main.sessionMode.currentMode === 'unlock-dialog')
+            Main.sessionMode.popMode('unlock-dialog');
     }
 
     // Asks each window of the process to close, as its close button does.
