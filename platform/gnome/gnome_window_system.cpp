@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +23,10 @@ QDBusConnection connectionTo(const std::string& busAddress, std::string& connect
   return QDBusConnection::connectToBus(QString::fromStdString(busAddress),
                                        QString::fromStdString(connectionName));
 }
+
+// How long the Shell may take to hand over its keymap: it answers in milliseconds unless it
+// hangs, and then the program's windows hang with it.
+constexpr std::chrono::milliseconds kKeymapPatience{500};
 
 // On screen: not minimised, and on the workspace shown (or on every one).
 bool onScreen(const ShellWindow& window, int32_t activeWorkspace) {
@@ -43,7 +48,8 @@ bool hasProcess(const ShellWindow& window) {
 
 }  // namespace
 
-WindowSystem::WindowSystem(const std::string& busAddress) {
+WindowSystem::WindowSystem(const std::string& busAddress, const std::string& waylandDisplay)
+    : seatKeymap_(waylandDisplay) {
   ShellExtensionClient::Handlers handlers;
   handlers.focusChanged = [this](uint64_t, int32_t pid) { focusChanged(pid); };
   handlers.acceleratorActivated = [this](uint32_t action) { acceleratorActivated(action); };
@@ -232,8 +238,9 @@ void WindowSystem::takeHotKeysAgain() {
 }
 
 std::string WindowSystem::keyCharacter(uint32_t keyCode) {
-  const std::optional<LayoutNames> layout = client_->keyboardLayout();
-  return layout ? keyCaps_.text(*layout, keyCode) : std::string();
+  if (const std::optional<LayoutNames> layout = client_->keyboardLayout())
+    return keyCaps_.text(*layout, keyCode);
+  return keyCaps_.textOnKeymap(seatKeymap_.keymap(kKeymapPatience), keyCode);
 }
 
 platform::ModifierNames WindowSystem::modifierNames() const {

@@ -15,6 +15,7 @@
 
 #include "platform/gnome/extension_state.h"
 #include "platform/gnome/key_caps.h"
+#include "platform/gnome/seat_keymap.h"
 #include "platform/gnome/window_numbers.h"
 #include "platform/keys.h"
 #include "platform/windows.h"
@@ -27,8 +28,9 @@ class WindowSystem {
  public:
   // On the session bus, or on the bus at `busAddress` when one is given. The extension serves
   // the connection that owns the program's name on that bus (control::kBusName); on the session
-  // bus the program's control channel owns it.
-  explicit WindowSystem(const std::string& busAddress = {});
+  // bus the program's control channel owns it. The Shell's Wayland display is the session's, or
+  // `waylandDisplay` (a WAYLAND_DISPLAY value or a socket's absolute path) when given.
+  explicit WindowSystem(const std::string& busAddress = {}, const std::string& waylandDisplay = {});
   // Releases the hot keys still registered.
   ~WindowSystem();
   WindowSystem(const WindowSystem&) = delete;
@@ -71,8 +73,9 @@ class WindowSystem {
   void unregisterHotKey(uint64_t id);
 
   // The text the key shows with no modifier held on the layout the Shell uses at the time of the
-  // call, as UTF-8 and as the layout gives it; empty when the key shows nothing or the extension
-  // does not answer.
+  // call, as UTF-8 and as the layout gives it; empty when the key shows nothing. While the
+  // extension does not answer, on the first of the user's layouts, from the keymap the Shell
+  // gives its Wayland clients (none while the seat has no keyboard).
   std::string keyCharacter(uint32_t keyCode);
   // How GNOME's keyboards name the modifiers.
   platform::ModifierNames modifierNames() const;
@@ -118,6 +121,7 @@ class WindowSystem {
   std::unique_ptr<ShellExtensionClient> client_;
   WindowNumbers numbers_;
   KeyCaps keyCaps_;
+  SeatKeymap seatKeymap_;
   std::function<void(const platform::ActivatedApplication&)> activated_;
   platform::ProcessId frontPid_ = 0;
   // Until the Shell has said which window has the focus now, the focus changes arriving are

@@ -128,6 +128,10 @@ HeadlessShell::HeadlessShell(ExtensionSetup setup,
     waitUntilUp();
 }
 
+std::string HeadlessShell::waylandDisplay() const {
+  return path("run") + "/" + kWaylandDisplay;
+}
+
 bool HeadlessShell::prepareHome(ExtensionSetup setup,
                                 const std::vector<std::string>& keyboardLayouts) {
   const fs::path home = path("home");

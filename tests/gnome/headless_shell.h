@@ -43,6 +43,8 @@ class HeadlessShell {
   // Empty once the session is up; otherwise what failed, with the end of the Shell's log.
   const std::string& failure() const { return failure_; }
   const std::string& busAddress() const { return busAddress_; }
+  // The Shell's Wayland socket, as an absolute path.
+  std::string waylandDisplay() const;
   ShellProbe& probe() { return *probe_; }
 
   // A Qt window titled `title`, in a process of its own as the session's user, once the

@@ -265,6 +265,11 @@ class GnomeProgramWithoutItsExtension : public GnomeProgram {
 };
 
 TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertCloses) {
+  // With a keyboard on the seat, the Shell tells its clients the keymap, which names the keys.
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.announce());
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shell.probe().seatHasKeyboard(); }));
   program = shell.startProgram(programPath());
   ASSERT_NE(program, 0);
   ASSERT_TRUE(shell.probe().waitUntil([&] {
@@ -277,6 +282,11 @@ TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertClose
   EXPECT_TRUE(shell.probe().waitUntil(
       [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
   EXPECT_TRUE(shell.programRunning()) << shell.programLog();
+  // Answered once the launch is done: the line on the shortcut is written by then.
+  shell.runInSession({programPath(), "--toggle"});
+  EXPECT_NE(shell.programLog().find("the shortcut Ctrl+W could not be registered"),
+            std::string::npos)
+      << shell.programLog();
 }
 
 // Where the Extensions app is installed, the alert's first button opens it.

@@ -15,7 +15,9 @@ namespace gnome_test {
 
 class ProgramWindowSystem : public gnome::WindowSystem {
  public:
-  explicit ProgramWindowSystem(const std::string& busAddress) : gnome::WindowSystem(busAddress) {
+  explicit ProgramWindowSystem(const std::string& busAddress,
+                               const std::string& waylandDisplay = {})
+      : gnome::WindowSystem(busAddress, waylandDisplay) {
     registerProgramName();
   }
 

@@ -45,6 +45,8 @@ ShellProbe::ShellProbe(const std::string& busAddress)
             SLOT(onSignal(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("WindowsChanged"),
             SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("SeatDevicesChanged"),
+            SLOT(onSignal(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("FocusChanged"),
             SLOT(onFocusChanged(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("AcceleratorGrabbed"),
@@ -159,6 +161,14 @@ std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
   }
   list.endArray();
   return windows;
+}
+
+bool ShellProbe::seatHasKeyboard() {
+  return call(kTestShellName, kTestShellPath, kTestShellInterface,
+              QStringLiteral("SeatHasKeyboard"))
+      .arguments()
+      .value(0)
+      .toBool();
 }
 
 void ShellProbe::setLocked(bool locked) {

@@ -61,6 +61,8 @@ class ShellProbe final : public QObject {
     bool focused = false;
   };
   std::vector<Window> windowTitles();
+  // Whether the Shell's seat has a keyboard, which it then offers its Wayland clients.
+  bool seatHasKeyboard();
   // Locks or unlocks the session as the Shell's lock screen does, for the extensions.
   void setLocked(bool locked);
   // Asks each window of the process to close, as its close button does; how many it asked.

@@ -10,7 +10,7 @@
 // for each accelerator the Shell grabs, whoever asks. The program's own extension tells these to
 // the program alone.
 
-const { Gio, GLib } = imports.gi;
+const { Clutter, Gio, GLib } = imports.gi;
 const Keyboard = imports.ui.status.keyboard;
 const Main = imports.ui.main;
 const PopupMenu = imports.ui.popupMenu;
@@ -39,6 +39,9 @@ const INTERFACE_XML = `
     <method name="WindowTitles">
       <arg name="windows" type="a(isb)" direction="out"/>
     </method>
+    <method name="SeatHasKeyboard">
+      <arg name="present" type="b" direction="out"/>
+    </method>
     <method name="SetLocked">
       <arg name="locked" type="b" direction="in"/>
     </method>
@@ -47,6 +50,7 @@ const INTERFACE_XML = `
       <arg name="closed" type="u" direction="out"/>
     </method>
     <signal name="StatusAreaChanged"/>
+    <signal name="SeatDevicesChanged"/>
     <signal name="WindowsChanged"/>
     <signal name="FocusChanged">
       <arg name="pid" type="i"/>
@@ -74,6 +78,7 @@ class TestShell {
         this._watchStatusArea();
         this._watchWindows();
         this._announceGrabs();
+        this._watchSeat();
         if (!Main.layoutManager._startingUp) {
             this._own();
             return;
@@ -100,6 +105,9 @@ class TestShell {
             window.disconnect(handler);
         this._titleHandlers.clear();
         delete global.display.grab_accelerator;
+        for (const handler of this._seatHandlers)
+            this._seat.disconnect(handler);
+        this._seatHandlers = [];
         this._impl.unexport();
         this._impl = null;
     }
@@ -111,6 +119,20 @@ class TestShell {
         const windows = global.display.list_all_windows()
             .map(window => [window.get_pid(), window.get_title() ?? '', window === focused]);
         return new GLib.Variant('(a(isb))', [windows]);
+    }
+
+    // Whether the seat has a keyboard: the Shell's Wayland seat offers its clients one from then
+    // on (a remote-desktop session adds one with its first key press).
+    SeatHasKeyboard() {
+        const keyboard = this._seat.list_devices()
+            .some(device => device.get_device_type() === Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        return new GLib.Variant('(b)', [keyboard]);
+    }
+
+    _watchSeat() {
+        this._seat = Clutter.get_default_backend().get_default_seat();
+        this._seatHandlers = ['device-added', 'device-removed'].map(name =>
+            this._seat.connect(name, () => this._emit('SeatDevicesChanged')));
     }
 
     // Enters or leaves the session mode of the lock screen as the screen shield does when it
