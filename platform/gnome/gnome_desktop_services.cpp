@@ -28,7 +28,7 @@ bool extensionsAppInstalled() {
 }  // namespace
 
 // GNOME asks nothing of its own: the Shell runs the extension or it does not.
-bool GnomeDesktop::isTrusted(bool) {
+bool GnomeDesktop::mayControlWindows() {
   extensionServed_ = extensionGrantsPermission(shell().extensionState());
   return extensionServed_;
 }
@@ -60,9 +60,7 @@ void GnomeDesktop::showNotice(const platform::AlertContent& notice) {
     return;
   notice_ = std::make_unique<qtkit::ui::AlertBox>(qtkit::ui::makeAlertBox(notice));
   QMessageBox& box = *notice_->box;
-  box.setWindowModality(Qt::NonModal);
   QObject::connect(&box, &QDialog::finished, &box, [this] { closeNotice(); });
-  ++openAlerts_;
   box.show();
 }
 
@@ -72,21 +70,12 @@ void GnomeDesktop::closeNotice() {
   // Deleted once back on the event loop: this may run from the box's own signal.
   QMessageBox* box = notice_->box.release();
   notice_.reset();
-  --openAlerts_;
   box->hide();
   box->deleteLater();
 }
 
-platform::PermissionExplanation GnomeDesktop::permissionExplanation() {
-  return gnome::permissionExplanation(shell().extensionState(), extensionsAppInstalled());
-}
-
-size_t GnomeDesktop::runAlert(const platform::AlertContent& alert) {
-  shell();
-  ++openAlerts_;
-  const size_t answer = qtkit::ui::runAlertBox(alert);
-  --openAlerts_;
-  return answer;
+platform::WindowAccessHelp GnomeDesktop::windowAccessHelp() {
+  return gnome::windowAccessHelp(shell().extensionState(), extensionsAppInstalled());
 }
 
 // The Extensions app for the permission alert's address, the desktop's handler for web and mail

@@ -1,7 +1,10 @@
 #include "platform/gnome/gnome_window_system.h"
 
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -107,8 +110,7 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
   return !windows.empty() && raiseWindow(windows.front());
 }
 
-void WindowSystem::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
   frontPid_ = 0;
   frontPending_ = true;
@@ -118,6 +120,41 @@ void WindowSystem::observeActivations(
       return;
     frontPending_ = false;
     frontPid_ = listed ? focusedPid(*listed) : 0;
+    missedFocus_ = !listed;
+  });
+}
+
+// The Shell lists its windows most recently used first: the last two applications used while
+// the extension was away are reported in the order they were used, so that the program knows
+// which one is in front and which one was before it. The program's own windows are left out:
+// while the extension was away they were its notice of that, which may not have left the list.
+void WindowSystem::catchUpOnFocus() {
+  if (!activated_ || !missedFocus_)
+    return;
+  missedFocus_ = false;
+  frontPending_ = true;
+  const uint64_t request = ++frontRequest_;
+  client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
+    if (request != frontRequest_)
+      return;
+    frontPending_ = false;
+    if (!listed) {
+      missedFocus_ = true;
+      return;
+    }
+    std::vector<platform::ProcessId> used;
+    for (const ShellWindow& window : listed->windows) {
+      if (hasProcess(window) && window.pid != getpid() && used.size() < 2 &&
+          std::find(used.begin(), used.end(), window.pid) == used.end())
+        used.push_back(window.pid);
+    }
+    if (used.empty() || used.front() == frontPid_)
+      return;
+    frontPid_ = used.front();
+    // The callback may replace itself.
+    const auto activated = activated_;
+    for (auto pid = used.rbegin(); pid != used.rend(); ++pid)
+      activated({*pid, std::nullopt, platform::kNoWindow});
   });
 }
 
@@ -129,26 +166,46 @@ void WindowSystem::focusChanged(int32_t pid) {
   frontPid_ = pid;
   // The callback may replace itself.
   const auto activated = activated_;
-  activated({pid, std::nullopt});
+  activated({pid, std::nullopt, platform::kNoWindow});
 }
 
+namespace {
+
+using Problem = platform::HotKeyProblem;
+
+const char* const kNoAnswer = "GNOME Shell's Pendulumware extension does not answer";
+const char* const kHeldElsewhere = "another program holds it";
+
+std::string refusalFor(Problem problem) {
+  switch (problem) {
+    case Problem::Unavailable:
+      return kNoAnswer;
+    case Problem::HeldElsewhere:
+      return kHeldElsewhere;
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+// The Shell cannot tell when another program lets a combination go, only when its extension is
+// back: a combination held elsewhere is refused for good, one the extension could not take
+// waits for it.
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed,
-                                                          std::function<void(bool)> heldChanged) {
+                                                          platform::HotKeyCallbacks callbacks) {
   if (!hasCommandModifier(combination))
-    return {0, "a shortcut needs Ctrl, Alt or Super"};
+    return {0, false, Problem::NeedsModifier, "a shortcut needs Ctrl, Alt or Super"};
   const std::optional<std::string> accelerator = shellAccelerator(combination);
   if (!accelerator)
-    return {0, "the keyboard has no such key"};
+    return {0, false, Problem::NoSuchKey, "the keyboard has no such key"};
   const std::optional<uint32_t> action = client_->grabAccelerator(*accelerator);
-  const char* const noAnswer = "GNOME Shell's Pendulumware extension does not answer";
-  if (!action && !heldChanged)
-    return {0, noAnswer};
   if (action == 0u)
-    return {0, "another program holds it"};
+    return {0, false, Problem::HeldElsewhere, kHeldElsewhere};
   const uint64_t id = nextHotKeyId_++;
-  hotKeys_[id] = {*accelerator, action.value_or(0), std::move(pressed), std::move(heldChanged)};
-  return {id, action ? "" : noAnswer};
+  const Problem problem = action ? Problem::None : Problem::Unavailable;
+  hotKeys_[id] = {*accelerator, action.value_or(0), problem, std::move(callbacks)};
+  return {id, problem == Problem::None, problem, refusalFor(problem)};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {
@@ -165,7 +222,7 @@ void WindowSystem::acceleratorActivated(uint32_t action) {
     if (hotKey.action != action)
       continue;
     // The callback may unregister this hot key.
-    const auto pressed = hotKey.pressed;
+    const auto pressed = hotKey.callbacks.pressed;
     if (pressed)
       pressed();
     return;
@@ -179,6 +236,7 @@ void WindowSystem::observeExtension(std::function<void(const ExtensionChange&)> 
 // A copy of the extension that serves the program has only the grabs it gave since.
 void WindowSystem::extensionServing() {
   takeHotKeysAgain();
+  catchUpOnFocus();
   knownState_ = ExtensionState{ExtensionStatus::Answering, {}};
   tellExtensionChanged(false);
 }
@@ -186,6 +244,7 @@ void WindowSystem::extensionServing() {
 // Its grabs go with it; whether it comes back, its state change says.
 void WindowSystem::extensionDisabling(bool untilUnlocked) {
   disablingUntilUnlocked_ = untilUnlocked;
+  missedFocus_ = true;
   loseHotKeys();
 }
 
@@ -195,6 +254,7 @@ void WindowSystem::extensionEnabled(bool enabled) {
   if (enabled)
     return;
   const bool untilUnlocked = std::exchange(disablingUntilUnlocked_, false);
+  missedFocus_ = true;
   loseHotKeys();
   knownState_ = client_->state();
   tellExtensionChanged(untilUnlocked);
@@ -207,34 +267,50 @@ void WindowSystem::tellExtensionChanged(bool untilUnlocked) {
 }
 
 void WindowSystem::loseHotKeys() {
-  std::vector<std::function<void(bool)>> lost;
+  std::map<uint64_t, Problem> before;
   for (auto& [id, hotKey] : hotKeys_) {
-    if (hotKey.action && hotKey.heldChanged)
-      lost.push_back(hotKey.heldChanged);
+    before[id] = hotKey.problem;
     hotKey.action = 0;
+    hotKey.problem = Problem::Unavailable;
   }
-  for (const auto& heldChanged : lost)
-    heldChanged(false);
+  tellHotKeysChanged(before);
 }
 
 // The hot keys whose grab went with an earlier copy of the extension (Disabling said so), or
 // that never had one. Those held stay: a press of theirs may be on its way. When the Shell
-// refuses one now, something else took the combination meanwhile.
+// refuses one now, something else took the combination meanwhile; it waits for the next copy.
 void WindowSystem::takeHotKeysAgain() {
-  std::vector<std::function<void(bool)>> taken;
+  std::map<uint64_t, Problem> before;
   for (auto& [id, hotKey] : hotKeys_) {
+    before[id] = hotKey.problem;
     if (hotKey.action)
       continue;
-    hotKey.action = client_->grabAccelerator(hotKey.accelerator).value_or(0);
-    if (!hotKey.action)
+    const std::optional<uint32_t> action = client_->grabAccelerator(hotKey.accelerator);
+    hotKey.action = action.value_or(0);
+    hotKey.problem = !action        ? Problem::Unavailable
+                     : *action == 0 ? Problem::HeldElsewhere
+                                    : Problem::None;
+    if (hotKey.problem == Problem::HeldElsewhere)
       std::fprintf(stderr, "pendulumware: GNOME Shell no longer gives the shortcut %s\n",
                    hotKey.accelerator.c_str());
-    else if (hotKey.heldChanged)
-      taken.push_back(hotKey.heldChanged);
   }
-  // Told once every grab is made: a callback may register or unregister hot keys.
-  for (const auto& heldChanged : taken)
-    heldChanged(true);
+  tellHotKeysChanged(before);
+}
+
+void WindowSystem::tellHotKeysChanged(const std::map<uint64_t, Problem>& before) {
+  std::vector<std::pair<std::function<void(const platform::HotKeyRegistration&)>,
+                        platform::HotKeyRegistration>>
+      changes;
+  for (const auto& [id, hotKey] : hotKeys_) {
+    const auto was = before.find(id);
+    if (hotKey.callbacks.changed && was != before.end() && was->second != hotKey.problem)
+      changes.emplace_back(
+          hotKey.callbacks.changed,
+          platform::HotKeyRegistration{id, hotKey.problem == Problem::None, hotKey.problem,
+                                       refusalFor(hotKey.problem)});
+  }
+  for (const auto& [changed, registration] : changes)
+    changed(registration);
 }
 
 std::string WindowSystem::keyCharacter(uint32_t keyCode) {

@@ -53,22 +53,22 @@ class WindowSystem {
   bool activateApplication(platform::ProcessId pid);
   // From now on `activated` is called each time the frontmost application changes: not for
   // another window of the same application. The application frontmost when this is called is
-  // not reported until it is activated again.
-  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  // not reported until it is activated again. When the extension serves the program again after
+  // it was away, the last two other applications used meanwhile are reported in the order they
+  // were used, if the one in front changed.
+  void observeActivations(std::function<void(const platform::Activation&)> activated);
 
   // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
   // whichever window has the keyboard (the program's own included), calls `pressed` once, from
   // the event loop; holding the keys calls it no more. Refused, with the reason, when another
   // program holds the combination, the keyboard has no such key, or the combination has none of
-  // Control, Option and Command (a plain typing key is never taken). A refusal leaves nothing
-  // registered. When the Shell disables the extension (as it does while the screen is locked)
-  // its grabs go, and when it enables it again the registered combinations are taken again;
-  // `heldChanged`, where given, hears of each change, from the event loop. With `heldChanged`,
-  // a combination registered while the extension does not answer waits: it has an id and a
-  // refusal, and is taken once the Shell enables the extension.
+  // Ctrl, Alt and Super (a plain typing key is never taken): such a refusal leaves nothing
+  // registered. While the extension does not answer, the registration waits (an id, not held,
+  // HotKeyProblem::Unavailable). When the Shell disables the extension (as it does while the
+  // screen is locked) its grabs go, and once a copy of it serves the program again every
+  // registration not held is taken; each change reaches the registration's `changed`.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed,
-                                              std::function<void(bool held)> heldChanged = {});
+                                              platform::HotKeyCallbacks callbacks);
   // The registration's combination no longer calls its callback. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
@@ -104,11 +104,13 @@ class WindowSystem {
   struct HotKey {
     std::string accelerator;
     uint32_t action = 0;  // the Shell's; 0 while the Shell holds no grab for it
-    std::function<void()> pressed;
-    std::function<void(bool held)> heldChanged;
+    platform::HotKeyProblem problem = platform::HotKeyProblem::None;  // while it holds none
+    platform::HotKeyCallbacks callbacks;
   };
 
   void focusChanged(int32_t pid);
+  // Reports what changed in front while the extension could not say: once it serves again.
+  void catchUpOnFocus();
   void acceleratorActivated(uint32_t action);
   void extensionServing();
   void extensionDisabling(bool untilUnlocked);
@@ -116,17 +118,22 @@ class WindowSystem {
   void tellExtensionChanged(bool untilUnlocked);
   void takeHotKeysAgain();
   void loseHotKeys();
+  // Each hot key whose problem changed hears of it, once every grab is made: a callback may
+  // register or unregister hot keys.
+  void tellHotKeysChanged(const std::map<uint64_t, platform::HotKeyProblem>& before);
 
   std::string connectionName_;  // of the private connection; empty on the session bus
   std::unique_ptr<ShellExtensionClient> client_;
   WindowNumbers numbers_;
   KeyCaps keyCaps_;
   SeatKeymap seatKeymap_;
-  std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<void(const platform::Activation&)> activated_;
   platform::ProcessId frontPid_ = 0;
   // Until the Shell has said which window has the focus now, the focus changes arriving are
   // ones it signalled before: history, not activations.
   bool frontPending_ = false;
+  // Focus changes went unheard while activations were observed: the extension was away.
+  bool missedFocus_ = false;
   uint64_t frontRequest_ = 0;
   std::map<uint64_t, HotKey> hotKeys_;
   std::function<void(const ExtensionChange&)> extensionChanged_;

@@ -45,12 +45,12 @@ constexpr KeyPosition kPositions[] = {
 };
 // clang-format on
 
-// The stored modifier bits and the Shell's names for them.
-constexpr std::pair<uint32_t, const char*> kModifiers[] = {
-    {platform::kControlKey, "<Control>"},
-    {platform::kOptionKey, "<Alt>"},
-    {platform::kCommandKey, "<Super>"},
-    {platform::kShiftKey, "<Shift>"},
+// The modifiers and the Shell's names for them.
+constexpr std::pair<platform::Modifiers, const char*> kModifiers[] = {
+    {platform::kCtrl, "<Control>"},
+    {platform::kAlt, "<Alt>"},
+    {platform::kSuper, "<Super>"},
+    {platform::kShift, "<Shift>"},
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ std::optional<std::string> shellAccelerator(platform::KeyCombination combination
     return std::nullopt;
   std::string accelerator;
   for (const auto& [bit, name] : kModifiers) {
-    if (combination.modifiers & bit)
+    if (combination.modifiers.has(bit))
       accelerator += name;
   }
   // The Shell reads a key code as "0x" and at least two hex digits.
@@ -87,8 +87,7 @@ std::optional<std::string> shellAccelerator(platform::KeyCombination combination
 }
 
 bool hasCommandModifier(platform::KeyCombination combination) {
-  return combination.modifiers &
-         (platform::kControlKey | platform::kOptionKey | platform::kCommandKey);
+  return combination.modifiers.any(platform::kShortcutModifiers);
 }
 
 }  // namespace gnome

@@ -76,15 +76,15 @@ const KeySymbols* symbolsOf(uint32_t virtualKey) {
   return nullptr;
 }
 
-int qtModifiers(uint32_t modifiers) {
+int qtModifiers(platform::Modifiers modifiers) {
   int qt = 0;
-  if (modifiers & platform::kControlKey)
+  if (modifiers.has(platform::kCtrl))
     qt |= Qt::ControlModifier;
-  if (modifiers & platform::kOptionKey)
+  if (modifiers.has(platform::kAlt))
     qt |= Qt::AltModifier;
-  if (modifiers & platform::kCommandKey)
+  if (modifiers.has(platform::kSuper))
     qt |= Qt::MetaModifier;
-  if (modifiers & platform::kShiftKey)
+  if (modifiers.has(platform::kShift))
     qt |= Qt::ShiftModifier;
   return qt;
 }

@@ -50,11 +50,11 @@ constexpr std::pair<uint16_t, const char*> kKeySymbols[] = {
 // clang-format on
 
 // sway's names for the modifiers: Mod1 is Alt and Mod4 is Super on every PC keymap.
-constexpr std::pair<uint32_t, const char*> kModifierNames[] = {
-    {platform::kControlKey, "Ctrl"},
-    {platform::kOptionKey, "Mod1"},
-    {platform::kCommandKey, "Mod4"},
-    {platform::kShiftKey, "Shift"},
+constexpr std::pair<platform::Modifiers, const char*> kModifierNames[] = {
+    {platform::kCtrl, "Ctrl"},
+    {platform::kAlt, "Mod1"},
+    {platform::kSuper, "Mod4"},
+    {platform::kShift, "Shift"},
 };
 
 }  // namespace
@@ -67,17 +67,13 @@ std::optional<std::string> keySymbolName(uint32_t keyCode) {
   return std::nullopt;
 }
 
-bool hasCommandModifier(uint32_t modifiers) {
-  return (modifiers & (platform::kControlKey | platform::kOptionKey | platform::kCommandKey)) != 0;
-}
-
 std::optional<std::string> bindsymCombination(platform::KeyCombination combination) {
   const std::optional<std::string> key = keySymbolName(combination.keyCode);
   if (!key)
     return std::nullopt;
   std::string text;
   for (const auto& [bit, name] : kModifierNames) {
-    if (combination.modifiers & bit)
+    if (combination.modifiers.has(bit))
       text += std::string(name) + "+";
   }
   return text + *key;

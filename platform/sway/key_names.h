@@ -14,9 +14,6 @@ namespace sway {
 // "F5", "KP_Enter"); nothing for a key the table lacks.
 std::optional<std::string> keySymbolName(uint32_t keyCode);
 
-// Whether the modifiers hold one of Control, Alt (Option) and Super (Command).
-bool hasCommandModifier(uint32_t modifiers);
-
 // The combination as bindsym takes it: modifiers, then the key ("Ctrl+Shift+w"); nothing for a
 // key the table lacks.
 std::optional<std::string> bindsymCombination(platform::KeyCombination combination);

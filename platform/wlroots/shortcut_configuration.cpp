@@ -60,17 +60,12 @@ constexpr KeyName kKeyNames[] = {
 // The modifiers as each compositor names them, in the order the line gives them: Ctrl, Alt,
 // Shift, Super.
 using ModifierNames = std::array<std::string_view, 4>;
-constexpr uint32_t kModifierBits[] = {platform::kControlKey, platform::kOptionKey,
-                                      platform::kShiftKey, platform::kCommandKey};
+constexpr platform::Modifiers kModifierBits[] = {platform::kCtrl, platform::kAlt, platform::kShift,
+                                                 platform::kSuper};
 constexpr ModifierNames kSwayModifiers = {"Ctrl", "Alt", "Shift", "Mod4"};
 constexpr ModifierNames kHyprlandModifiers = {"CTRL", "ALT", "SHIFT", "SUPER"};
 constexpr ModifierNames kRiverModifiers = {"Control", "Mod1", "Shift", "Mod4"};
 constexpr ModifierNames kLabwcModifiers = {"C", "A", "S", "W"};
-
-constexpr uint32_t kAllModifiers =
-    platform::kControlKey | platform::kOptionKey | platform::kShiftKey | platform::kCommandKey;
-constexpr uint32_t kBindingModifiers =
-    platform::kControlKey | platform::kOptionKey | platform::kCommandKey;
 
 std::string_view keyName(uint32_t keyCode) {
   for (const auto& [code, name] : kKeyNames) {
@@ -81,16 +76,17 @@ std::string_view keyName(uint32_t keyCode) {
 }
 
 // The combination's modifiers by the compositor's names, each followed by `separator`.
-std::string modifiers(uint32_t bits, const ModifierNames& names, std::string_view separator) {
+std::string modifiers(platform::Modifiers bits, const ModifierNames& names,
+                      std::string_view separator) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (bits & kModifierBits[i])
+    if (bits.has(kModifierBits[i]))
       text.append(names[i]).append(separator);
   }
   return text;
 }
 
-std::string lineFor(Compositor compositor, uint32_t bits, std::string_view key) {
+std::string lineFor(Compositor compositor, platform::Modifiers bits, std::string_view key) {
   const std::string k(key);
   switch (compositor) {
     case Compositor::Sway:
@@ -150,8 +146,7 @@ Compositor compositorOf(const CompositorFacts& facts) {
 
 std::string shortcutConfigurationLine(platform::KeyCombination combination, Compositor compositor) {
   const std::string_view key = keyName(combination.keyCode);
-  if (key.empty() || (combination.modifiers & ~kAllModifiers) != 0 ||
-      (combination.modifiers & kBindingModifiers) == 0)
+  if (key.empty() || !combination.modifiers.any(platform::kShortcutModifiers))
     return {};
   return lineFor(compositor, combination.modifiers, key);
 }

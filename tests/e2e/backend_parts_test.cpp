@@ -69,13 +69,13 @@ TEST(KeyCodeTable, NoTwoVirtualKeysShareAPhysicalKey) {
 
 TEST(ModifierMasks, HotKeyModifiersMapToXModifiers) {
   using namespace platform;
-  EXPECT_EQ(x11::xModifiersForHotKey(kControlKey), XCB_MOD_MASK_CONTROL);
-  EXPECT_EQ(x11::xModifiersForHotKey(kOptionKey), XCB_MOD_MASK_1);
-  EXPECT_EQ(x11::xModifiersForHotKey(kCommandKey), XCB_MOD_MASK_4);
-  EXPECT_EQ(x11::xModifiersForHotKey(kShiftKey), XCB_MOD_MASK_SHIFT);
-  EXPECT_EQ(x11::xModifiersForHotKey(kCommandKey | kShiftKey | kOptionKey | kControlKey),
+  EXPECT_EQ(x11::xModifiersForHotKey(kCtrl), XCB_MOD_MASK_CONTROL);
+  EXPECT_EQ(x11::xModifiersForHotKey(kAlt), XCB_MOD_MASK_1);
+  EXPECT_EQ(x11::xModifiersForHotKey(kSuper), XCB_MOD_MASK_4);
+  EXPECT_EQ(x11::xModifiersForHotKey(kShift), XCB_MOD_MASK_SHIFT);
+  EXPECT_EQ(x11::xModifiersForHotKey(kSuper | kShift | kAlt | kCtrl),
             XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL);
-  EXPECT_EQ(x11::xModifiersForHotKey(0x400 | 0x80), 0) << "other bits add nothing";
+  EXPECT_EQ(x11::xModifiersForHotKey({}), 0);
 }
 
 TEST(ModifierMasks, EveryLockCombinationIsAVariant) {

@@ -33,10 +33,10 @@ TEST_P(GnomeExtensionAbsence, SaysWhatStoppedAndWhatTurnsItBackOn) {
   const std::string line = gnome::extensionGoneLine(state);
   const std::optional<std::string> refusal = gnome::switchingUnavailable(state);
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(notice.messageText, "Pendulumware's GNOME Shell Extension Is Off");
+  EXPECT_EQ(notice.headline, "Pendulumware's GNOME Shell Extension Is Off");
   EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
-  EXPECT_TRUE(has(notice.informativeText, "the shortcut does nothing")) << notice.informativeText;
-  for (const std::string& text : {notice.informativeText, line, *refusal}) {
+  EXPECT_TRUE(has(notice.body, "the shortcut does nothing")) << notice.body;
+  for (const std::string& text : {notice.body, line, *refusal}) {
     EXPECT_EQ(has(text, gnome::kEnableCommand), row.namesEnable) << text;
     EXPECT_EQ(has(text, gnome::kUserExtensionsOnCommand), row.namesExtensions) << text;
     EXPECT_FALSE(has(text, "relaunch")) << text;

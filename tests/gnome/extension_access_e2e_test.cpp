@@ -84,8 +84,7 @@ TEST_F(GnomeExtensionAccess, AnotherClientIsRefusedEveryMethodWhileTheProgramIsS
   EXPECT_FALSE(system.windowList().empty());
   EXPECT_EQ(system.keyCharacter(vk::W), "w");
   int presses = 0;
-  const auto registration =
-      system.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; });
+  const auto registration = system.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; });
   ASSERT_TRUE(registration.accepted()) << registration.refusal;
 
   // The stranger cannot take the program's combination, which stays the program's.
@@ -109,10 +108,9 @@ TEST_F(GnomeExtensionAccess, AnotherClientHearsNoFocusChangeAndNoPress) {
   ASSERT_NE(first, 0) << shell.shellLog();
   ASSERT_NE(second, 0) << shell.shellLog();
   std::vector<pid_t> reports;
-  system.observeActivations(
-      [&](const platform::ActivatedApplication& app) { reports.push_back(app.pid); });
+  system.observeActivations([&](const platform::Activation& app) { reports.push_back(app.pid); });
   int presses = 0;
-  ASSERT_TRUE(system.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; }).accepted());
+  ASSERT_TRUE(system.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; }).accepted());
 
   ASSERT_TRUE(system.activateApplication(first));
   RemoteKeyboard keyboard(shell.probe().bus());
@@ -163,8 +161,7 @@ TEST_F(GnomeExtensionAccess, TheGrabsOfAnOwnerThatGoesAreReleased) {
   ProgramWindowSystem system(shell.busAddress());
   ASSERT_TRUE(system.ownsProgramName());
   int presses = 0;
-  const auto registration =
-      system.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; });
+  const auto registration = system.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; });
   ASSERT_TRUE(registration.accepted()) << registration.refusal;
   EXPECT_EQ(
       callExtension(handsOn, QStringLiteral("UngrabAccelerator"), {QVariant::fromValue(first)})

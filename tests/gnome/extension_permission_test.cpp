@@ -30,19 +30,17 @@ class GnomePermissionExplanation : public ::testing::TestWithParam<Row> {};
 
 TEST_P(GnomePermissionExplanation, SaysWhatIsWrongAndOffersWhatHelps) {
   const Row& row = GetParam();
-  const platform::PermissionExplanation why =
-      gnome::permissionExplanation({row.status, {}}, row.extensionsApp);
-  EXPECT_EQ(why.messageText, "GNOME Shell Extension Required");
-  EXPECT_NE(why.informativeText.find(row.says), std::string::npos) << why.informativeText;
-  EXPECT_EQ(why.informativeText.find(kEnable) != std::string::npos, row.namesCommand)
-      << why.informativeText;
+  const platform::WindowAccessHelp why =
+      gnome::windowAccessHelp({row.status, {}}, row.extensionsApp);
+  EXPECT_EQ(why.headline, "GNOME Shell Extension Required");
+  EXPECT_NE(why.body.find(row.says), std::string::npos) << why.body;
+  EXPECT_EQ(why.body.find(kEnable) != std::string::npos, row.namesCommand) << why.body;
   EXPECT_EQ(why.laterButton, "Later");
   // The copy that shows the alert runs on: starting another would only find it running. Where
   // the Shell loads the extension at the next login, the copy ends with the session.
-  EXPECT_EQ(why.informativeText.find("relaunch"), std::string::npos) << why.informativeText;
-  EXPECT_EQ(why.informativeText.find("starts switching as soon as") != std::string::npos,
-            row.carriesOn)
-      << why.informativeText;
+  EXPECT_EQ(why.body.find("relaunch"), std::string::npos) << why.body;
+  EXPECT_EQ(why.body.find("starts switching as soon as") != std::string::npos, row.carriesOn)
+      << why.body;
   if (row.offersTheApp) {
     EXPECT_EQ(why.openSettingsButton, "Open Extensions");
     EXPECT_EQ(why.settingsURL, gnome::kExtensionsAppAddress);
@@ -76,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The Shell's error for a failed start, as much as an alert can hold.
 TEST(GnomePermissionExplanationFailure, ShowsTheFirstLineOfTheShellsErrorShortened) {
   const auto text = [](const std::string& detail) {
-    return gnome::permissionExplanation({ExtensionStatus::Failed, detail}, true).informativeText;
+    return gnome::windowAccessHelp({ExtensionStatus::Failed, detail}, true).body;
   };
   EXPECT_NE(text("Error: cannot start\nenable@extension.js:2").find("(Error: cannot start)."),
             std::string::npos);

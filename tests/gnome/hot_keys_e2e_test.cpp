@@ -22,9 +22,9 @@ using gnome_test::HeadlessShell;
 using gnome_test::RemoteKeyboard;
 namespace key = gnome_test::key;
 
-constexpr platform::KeyCombination kControlW{vk::W, platform::kControlKey};
+constexpr platform::KeyCombination kControlW{vk::W, platform::kCtrl};
 // Pressed after the keys under test: once its press has arrived, so has everything before it.
-constexpr platform::KeyCombination kBarrier{vk::B, platform::kControlKey | platform::kOptionKey};
+constexpr platform::KeyCombination kBarrier{vk::B, platform::kCtrl | platform::kAlt};
 
 class GnomeHotKeys : public ::testing::Test {
  protected:
@@ -101,11 +101,11 @@ TEST_F(GnomeHotKeys, RefusesWithTheReasonAndLeavesNothingRegistered) {
   ASSERT_TRUE(first.accepted()) << first.refusal;
   const Row rows[] = {
       // The Shell's own application switcher.
-      {{vk::Tab, platform::kOptionKey}, "another program holds it"},
+      {{vk::Tab, platform::kAlt}, "another program holds it"},
       {kControlW, "another program holds it"},
-      {{vk::W, 0}, "a shortcut needs Ctrl, Alt or Super"},
-      {{vk::W, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-      {{vk::Control, platform::kOptionKey}, "the keyboard has no such key"},
+      {{vk::W, {}}, "a shortcut needs Ctrl, Alt or Super"},
+      {{vk::W, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
+      {{vk::Control, platform::kAlt}, "the keyboard has no such key"},
   };
   for (const Row& row : rows) {
     const auto refused = system.registerHotKey(row.combination, [] { FAIL(); });
@@ -124,14 +124,19 @@ TEST_F(GnomeHotKeys, RefusesWithTheReasonAndLeavesNothingRegistered) {
 // desktop tells which of these it was, and once it is back the combinations are taken again.
 TEST_F(GnomeHotKeys, TheCombinationIsLostWithTheExtensionAndTakenAgainWhenItIsBack) {
   using Status = gnome::ExtensionStatus;
+  using Problem = platform::HotKeyProblem;
   using Change = std::pair<Status, bool>;  // the state, and whether only until unlocked
   std::vector<Change> changes;
   system.observeExtension([&](const gnome::WindowSystem::ExtensionChange& change) {
     changes.emplace_back(change.state.status, change.untilUnlocked);
   });
   std::vector<bool> held;
-  const auto registration = system.registerHotKey(
-      kControlW, [this] { ++presses; }, [&](bool nowHeld) { held.push_back(nowHeld); });
+  platform::HotKeyCallbacks callbacks([this] { ++presses; });
+  callbacks.changed = [&](const platform::HotKeyRegistration& now) {
+    EXPECT_EQ(now.problem, now.held ? Problem::None : Problem::Unavailable);
+    held.push_back(now.held);
+  };
+  const auto registration = system.registerHotKey(kControlW, callbacks);
   ASSERT_TRUE(registration.accepted()) << registration.refusal;
   gnome_test::ShellProbe& probe = shell.probe();
   const QString program = QString::fromLatin1(gnome::kExtensionUuid);
@@ -164,10 +169,13 @@ TEST_F(GnomeHotKeys, TheCombinationIsLostWithTheExtensionAndTakenAgainWhenItIsBa
       EXPECT_EQ(changes, row.changesWhileAway);
       EXPECT_EQ(held, std::vector<bool>{false});
       EXPECT_TRUE(system.windowList().empty());
-      // Without a callback to hear when it is taken, a combination is refused meanwhile.
-      const auto whileAway = system.registerHotKey({vk::Q, platform::kControlKey}, [] {});
-      EXPECT_FALSE(whileAway.accepted());
+      // A combination registered meanwhile waits for the extension.
+      const auto whileAway = system.registerHotKey({vk::Q, platform::kCtrl}, [] {});
+      EXPECT_NE(whileAway.id, 0u);
+      EXPECT_FALSE(whileAway.held);
+      EXPECT_EQ(whileAway.problem, Problem::Unavailable);
       EXPECT_EQ(whileAway.refusal, "GNOME Shell's Pendulumware extension does not answer");
+      system.unregisterHotKey(whileAway.id);
       row.comesBack();
     }
     ASSERT_TRUE(probe.waitUntil([&] { return held.size() == 2; }));
@@ -190,9 +198,15 @@ TEST(GnomeHotKeysWithTheExtensionOff, ACombinationWaitsUntilTheExtensionIsOn) {
   gnome_test::ProgramWindowSystem system(shell.busAddress());
   int presses = 0;
   std::vector<bool> held;
-  const auto registration = system.registerHotKey(
-      kControlW, [&] { ++presses; }, [&](bool nowHeld) { held.push_back(nowHeld); });
-  EXPECT_NE(registration.id, 0u);
+  platform::HotKeyCallbacks callbacks([&] { ++presses; });
+  callbacks.changed = [&](const platform::HotKeyRegistration& now) {
+    EXPECT_EQ(now.id, 1u);
+    held.push_back(now.held);
+  };
+  const auto registration = system.registerHotKey(kControlW, callbacks);
+  EXPECT_EQ(registration.id, 1u);
+  EXPECT_FALSE(registration.held);
+  EXPECT_EQ(registration.problem, platform::HotKeyProblem::Unavailable);
   EXPECT_EQ(registration.refusal, "GNOME Shell's Pendulumware extension does not answer");
 
   ASSERT_TRUE(shell.probe().enableExtension(QString::fromLatin1(gnome::kExtensionUuid)));

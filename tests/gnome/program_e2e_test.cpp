@@ -136,7 +136,7 @@ TEST_F(GnomeProgram, TheExtensionRefusesOthersAndFreesTheShortcutOfAKilledProgra
   ASSERT_TRUE(shell.probe().waitUntil(
       [&] { return next.ownsProgramName() || next.registerProgramName(); }));
   int presses = 0;
-  const auto registration = next.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; });
+  const auto registration = next.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; });
   ASSERT_TRUE(registration.accepted()) << registration.refusal;
   ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
   EXPECT_TRUE(shell.probe().waitUntil([&] { return presses == 1; }));
@@ -287,6 +287,33 @@ TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertClose
   EXPECT_NE(shell.programLog().find("the shortcut Ctrl+W could not be registered"),
             std::string::npos)
       << shell.programLog();
+}
+
+// Turned on after the launch, the extension serves the running copy: it takes its shortcut
+// then, as the launch alert said it would.
+TEST_F(GnomeProgramWithoutItsExtension, TakesItsShortcutOnceTheExtensionIsTurnedOn) {
+  program = shell.startProgram(programPath());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware") || !shell.programRunning();
+  })) << shell.programLog();
+  EXPECT_EQ(shell.probe().closeWindowsOf(program), 1u);
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+
+  ASSERT_TRUE(shell.probe().enableExtension(QString::fromLatin1(gnome::kExtensionUuid)));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    const auto& grabbed = shell.probe().grabbedAccelerators();
+    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator) == 1;
+  })) << shell.programLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
 }
 
 // Where the Extensions app is installed, the alert's first button opens it.

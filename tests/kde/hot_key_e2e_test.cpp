@@ -17,15 +17,15 @@
 namespace kde_test {
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
+using platform::kAlt;
+using platform::kCtrl;
 using platform::KeyCombination;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kShift;
+using platform::kSuper;
 
 // A combination no test uses otherwise: its press, after another, shows that the other's press
 // has been delivered in full, since KGlobalAccel reports presses in order.
-constexpr KeyCombination kSentinel{vk::S, kControlKey | kOptionKey | kCommandKey};
+constexpr KeyCombination kSentinel{vk::S, kCtrl | kAlt | kSuper};
 const std::initializer_list<uint32_t> kSentinelKeys = {KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTMETA,
                                                        KEY_S};
 
@@ -72,20 +72,12 @@ TEST_P(KdeHotKeyPress, CallsTheCallbackOnce) {
 }
 
 const PressRow kPresses[] = {
-    {"ControlW", {vk::W, kControlKey}, {KEY_LEFTCTRL, KEY_W}},
-    {"ControlShiftDigit",
-     {vk::Digit1, kControlKey | kShiftKey},
-     {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_1}},
-    {"AltShiftLetter", {vk::W, kOptionKey | kShiftKey}, {KEY_LEFTALT, KEY_LEFTSHIFT, KEY_W}},
-    {"SuperShiftFunctionKey",
-     {vk::F5, kCommandKey | kShiftKey},
-     {KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_F5}},
-    {"ControlAltArrow",
-     {vk::LeftArrow, kControlKey | kOptionKey},
-     {KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFT}},
-    {"ControlAltSlash",
-     {vk::Slash, kControlKey | kOptionKey},
-     {KEY_LEFTCTRL, KEY_LEFTALT, KEY_SLASH}},
+    {"ControlW", {vk::W, kCtrl}, {KEY_LEFTCTRL, KEY_W}},
+    {"ControlShiftDigit", {vk::Digit1, kCtrl | kShift}, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_1}},
+    {"AltShiftLetter", {vk::W, kAlt | kShift}, {KEY_LEFTALT, KEY_LEFTSHIFT, KEY_W}},
+    {"SuperShiftFunctionKey", {vk::F5, kSuper | kShift}, {KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_F5}},
+    {"ControlAltArrow", {vk::LeftArrow, kCtrl | kAlt}, {KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFT}},
+    {"ControlAltSlash", {vk::Slash, kCtrl | kAlt}, {KEY_LEFTCTRL, KEY_LEFTALT, KEY_SLASH}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Combinations, KdeHotKeyPress, testing::ValuesIn(kPresses),
@@ -97,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Combinations, KdeHotKeyPress, testing::ValuesIn(kPresse
 // released.
 TEST_F(KdeHotKeys, HeldKeysCallTheCallbackOnce) {
   int presses = 0;
-  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; }).accepted());
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kCtrl}, [&presses] { ++presses; }).accepted());
   ShortcutSignals reported;
   ASSERT_TRUE(reported.listen());
   ASSERT_TRUE(keyboard_.hold({KEY_LEFTCTRL, KEY_W}));
@@ -113,7 +105,7 @@ TEST_F(KdeHotKeys, HeldKeysCallTheCallbackOnce) {
 // Another client on the bus can send the component's signal too; only KGlobalAccel's count.
 TEST_F(KdeHotKeys, APressSignalledByAnotherClientIsIgnored) {
   int presses = 0;
-  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; }).accepted());
+  ASSERT_TRUE(windows_->registerHotKey({vk::W, kCtrl}, [&presses] { ++presses; }).accepted());
   QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
   ASSERT_TRUE(other.isConnected());
   QDBusMessage forged = QDBusMessage::createSignal(
@@ -132,7 +124,7 @@ TEST_F(KdeHotKeys, RefusesACombinationKWinHolds) {
   // Ctrl+F1 is KWin's "Switch to Desktop 1".
   int presses = 0;
   const platform::HotKeyRegistration registration =
-      windows_->registerHotKey({vk::F1, kControlKey}, [&presses] { ++presses; });
+      windows_->registerHotKey({vk::F1, kCtrl}, [&presses] { ++presses; });
   EXPECT_FALSE(registration.accepted());
   EXPECT_EQ(registration.refusal, "another program holds it");
   ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_F1}));
@@ -142,7 +134,7 @@ TEST_F(KdeHotKeys, RefusesACombinationKWinHolds) {
 TEST_F(KdeHotKeys, AnUnregisteredCombinationCallsNothingAndCanBeRegisteredAgain) {
   int firstPresses = 0;
   const platform::HotKeyRegistration first =
-      windows_->registerHotKey({vk::W, kControlKey}, [&firstPresses] { ++firstPresses; });
+      windows_->registerHotKey({vk::W, kCtrl}, [&firstPresses] { ++firstPresses; });
   ASSERT_TRUE(first.accepted());
   windows_->unregisterHotKey(first.id);
   windows_->unregisterHotKey(first.id);
@@ -150,8 +142,8 @@ TEST_F(KdeHotKeys, AnUnregisteredCombinationCallsNothingAndCanBeRegisteredAgain)
   EXPECT_EQ(firstPresses, 0);
 
   int secondPresses = 0;
-  ASSERT_TRUE(windows_->registerHotKey({vk::W, kControlKey}, [&secondPresses] { ++secondPresses; })
-                  .accepted());
+  ASSERT_TRUE(
+      windows_->registerHotKey({vk::W, kCtrl}, [&secondPresses] { ++secondPresses; }).accepted());
   ASSERT_TRUE(pressThenSentinel({KEY_LEFTCTRL, KEY_W}));
   EXPECT_EQ(firstPresses, 0);
   EXPECT_EQ(secondPresses, 1);
@@ -161,7 +153,7 @@ TEST_F(KdeHotKeys, ACallbackMayUnregisterItsOwnHotKey) {
   int presses = 0;
   uint64_t id = 0;
   id = windows_
-           ->registerHotKey({vk::W, kControlKey},
+           ->registerHotKey({vk::W, kCtrl},
                             [&] {
                               ++presses;
                               windows_->unregisterHotKey(id);
@@ -195,7 +187,7 @@ TEST_F(KdeHotKeys, AnActionLeftByAnEarlierRunDoesNotHoldTheCombination) {
   kde::WindowSystem nextRun;
   int presses = 0;
   const platform::HotKeyRegistration registration =
-      nextRun.registerHotKey({vk::W, kControlKey}, [&presses] { ++presses; });
+      nextRun.registerHotKey({vk::W, kCtrl}, [&presses] { ++presses; });
   ASSERT_TRUE(registration.accepted()) << registration.refusal;
   ASSERT_TRUE(keyboard_.press({KEY_LEFTCTRL, KEY_W}));
   EXPECT_TRUE(waitUntil([&] { return presses == 1; }));

@@ -12,10 +12,10 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 
 struct Row {
   const char* name;
@@ -33,31 +33,22 @@ TEST_P(SwayKeyNames, WritesTheCombinationAsBindsymTakesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwayKeyNames,
-    ::testing::Values(Row{"ControlW", {vk::W, kControlKey}, "Ctrl+w"},
-                      Row{"EveryModifier",
-                          {vk::W, kControlKey | kOptionKey | kCommandKey | kShiftKey},
-                          "Ctrl+Mod1+Mod4+Shift+w"},
-                      Row{"AltDigit", {vk::Digit5, kOptionKey}, "Mod1+5"},
-                      Row{"SuperBracket", {vk::LeftBracket, kCommandKey}, "Mod4+bracketleft"},
-                      Row{"QuoteIsApostrophe", {vk::Quote, kControlKey}, "Ctrl+apostrophe"},
-                      Row{"DeleteErasesBackwards", {vk::Delete, kControlKey}, "Ctrl+BackSpace"},
-                      Row{"ForwardDeleteIsDelete", {vk::ForwardDelete, kControlKey}, "Ctrl+Delete"},
-                      Row{"PageUpIsPrior", {vk::PageUp, kControlKey}, "Ctrl+Prior"},
-                      Row{"KeypadEnter", {vk::KeypadEnter, kControlKey}, "Ctrl+KP_Enter"},
-                      Row{"FunctionKey", {vk::F12, kShiftKey | kControlKey}, "Ctrl+Shift+F12"},
-                      Row{"ModifierKeyItself", {vk::Shift, kControlKey}, std::nullopt},
-                      Row{"VolumeKey", {vk::VolumeUp, kControlKey}, "Ctrl+XF86AudioRaiseVolume"},
-                      Row{"PrintInTheF13Place", {vk::F13, kControlKey}, "Ctrl+Print"},
-                      Row{"UnknownCode", {0xFFFF, kControlKey}, std::nullopt}),
+    ::testing::Values(
+        Row{"ControlW", {vk::W, kCtrl}, "Ctrl+w"},
+        Row{"EveryModifier", {vk::W, kCtrl | kAlt | kSuper | kShift}, "Ctrl+Mod1+Mod4+Shift+w"},
+        Row{"AltDigit", {vk::Digit5, kAlt}, "Mod1+5"},
+        Row{"SuperBracket", {vk::LeftBracket, kSuper}, "Mod4+bracketleft"},
+        Row{"QuoteIsApostrophe", {vk::Quote, kCtrl}, "Ctrl+apostrophe"},
+        Row{"DeleteErasesBackwards", {vk::Delete, kCtrl}, "Ctrl+BackSpace"},
+        Row{"ForwardDeleteIsDelete", {vk::ForwardDelete, kCtrl}, "Ctrl+Delete"},
+        Row{"PageUpIsPrior", {vk::PageUp, kCtrl}, "Ctrl+Prior"},
+        Row{"KeypadEnter", {vk::KeypadEnter, kCtrl}, "Ctrl+KP_Enter"},
+        Row{"FunctionKey", {vk::F12, kShift | kCtrl}, "Ctrl+Shift+F12"},
+        Row{"ModifierKeyItself", {vk::Shift, kCtrl}, std::nullopt},
+        Row{"VolumeKey", {vk::VolumeUp, kCtrl}, "Ctrl+XF86AudioRaiseVolume"},
+        Row{"PrintInTheF13Place", {vk::F13, kCtrl}, "Ctrl+Print"},
+        Row{"UnknownCode", {0xFFFF, kCtrl}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SwayKeyModifiers, OnlyControlAltAndSuperMakeAShortcut) {
-  EXPECT_TRUE(sway::hasCommandModifier(kControlKey));
-  EXPECT_TRUE(sway::hasCommandModifier(kOptionKey | kShiftKey));
-  EXPECT_TRUE(sway::hasCommandModifier(kCommandKey));
-  EXPECT_FALSE(sway::hasCommandModifier(kShiftKey));
-  EXPECT_FALSE(sway::hasCommandModifier(0));
-}
 
 }  // namespace
 

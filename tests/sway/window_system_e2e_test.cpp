@@ -21,8 +21,8 @@ using platform::WindowNumber;
 using swaytest::runEventsUntil;
 using swaytest::TestWindow;
 
-constexpr uint32_t kAllModifiers =
-    platform::kControlKey | platform::kOptionKey | platform::kCommandKey | platform::kShiftKey;
+constexpr platform::Modifiers kAllModifiers =
+    platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift;
 
 class SwayDesktop : public ::testing::Test {
  protected:
@@ -46,7 +46,7 @@ class SwayDesktop : public ::testing::Test {
 struct Activations {
   std::vector<std::pair<pid_t, std::string>> reports;
   void observe(sway::WindowSystem& windows) {
-    windows.observeActivations([this](const platform::ActivatedApplication& app) {
+    windows.observeActivations([this](const platform::Activation& app) {
       reports.emplace_back(app.pid, app.localizedName.value_or("(none)"));
     });
   }
@@ -60,7 +60,7 @@ struct CountedHotKey {
   int presses = 0;
   uint64_t id = 0;
   platform::HotKeyRegistration registerOn(sway::WindowSystem& windows, uint32_t keyCode,
-                                          uint32_t modifiers = platform::kControlKey) {
+                                          platform::Modifiers modifiers = platform::kCtrl) {
     platform::HotKeyRegistration registration =
         windows.registerHotKey({keyCode, modifiers}, [this] { ++presses; });
     id = registration.id;
@@ -205,10 +205,10 @@ TEST_P(SwayRefusedHotKey, IsRefusedWithTheReasonAndBindsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Combinations, SwayRefusedHotKey,
     ::testing::Values(
-        Refused{"PlainKey", {vk::Q, 0}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"ShiftOnly", {vk::Q, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"NoSuchKey", {vk::Function, platform::kControlKey}, "the keyboard has no such key"},
-        Refused{"HeldAlready", {vk::W, platform::kControlKey}, "the program holds it already"}),
+        Refused{"PlainKey", {vk::Q, {}}, "a shortcut needs Ctrl, Alt or Super"},
+        Refused{"ShiftOnly", {vk::Q, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
+        Refused{"NoSuchKey", {vk::Function, platform::kCtrl}, "the keyboard has no such key"},
+        Refused{"HeldAlready", {vk::W, platform::kCtrl}, "the program holds it already"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
@@ -230,7 +230,7 @@ TEST_F(SwayDesktop, GoingAwayUnbindsEveryHotKey) {
     sway::WindowSystem windows(session.socketPath());
     CountedHotKey w, q;
     ASSERT_TRUE(w.registerOn(windows, vk::W).accepted());
-    ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kOptionKey).accepted());
+    ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kAlt).accepted());
   }
   EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
   EXPECT_NE(session.command("unbindsym --no-repeat Mod1+q"), "");

@@ -86,17 +86,17 @@ uint32_t unshiftedLetter(uint32_t keysym) {
 
 }  // namespace
 
-platform::EventFlags flagsFromQt(uint32_t qtModifiers) {
-  platform::EventFlags flags = 0;
+platform::Modifiers modifiersFromQt(uint32_t qtModifiers) {
+  platform::Modifiers modifiers;
   if (qtModifiers & Qt::ControlModifier)
-    flags |= platform::kEventFlagControl;
+    modifiers |= platform::kCtrl;
   if (qtModifiers & Qt::AltModifier)
-    flags |= platform::kEventFlagOption;
+    modifiers |= platform::kAlt;
   if (qtModifiers & Qt::MetaModifier)
-    flags |= platform::kEventFlagCommand;
+    modifiers |= platform::kSuper;
   if (qtModifiers & Qt::ShiftModifier)
-    flags |= platform::kEventFlagShift;
-  return flags;
+    modifiers |= platform::kShift;
+  return modifiers;
 }
 
 std::optional<uint16_t> keyCodeForKeysym(uint32_t keysym) {
@@ -112,7 +112,7 @@ std::optional<platform::KeyEvent> keyEventForKeysym(uint32_t keysym, uint32_t qt
   const std::optional<uint16_t> keyCode = keyCodeForKeysym(keysym);
   if (!keyCode)
     return std::nullopt;
-  return platform::KeyEvent{*keyCode, flagsFromQt(qtModifiers)};
+  return platform::KeyEvent{*keyCode, modifiersFromQt(qtModifiers)};
 }
 
 }  // namespace qtkit::ui

@@ -11,8 +11,8 @@
 
 namespace qtkit::ui {
 
-// The modifiers of the port's key events for Qt's `qtModifiers` (Qt::KeyboardModifiers as bits).
-platform::EventFlags flagsFromQt(uint32_t qtModifiers);
+// The port's modifiers for Qt's `qtModifiers` (Qt::KeyboardModifiers as bits).
+platform::Modifiers modifiersFromQt(uint32_t qtModifiers);
 
 // The key code of `keysym` (an xkb key symbol); nothing for a modifier key or a symbol the table
 // lacks.

@@ -11,6 +11,7 @@
 
 #include "platform/virtual_key_codes.h"
 #include "platform/x11/key_code_table.h"
+#include "platform/x11/modifier_masks.h"
 
 namespace x11::ui {
 
@@ -29,26 +30,11 @@ bool isModifierKey(uint16_t virtualKey) {
 
 }  // namespace
 
-platform::EventFlags eventFlagsFromXState(uint16_t state) {
-  platform::EventFlags flags = 0;
-  if (state & XCB_MOD_MASK_CONTROL)
-    flags |= platform::kEventFlagControl;
-  if (state & XCB_MOD_MASK_1)
-    flags |= platform::kEventFlagOption;
-  if (state & XCB_MOD_MASK_4)
-    flags |= platform::kEventFlagCommand;
-  if (state & XCB_MOD_MASK_SHIFT)
-    flags |= platform::kEventFlagShift;
-  if (state & XCB_MOD_MASK_LOCK)
-    flags |= platform::kEventFlagCapsLock;
-  return flags;
-}
-
 std::optional<platform::KeyEvent> keyEventFor(xcb_keycode_t keycode, uint16_t state) {
   const std::optional<uint16_t> virtualKey = x11::virtualKeyForXKeycode(keycode);
   if (!virtualKey || isModifierKey(*virtualKey))
     return std::nullopt;
-  return platform::KeyEvent{*virtualKey, eventFlagsFromXState(state)};
+  return platform::KeyEvent{*virtualKey, x11::modifiersOfXState(state)};
 }
 
 void KeyCaptureFilter::begin(const Server& server,
