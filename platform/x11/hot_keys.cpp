@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keycodes/key_table.h"
 #include "platform/x11/hot_key_registry.h"
-#include "platform/x11/key_code_table.h"
 #include "platform/x11/modifier_masks.h"
 #include "platform/x11/server_writes.h"
 #include "platform/x11/x_connection.h"
@@ -181,7 +181,10 @@ platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination
     return refused(platform::HotKeyProblem::NeedsModifier, kNeedsCommandModifier);
   if (!connectionUsable())
     return refused(platform::HotKeyProblem::Unavailable, kNoConnection);
-  const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(combination.keyCode);
+  // An X server numbers keys as xkb does, every key of the table below 256.
+  const std::optional<uint32_t> xkbKeycode = keycodes::xkbKeycodeOf(combination.keyCode);
+  const std::optional<xcb_keycode_t> keycode =
+      xkbKeycode ? std::optional(static_cast<xcb_keycode_t>(*xkbKeycode)) : std::nullopt;
   if (!keycode || !keycodeOnKeyboard(*keycode))
     return refused(platform::HotKeyProblem::NoSuchKey, kNoSuchKey);
   if (findRegistration(*keycode, xModifiers))

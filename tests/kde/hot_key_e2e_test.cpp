@@ -7,8 +7,10 @@
 #include <QDBusMetaType>
 
 #include <initializer_list>
+#include <set>
 #include <vector>
 
+#include "platform/keycodes/key_table.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/kde/fake_keyboard.h"
 #include "tests/kde/kde_fixture.h"
@@ -84,6 +86,36 @@ INSTANTIATE_TEST_SUITE_P(Combinations, KdeHotKeyPress, testing::ValuesIn(kPresse
                          [](const testing::TestParamInfo<PressRow>& info) {
                            return info.param.name;
                          });
+
+// Every key the recorder takes (the key table's keys but the modifiers), pressed where it sits
+// with Ctrl and Super: KWin reports the press as the Qt key the window system registered for
+// it. Num Lock goes first, which turns it on, so the keypad's keys type their digits after it.
+TEST_F(KdeHotKeys, EveryKeyTheRecorderTakesCallsItsCallbackWhenPressed) {
+  // The kernel's F16 to F20, which the US layout gives other symbols than the F names they are
+  // registered by (key_table.cpp).
+  const std::set<uint16_t> otherSymbolOnTheUsLayout = {vk::F16, vk::F17, vk::F18, vk::F19, vk::F20};
+  // Keys pressed with Alt and Super: KWin holds Ctrl+Super+A and Ctrl+Super+Escape, and Ctrl
+  // makes Pause Break, which KWin reports as no key.
+  const std::set<uint16_t> withAlt = {vk::A, vk::Escape, vk::F15};
+  std::vector<const keycodes::Key*> keys;
+  for (const keycodes::Key& key : keycodes::keys()) {
+    if (key.modifier || otherSymbolOnTheUsLayout.count(key.code))
+      continue;
+    keys.insert(key.code == vk::KeypadClear ? keys.begin() : keys.end(), &key);
+  }
+  for (const keycodes::Key* key : keys) {
+    const bool alt = withAlt.count(key->code) != 0;
+    const platform::Modifiers modifiers = (alt ? kAlt : kCtrl) | kSuper;
+    const uint32_t modifierKey = alt ? KEY_LEFTALT : KEY_LEFTCTRL;
+    int presses = 0;
+    const platform::HotKeyRegistration registration =
+        windows_->registerHotKey({key->code, modifiers}, [&presses] { ++presses; });
+    ASSERT_TRUE(registration.accepted()) << key->symbolName << ": " << registration.refusal;
+    ASSERT_TRUE(pressThenSentinel({modifierKey, KEY_LEFTMETA, key->evdev}));
+    EXPECT_EQ(presses, 1) << key->symbolName;
+    windows_->unregisterHotKey(registration.id);
+  }
+}
 
 // KWin repeats the press while the keys are held; the callback sees one press until they are
 // released.

@@ -56,7 +56,7 @@ TEST_P(HotKeyRefusal, SaysWhy) {
 const Refusal kRefusals[] = {
     {"NoModifier", {vk::W, {}}, "a shortcut needs Ctrl, Alt or Super"},
     {"ShiftOnly", {vk::W, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
-    {"NoSuchKey", {vk::F13, platform::kCtrl}, "the keyboard has no such key"},
+    {"NoSuchKey", {vk::Function, platform::kCtrl}, "the keyboard has no such key"},
     {"NoShortcutService",
      {vk::W, platform::kCtrl},
      "the desktop's shortcut service is not running"},

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "platform/sway/key_names.h"
+#include "platform/keycodes/key_table.h"
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/sway/event_wait.h"
@@ -162,21 +162,31 @@ TEST_F(SwayDesktop, APressCallsTheHotKeyOnceHoweverLongItIsHeld) {
   EXPECT_EQ(w.presses, 1);
 }
 
-TEST_F(SwayDesktop, SwayTakesEveryKeyOfTheTable) {
+// Every key the recorder takes (the key table's keys but the modifiers) is one sway binds.
+TEST_F(SwayDesktop, SwayTakesEveryKeyTheRecorderTakes) {
   sway::WindowSystem windows(session.socketPath());
-  int bound = 0;
-  for (uint32_t code = 0; code < 0x80; ++code) {
-    if (!sway::keySymbolName(code))
+  for (const keycodes::Key& key : keycodes::keys()) {
+    if (key.modifier)
       continue;
     const platform::HotKeyRegistration registration =
-        windows.registerHotKey({code, kAllModifiers}, [] {});
-    EXPECT_TRUE(registration.accepted()) << code << ": " << registration.refusal;
+        windows.registerHotKey({key.code, kAllModifiers}, [] {});
+    EXPECT_TRUE(registration.accepted()) << key.symbolName << ": " << registration.refusal;
     windows.unregisterHotKey(registration.id);
-    ++bound;
   }
-  // Letters, digits, punctuation, F1-F20, arrows, the named keys, the keypad and the volume keys:
-  // every row of the table.
-  EXPECT_EQ(bound, 103);
+}
+
+// The ISO keyboard's extra key and Num Lock, which the recorder takes as the Mac keypad's Clear,
+// are bound by their symbols: wtype types each symbol, from a keymap of its own.
+TEST_F(SwayDesktop, TheIsoKeyAndNumLockFireTheirHotKeys) {
+  sway::WindowSystem windows(session.socketPath());
+  CountedHotKey iso, numLock, probe;
+  ASSERT_TRUE(iso.registerOn(windows, vk::IsoSection).accepted());
+  ASSERT_TRUE(numLock.registerOn(windows, vk::KeypadClear).accepted());
+  ASSERT_TRUE(probe.registerOn(windows, vk::E).accepted());
+  ASSERT_TRUE(session.type({"-M", "ctrl", "-k", "less", "-k", "Num_Lock", "e", "-m", "ctrl"}));
+  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  EXPECT_EQ(iso.presses, 1);
+  EXPECT_EQ(numLock.presses, 1);
 }
 
 struct Refused {

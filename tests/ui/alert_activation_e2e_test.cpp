@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/ui/tray_desktop.h"
 
 namespace {
@@ -89,6 +91,27 @@ TEST_F(AlertsOnTheDesktop, ThePreferencesWindowStaysAWindowToGoBackToAcrossAnAle
   EXPECT_TRUE(pressLandsOn(a.window));
   EXPECT_TRUE(pressLandsOn(*preferences));
   EXPECT_TRUE(pressLandsOn(a.window));
+}
+
+// An alert waits for nobody: the preferences window opened while one is up takes its keys
+// (Tab, Space, Escape), and the alert is still there to answer afterwards.
+TEST_F(AlertsOnTheDesktop, ThePreferencesOpenedWhileAnAlertIsUpTakeTheirKeys) {
+  ASSERT_TRUE(tray.press("ctrl+w"));
+  ASSERT_TRUE(waitUntil([&] { return shownAlert().has_value(); }, kDeadline));
+  ASSERT_TRUE(tray.choosePreferences());
+  std::optional<xcb_window_t> preferences;
+  ASSERT_TRUE(
+      waitUntil([&] { return (preferences = tray.preferencesWindow()).has_value(); }, kDeadline));
+  ASSERT_TRUE(tray.desktop().activate(*preferences));
+  ASSERT_TRUE(tray.press("Tab"));
+  ASSERT_TRUE(tray.press("space"));
+  EXPECT_TRUE(
+      waitUntil([&] { return std::filesystem::exists(tray.autostartEntryPath()); }, kDeadline))
+      << "Space on the login checkbox starts the program at login";
+  ASSERT_TRUE(tray.press("Escape"));
+  EXPECT_TRUE(waitUntil([&] { return tray.preferencesWindowCount() == 0; }, kDeadline));
+  EXPECT_TRUE(shownAlert().has_value()) << "the alert is still up";
+  EXPECT_TRUE(answerAlert());
 }
 
 }  // namespace
