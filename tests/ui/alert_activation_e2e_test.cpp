@@ -29,12 +29,19 @@ class AlertsOnTheDesktop : public ::testing::Test {
     ASSERT_TRUE(tray.startProgram()) << tray.program().readAllErrors();
   }
 
-  // The program's alert once one is shown; every alert is titled after the program.
+  // The program's alert once one is shown: every alert is titled after the program, and is
+  // modal. An update check that takes longer than a moment (its helper starting on a loaded or
+  // cold machine) shows its progress, "Checking for updates...", in a window of the same title
+  // first; that one is no alert and not modal, and its Return would cancel the check.
   std::optional<xcb_window_t> shownAlert() {
-    const std::vector<xcb_window_t> shown = tray.probe().windowsTitled("Pendulumware");
-    if (shown.size() != 1)
+    std::vector<xcb_window_t> alerts;
+    for (xcb_window_t window : tray.probe().windowsTitled("Pendulumware")) {
+      if (tray.modal(window))
+        alerts.push_back(window);
+    }
+    if (alerts.size() != 1)
       return std::nullopt;
-    return shown[0];
+    return alerts[0];
   }
 
   // Waits for the alert, gives it the keyboard as the user would and closes it with Return.
