@@ -53,12 +53,12 @@ std::optional<pid_t> spawnQuietly(const std::vector<std::string>& argv) {
 class Toggles {
  public:
   Toggles() {
-    control::Requests requests;
+    platform::ControlRequests requests;
     requests.toggle = [this] {
       handled_ = Clock::now();
       loop_.quit();
     };
-    claim_ = control::serve(std::move(requests));
+    claim_ = control::serve(std::move(requests), control::Guard::OwnGuard);
     guard_.setSingleShot(true);
     guard_.setInterval(5000);
     QObject::connect(&guard_, &QTimer::timeout, &loop_, &QEventLoop::quit);

@@ -16,4 +16,20 @@ inline constexpr const char* kQuitMethod = "Quit";
 // command line asks it.
 inline constexpr const char* kCheckForUpdatesMethod = "CheckForUpdates";
 
+// Toggle's error while the desktop cannot switch windows (see toggle_refusal.h); its message says
+// why, for the user.
+inline constexpr const char* kCannotSwitchError =
+    "io.github.pendulumware.Pendulumware.CannotSwitch";
+
+// What tells the program from another holder of its name: the object's introspection holds its
+// interface. Only the program (or a stand-in playing it) answers with it.
+inline constexpr const char* kInterfaceIntrospected =
+    "<interface name=\"io.github.pendulumware.Pendulumware\">";
+
+// The session bus address the launcher leaves for the program when the session's bus does not
+// answer: libdbus refuses it at once as of an unknown kind, so nothing in the process (Qt's tray
+// icon, its platform theme, its accessibility bridge) waits on the bus, and the control service
+// knows that "no session bus" has been said.
+inline constexpr const char* kNoSessionBusAddress = "pendulumware-no-session-bus:";
+
 }  // namespace control

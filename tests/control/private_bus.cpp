@@ -8,13 +8,13 @@ namespace {
 
 // The session bus's own policy and its limits: above all 50000 pending replies per connection,
 // which a burst of calls relies on.
-std::string configuration(const std::string& socketFolder) {
+std::string configuration(const std::string& socket) {
   return R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=)" +
-         socketFolder + R"(</listen>
+  <listen>unix:path=)" +
+         socket + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -36,15 +36,28 @@ std::string configuration(const std::string& socketFolder) {
 PrivateBus::PrivateBus() {
   if (folder_.path().empty())
     return;
-  const std::string config = folder_.file("bus.conf");
-  e2e::writeFile(config, configuration(folder_.path().string()));
+  e2e::writeFile(folder_.file("bus.conf"), configuration(folder_.file("bus")));
+  start();
+}
+
+bool PrivateBus::start() {
   e2e::ChildOptions options;
   options.captureOutput = true;
-  if (!daemon_.start({"dbus-daemon", "--config-file=" + config, "--print-address", "--nofork"},
+  if (!daemon_.start({"dbus-daemon", "--config-file=" + folder_.file("bus.conf"), "--print-address",
+                      "--nofork"},
                      options))
-    return;
-  // The daemon prints its address once it listens.
-  address_ = daemon_.readLine(std::chrono::seconds(20)).value_or("");
+    return false;
+  // The daemon prints its address once it listens. Without its guid, which a new daemon changes,
+  // the address stays the same through a restart, as a session's usual address does.
+  address_.clear();
+  if (daemon_.readLine(std::chrono::seconds(20)))
+    address_ = "unix:path=" + folder_.file("bus");
+  return !address_.empty();
+}
+
+bool PrivateBus::restart() {
+  daemon_.stop(std::chrono::milliseconds(0));
+  return start();
 }
 
 }  // namespace control_test

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/control/program_file.h"
 #include "platform/kde/window_access.h"
 
 #include "tests/kde/kde_fixture.h"
@@ -159,7 +160,7 @@ TEST_F(KdeDesktopWithoutGrant, SaysTheGrantIsMissingAndListsNothing) {
 // The entry lines the alert tells the user to write, taken from its text as it shows them.
 QString entryFromTheAlert() {
   const platform::PermissionExplanation why =
-      kde::windowAccessExplanation(kde::runningProgramPath());
+      kde::windowAccessExplanation(control::runningProgramFile());
   QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pendulumware\n");
   for (const QString& line : QString::fromStdString(why.informativeText).split('\n')) {
     if (line.startsWith(QStringLiteral("    ")))
