@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace control {
 
@@ -98,7 +99,10 @@ std::vector<std::string> moduleCandidates(const std::string& launcherFolder,
     return {};
   if (sameFolder(launcherFolder, layout.buildFolder))
     return {launcherFolder + "/" + layout.name};
-  return {launcherFolder + "/" + layout.fromLauncher + "/" + layout.name};
+  // The launcher's folder has no links in it (the kernel resolved them), so ".." is its parent.
+  const std::filesystem::path installed =
+      std::filesystem::path(launcherFolder) / layout.fromLauncher / layout.name;
+  return {installed.lexically_normal().string()};
 }
 
 std::optional<std::string> moduleFault(const std::string& path) {
