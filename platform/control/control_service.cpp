@@ -225,7 +225,8 @@ Claim serve(platform::ControlRequests requests, Guard guard) {
     return Claim::NoBus;
   }
   // It lives as long as the process: the bus's thread may report to it until the very end.
-  auto* service = new ControlService(std::move(requests), guard);
+  static ControlService* service = nullptr;
+  service = new ControlService(std::move(requests), guard);
   return service->start();
 }
 
