@@ -16,6 +16,6 @@ inline constexpr char kWindowAccessGrant[] =
 
 // The explanation for the program at `program`, the absolute path it runs from as KWin sees it
 // (control::runningProgramFile()).
-platform::PermissionExplanation windowAccessExplanation(const std::string& program);
+platform::WindowAccessHelp windowAccessExplanation(const std::string& program);
 
 }  // namespace kde
