@@ -16,6 +16,12 @@ inline constexpr const char* kQuitMethod = "Quit";
 // command line asks it.
 inline constexpr const char* kCheckForUpdatesMethod = "CheckForUpdates";
 
+// How long a Toggle's switch counts as under way after its callback has returned: the Toggle
+// calls that come meanwhile make one more switch once it is over (control_object.h). A flood of
+// calls makes at most one switch in this time; a second call this soon after the first waits
+// for the rest of it.
+inline constexpr int kToggleSettleMs = 50;
+
 // Toggle's error while the desktop cannot switch windows (see toggle_refusal.h); its message says
 // why, for the user.
 inline constexpr const char* kCannotSwitchError =

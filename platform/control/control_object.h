@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/control/control_names.h"
 #include "platform/services.h"
 
 namespace control {
@@ -22,7 +23,6 @@ namespace control {
 // Two calls in quick succession still switch there and back, and a flood makes at most one
 // switch each kToggleSettleMs. Once kFloodCalls or more have come and then none for
 // kQuietAfterFloodMs, the memory they passed through goes back to the system.
-inline constexpr int kToggleSettleMs = 50;
 inline constexpr int kFloodCalls = 1000;
 inline constexpr int kQuietAfterFloodMs = 200;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/control/control_client.h"
+#include "platform/control/control_names.h"
 #include "tests/control/bus_caller.h"
 #include "tests/control/channel_fixture.h"
 #include "tests/e2e/temp_folder.h"
@@ -21,8 +22,7 @@ using control::askRunningCopy;
 using control::Command;
 using Clock = std::chrono::steady_clock;
 
-// How long a Toggle's switch is under way after its callback (control_object.h).
-constexpr auto kToggleSettle = std::chrono::milliseconds(50);
+constexpr auto kToggleSettle = std::chrono::milliseconds(control::kToggleSettleMs);
 
 // A copy or a bus that hangs costs the command line its timeout (2 s), not libdbus's 25 s.
 TEST_F(ControlChannel, TheCommandLineGivesUpOnACopyOrABusThatHangs) {
