@@ -17,6 +17,10 @@ namespace {
 
 using bus::Clock;
 
+// A desktop's reason for refusing Toggle may name a command to run; it is shown whole unless it
+// runs longer than this.
+constexpr size_t kRefusalTextLimit = 1000;
+
 // Long enough for a busy machine, short enough that a key binding never seems to hang.
 constexpr std::chrono::milliseconds kAnswerTimeout{kAnswerTimeoutMs};
 
@@ -138,7 +142,7 @@ int askRunningCopy(Command command) {
   if (answer.reply)
     return 0;
   if (answer.error.is(kCannotSwitchError)) {
-    std::fprintf(stderr, "%s\n", terminalText(answer.error.message()).c_str());
+    std::fprintf(stderr, "%s\n", terminalText(answer.error.message(), kRefusalTextLimit).c_str());
     return 1;
   }
   std::fprintf(stderr, "pendulumware: the running copy did not take %s: %s\n", methodOf(command),

@@ -31,6 +31,7 @@ constexpr uint kInQueue = 2;
 constexpr uint kAlreadyOwner = 4;
 
 constexpr int kLongestRetryMs = 60000;
+constexpr const char* kOwnConnectionPrefix = "pendulumware-control-";
 
 void say(const std::string& line) {
   std::fputs(line.c_str(), stderr);
@@ -182,7 +183,7 @@ class ControlService final : public QObject {
   void reconnect() {
     // As at the start, the bus is asked first within a time limit.
     if (!sessionBusUnreachable()) {
-      const QString name = QStringLiteral("pendulumware-control-%1").arg(++connections_);
+      const QString name = QLatin1String(kOwnConnectionPrefix) + QString::number(++connections_);
       const Claim claim =
           attach(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name), false);
       if (claim != Claim::NoBus) {
@@ -203,6 +204,11 @@ class ControlService final : public QObject {
       object_ = nullptr;
     }
     waiting_ = false;
+    // A connection of the service's own making goes; Qt's shared one stays Qt's.
+    const QString name = bus_.name();
+    bus_ = QDBusConnection(QString());
+    if (name.startsWith(QLatin1String(kOwnConnectionPrefix)))
+      QDBusConnection::disconnectFromBus(name);
   }
 
   const platform::ControlRequests requests_;

@@ -22,10 +22,10 @@ using ToggleRefusal = std::function<std::optional<std::string>()>;
 // From now on the control service asks `refusal` for each Toggle call, before it answers it. A
 // reason is the call's answer, as the error kCannotSwitchError (control_names.h) with the reason
 // as its message, and the toggle callback is not run; `pendulumware --toggle` prints the reason
-// on one line (control characters escaped, cut when long) and ends with status 1. Nothing lets
-// the call through as before. An empty function takes the refusal away. Call it from the event
-// loop, before or after the service starts; `refusal` is called from the event loop too, so it
-// must answer at once, from what the desktop already knows.
+// on one line (control characters escaped, cut after 1000 characters) and ends with status 1.
+// Nothing lets the call through as before. An empty function takes the refusal away. Call it from
+// the event loop, before or after the service starts; `refusal` is called from the event loop too,
+// so it must answer at once, from what the desktop already knows.
 void refuseToggleWhen(ToggleRefusal refusal);
 
 }  // namespace control
