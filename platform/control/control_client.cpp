@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include <dbus/dbus.h>
+
 #include "platform/control/bus_client.h"
 #include "platform/control/control_names.h"
 #include "platform/control/terminal_text.h"
@@ -166,9 +168,27 @@ void leaveOutAnUnansweringSessionBus() {
   const std::optional<std::string> why = sessionBusUnreachable();
   if (!why)
     return;
-  std::fputs(noSessionBusLine(*why).c_str(), stderr);
-  std::fflush(stderr);
-  setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBusAddress, 1);
+  char* escaped = dbus_address_escape_value(why->c_str());
+  const std::string address =
+      std::string(kNoSessionBusKind) + ":why=" + (escaped ? escaped : "no%20answer");
+  dbus_free(escaped);
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+std::optional<std::string> launcherFoundNoSessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || std::strncmp(address, kNoSessionBusKind, std::strlen(kNoSessionBusKind)) != 0)
+    return std::nullopt;
+  DBusAddressEntry** entries = nullptr;
+  int count = 0;
+  std::string why = "it does not answer";
+  if (dbus_parse_address(address, &entries, &count, nullptr)) {
+    if (count > 0 && std::strcmp(dbus_address_entry_get_method(entries[0]), kNoSessionBusKind) == 0)
+      if (const char* value = dbus_address_entry_get_value(entries[0], "why"))
+        why = value;
+    dbus_address_entries_free(entries);
+  }
+  return why;
 }
 
 }  // namespace control

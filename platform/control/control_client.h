@@ -62,10 +62,15 @@ std::optional<std::string> sessionBusUnreachable();
 std::string noSessionBusLine(std::string_view why);
 
 // For a plain start, before anything of the program can touch the bus: when the session bus does
-// not answer in time, says noSessionBusLine() on stderr and points DBUS_SESSION_BUS_ADDRESS at
-// kNoSessionBusAddress, so that the toolkit finds no bus at once rather than waiting on one that
-// never answers. The processes the program starts inherit that.
+// not answer in time, points DBUS_SESSION_BUS_ADDRESS at an address of kNoSessionBusKind that
+// holds the reason, so that the toolkit finds no bus at once rather than waiting on one that never
+// answers. It says nothing: the control service says noSessionBusLine() when its turn comes. The
+// processes the program starts inherit the address.
 void leaveOutAnUnansweringSessionBus();
+
+// The reason left by leaveOutAnUnansweringSessionBus() in this process's environment; nothing when
+// the address is a bus's.
+std::optional<std::string> launcherFoundNoSessionBus();
 
 // Handles every command line but a plain start: asks the running copy, prints the help (stdout,
 // status 0) or one usage line (stderr, status 2). Returns the exit status, or nothing when the

@@ -32,10 +32,10 @@ inline constexpr const char* kCannotSwitchError =
 inline constexpr const char* kInterfaceIntrospected =
     "<interface name=\"io.github.pendulumware.Pendulumware\">";
 
-// The session bus address the launcher leaves for the program when the session's bus does not
-// answer: libdbus refuses it at once as of an unknown kind, so nothing in the process (Qt's tray
-// icon, its platform theme, its accessibility bridge) waits on the bus, and the control service
-// knows that "no session bus" has been said.
-inline constexpr const char* kNoSessionBusAddress = "pendulumware-no-session-bus:";
+// The kind of session bus address the launcher leaves for the program when the session's bus does
+// not answer, "pendulumware-no-session-bus:why=<the reason, escaped>": libdbus refuses it at once
+// as of an unknown kind, so nothing in the process (Qt's tray icon, its platform theme, its
+// accessibility bridge) waits on the bus, and the control service finds the reason there.
+inline constexpr const char* kNoSessionBusKind = "pendulumware-no-session-bus";
 
 }  // namespace control

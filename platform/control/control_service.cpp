@@ -83,10 +83,11 @@ class ControlService final : public QObject {
   }
 
   Claim start() {
-    // The launcher found the bus not answering and has said so.
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        address && std::strcmp(address, kNoSessionBusAddress) == 0)
+    // The launcher found the bus not answering before Qt could wait on it.
+    if (const std::optional<std::string> why = launcherFoundNoSessionBus()) {
+      say(noSessionBusLine(*why));
       return Claim::NoBus;
+    }
     // Qt's connection waits without end for a bus that accepts connections but does not answer,
     // so the bus is asked first, within the command line's time limit.
     if (const std::optional<std::string> why = sessionBusUnreachable()) {

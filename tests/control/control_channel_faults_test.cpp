@@ -75,12 +75,14 @@ TEST(ControlChannelWithoutBus, NeitherTheServiceNorTheClientFindsOne) {
   rows[0].environment.environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + empty.file("none");
   rows[1].environment.environment["XDG_RUNTIME_DIR"] = empty.path().string();
   rows[1].environment.unsetEnvironment = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY"};
-  rows[2].environment.environment["DBUS_SESSION_BUS_ADDRESS"] = "pendulumware-no-session-bus:";
+  rows[2].environment.environment["DBUS_SESSION_BUS_ADDRESS"] =
+      "pendulumware-no-session-bus:why=org.freedesktop.DBus.Error.NoReply%3a%20No%20answer%20in%20"
+      "time";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     // The program runs on without the channel even where the name would be its guard, after
-    // one line (the launcher's, where it has said it).
-    const bool saidAlready = &row == &rows[2];
+    // one line (with the launcher's reason, where it found the bus hung).
+    const bool launcherFoundIt = &row == &rows[2];
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"--bus-name-guard"}}) {
       SCOPED_TRACE(arguments.empty() ? "own guard" : arguments[0]);
@@ -88,8 +90,10 @@ TEST(ControlChannelWithoutBus, NeitherTheServiceNorTheClientFindsOne) {
       EXPECT_EQ(startServer(server, arguments, row.environment), "NoBus");
       EXPECT_EQ(server.waitForExit(kWait), 0);
       const std::string said = server.readAllErrors();
-      if (saidAlready) {
-        EXPECT_EQ(said, "");
+      if (launcherFoundIt) {
+        EXPECT_EQ(said,
+                  "pendulumware: no session bus (org.freedesktop.DBus.Error.NoReply: No answer in "
+                  "time); \"pendulumware --toggle\" cannot reach this copy\n");
       } else {
         EXPECT_EQ(said.rfind("pendulumware: no session bus", 0), 0u) << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
