@@ -171,13 +171,18 @@ void ControlObject::toggleSettled() {
 // a call of ours only once it has read everything sent before, the answer included.
 void ControlObject::runOnceTheBusHasTheAnswer(const QDBusConnection& connection,
                                               const std::function<void()>* callback) {
+  // A Quit that comes while one waits for the bus joins it.
+  if (quitWaiting_)
+    return;
+  quitWaiting_ = true;
   const QDBusMessage getId = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
   QDBusConnection bus = connection;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(getId), this);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, callback] {
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, callback] {
     watcher->deleteLater();
+    quitWaiting_ = false;
     run(*callback);
   });
 }

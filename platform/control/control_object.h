@@ -16,13 +16,13 @@ namespace control {
 // refused as such (InvalidArgs) and reaches no callback. Qt's D-Bus thread posts each call to the
 // object's thread, so handleMessage runs from the event loop.
 //
-// A flood of calls queues nothing but the calls themselves. A ShowPreferences or CheckForUpdates
-// that comes while an earlier one waits for its callback joins it. A Toggle's switch is under way
-// from its call until kToggleSettleMs after its callback has returned (the window manager acts on
-// it meanwhile); the Toggle calls that come in that time make one more switch, once it is over.
-// Two calls in quick succession still switch there and back, and a flood makes at most one
-// switch each kToggleSettleMs. Once kFloodCalls or more have come and then none for
-// kQuietAfterFloodMs, the memory they passed through goes back to the system.
+// A flood of calls queues nothing but the calls themselves. A ShowPreferences, CheckForUpdates or
+// Quit that comes while an earlier one of its kind waits for its callback joins it. A Toggle's
+// switch is under way from its call until kToggleSettleMs after its callback has returned (the
+// window manager acts on it meanwhile); the Toggle calls that come in that time make one more
+// switch, once it is over. Two calls in quick succession still switch there and back, and a flood
+// makes at most one switch each kToggleSettleMs. Once kFloodCalls or more have come and then none
+// for kQuietAfterFloodMs, the memory they passed through goes back to the system.
 inline constexpr int kFloodCalls = 1000;
 inline constexpr int kQuietAfterFloodMs = 200;
 
@@ -49,6 +49,7 @@ class ControlObject final : public QDBusVirtualObject {
   std::vector<const std::function<void()>*> waiting_;
   enum class Toggle { Idle, Waiting, Settling } toggle_ = Toggle::Idle;
   bool toggleAgain_ = false;  // a Toggle came while one was under way
+  bool quitWaiting_ = false;
   QTimer toggleSettles_;
   int callsSinceTrim_ = 0;
   QTimer quietAfterFlood_;
