@@ -19,7 +19,7 @@
 
 #include "bench/bench_desktop.h"
 #include "tests/control/bus_caller.h"
-#include "tests/control/private_bus.h"
+#include "tests/support/private_bus.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   }
   const std::string program = argv[1];
   const size_t calls = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000;
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   if (bus.address().empty()) {
     std::fprintf(stderr, "toggle_flood_bench: dbus-daemon did not start\n");
     return 1;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/control/private_bus.h"
 #include "tests/e2e/child_process.h"
+#include "tests/support/private_bus.h"
 
 namespace control_test {
 
@@ -41,7 +41,7 @@ class ControlChannel : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  PrivateBus bus_;
+  test_support::PrivateBus bus_;
 };
 
 }  // namespace control_test

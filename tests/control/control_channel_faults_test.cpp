@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,13 +132,23 @@ TEST_F(ControlChannel, ACallOfOverSixtyFourMegabytesIsRefusedAndTheChannelGoesOn
 
 // The bus goes away and a new one comes up at the same address: the copy connects again and
 // takes its name again, and the command line reaches it.
-TEST_F(ControlChannel, ACopyConnectsAgainWhenItsBusComesBack) {
+TEST(ControlChannelAcrossABusRestart, ACopyConnectsAgainWhenItsBusComesBack) {
+  e2e::TempFolder folder;
+  const test_support::BusOptions at{.socketPath = folder.file("bus")};
+  // Without the daemon's guid, as a session's usual address is: the next daemon answers it too.
+  const std::string address = "unix:path=" + at.socketPath;
+  auto bus = std::make_unique<test_support::PrivateBus>(at);
+  ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   e2e::ChildProcess server;
   ASSERT_EQ(startServer(server, {"--bus-name-guard"}), "Owned");
   EXPECT_EQ(askRunningCopy(Command::Toggle), 0);
   EXPECT_EQ(nextLine(server), "toggle 1");
-  ASSERT_TRUE(bus_.restart());
-  BusCaller watcher(bus_.address());
+
+  bus.reset();
+  bus = std::make_unique<test_support::PrivateBus>(at);
+  ASSERT_FALSE(bus->address().empty()) << "the second dbus-daemon did not start";
+  BusCaller watcher(address);
   EXPECT_NE(watcher.waitForNewOwner(kBusName, "", kWait), "");
   EXPECT_EQ(askRunningCopy(Command::Toggle), 0);
   EXPECT_EQ(nextLine(server), "toggle 2");
