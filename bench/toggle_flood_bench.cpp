@@ -1,8 +1,8 @@
 // A flood of Toggle calls on the session bus, as any client of the session can send: what it
 // costs the running program and the window manager. The program runs on the private desktop
 // (Xvfb and openbox) with a private session bus; one connection sends every call before it reads
-// an answer. Printed: how long the answers took, how long the program was busy with them, how often
-// the active window changed (each switch
+// an answer. Printed: how long the answers took, how long the window manager and the program
+// were busy with what the calls set off, how often the active window changed (each switch
 // changes it at least once), and the program's resident memory before, after one flood and after
 // a second one, each a second after the flood.
 // Usage: toggle_flood_bench <program> [calls]
@@ -96,9 +96,9 @@ Flood flood(bench::BenchDesktop& bench, control_test::BusCaller& caller, ActiveW
   // Whatever the calls set off is over once the program has caught up and the window manager
   // has handled what it was sent.
   bench.desktop().waitUntilProgramCaughtUp();
-  result.secondsToCatchUp = std::chrono::duration<double>(Clock::now() - start).count();
-  bench.desktop().probe().waitUntilWindowManagerSettled(e2e::kDeadline);
+  bench.desktop().probe().waitUntilWindowManagerSettled(std::chrono::minutes(5));
   bench.desktop().waitUntilProgramCaughtUp();
+  result.secondsToCatchUp = std::chrono::duration<double>(Clock::now() - start).count();
   result.changes = seen.countSoFar() - before;
   // The memory is read once the session has been quiet for a while, as a user's would be after a
   // flood; the program gives back what a flood passed through once it is over.
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   const Flood second = flood(bench, caller, seen, calls);
 
   std::printf(
-      "| flood | calls | answered | s to the last answer | s until the program has "
-      "caught up | active window changes | resident memory after | peak so far |\n"
+      "| flood | calls | answered | s to the last answer | s until the window manager and "
+      "the program are done | active window changes | resident memory after | peak so far |\n"
       "|---|---|---|---|---|---|---|---|\n");
   std::printf("| (before) | | | | | | %ld KiB | |\n", residentBefore);
   const Flood* floods[] = {&first, &second};
