@@ -63,9 +63,7 @@ void GnomeDesktop::activateProgram() {
 // On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
 void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
   shell();
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 std::vector<platform::ListedWindow> GnomeDesktop::windowList() {

@@ -48,9 +48,7 @@ void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
       QCoreApplication::instance(),
       [requests = std::move(requests)]() mutable {
         flushRequests();
-        control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                               std::move(requests.quit), std::move(requests.checkForUpdates)},
-                              control::Guard::OwnGuard);
+        control::serveProgram(std::move(requests), control::Guard::OwnGuard);
       },
       Qt::QueuedConnection);
 }
