@@ -177,6 +177,11 @@ TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
   const std::string log = shell.programLog();
   EXPECT_EQ(occurrences(log, stopped), 1u) << log;
   EXPECT_NE(log.find("turn it on with: " + gnome::kEnableCommand), std::string::npos) << log;
+  // Nothing can switch now: the command line says why and fails.
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 1);
+  EXPECT_EQ(shell.runInSession({"sh", "-c", "\"$0\" --toggle 2>&1 | grep -qF \"$1\"", programPath(),
+                                "turn it on with: " + gnome::kEnableCommand}),
+            0);
 
   ASSERT_TRUE(shell.probe().enableExtension(uuid));
   ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 3; })) << shell.programLog();
@@ -283,8 +288,9 @@ TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertClose
   EXPECT_TRUE(shell.probe().waitUntil(
       [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
   EXPECT_TRUE(shell.programRunning()) << shell.programLog();
-  // Answered once the launch is done: the line on the shortcut is written by then.
-  shell.runInSession({programPath(), "--toggle"});
+  // Answered once the launch is done: the line on the shortcut is written by then. Nothing can
+  // switch: the command line fails.
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 1);
   EXPECT_NE(shell.programLog().find("the shortcut Ctrl+W could not be registered"),
             std::string::npos)
       << shell.programLog();
