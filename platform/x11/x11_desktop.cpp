@@ -62,9 +62,7 @@ void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
       &s.queue(),
       [&s, requests = std::move(requests)]() mutable {
         s.writes.flush();
-        control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                               std::move(requests.quit), std::move(requests.checkForUpdates)},
-                              control::Guard::OwnGuard);
+        control::serveProgram(std::move(requests), control::Guard::OwnGuard);
       },
       Qt::QueuedConnection);
 }

@@ -29,14 +29,14 @@ class AlertsOnTheDesktop : public ::testing::Test {
     ASSERT_TRUE(tray.startProgram()) << tray.program().readAllErrors();
   }
 
-  // The program's alert once one is shown: every alert is titled after the program, and is
-  // modal. An update check that takes longer than a moment (its helper starting on a loaded or
-  // cold machine) shows its progress, "Checking for updates...", in a window of the same title
-  // first; that one is no alert and not modal, and its Return would cancel the check.
+  // The program's alert once one is shown: every alert is titled after the program, and has the
+  // alerts' window role. An update check that takes longer than a moment (its helper starting on
+  // a loaded or cold machine) shows its progress, "Checking for updates...", in a window of the
+  // same title first; that one is no alert, and its Return would cancel the check.
   std::optional<xcb_window_t> shownAlert() {
     std::vector<xcb_window_t> alerts;
     for (xcb_window_t window : tray.probe().windowsTitled("Pendulumware")) {
-      if (tray.modal(window))
+      if (tray.isAlert(window))
         alerts.push_back(window);
     }
     if (alerts.size() != 1)
