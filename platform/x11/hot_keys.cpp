@@ -173,9 +173,11 @@ void HotKeys::endHold(Grab& r, xcb_timestamp_t time) {
 void HotKeys::sendPressed(uint64_t id) {
   // Delivered from the event loop, not from inside Qt's event filter: the handler may show an
   // alert. Looked up again then, so a registration released meanwhile calls nothing.
+  ++pressesQueued_;
   QMetaObject::invokeMethod(
       &queue_,
       [this, id] {
+        --pressesQueued_;
         const Grab* r = findId(id);
         // A copy: the handler may release this very registration.
         const std::function<void()> pressed = r ? r->callbacks.pressed : nullptr;
@@ -183,6 +185,24 @@ void HotKeys::sendPressed(uint64_t id) {
           pressed();
       },
       Qt::QueuedConnection);
+}
+
+void HotKeys::queueMappingRefresh() {
+  QMetaObject::invokeMethod(
+      &queue_, [this] { refreshForMapping(); }, Qt::QueuedConnection);
+}
+
+void HotKeys::refreshForMapping() {
+  // The first key of a keyboard the server had not used yet comes with a mapping change, read in
+  // the same pass: its switch goes first, and the refresh's round trips follow it.
+  if (pressesQueued_ > 0) {
+    queueMappingRefresh();
+    return;
+  }
+  mappingChangeQueued_ = false;
+  regrabForCurrentLockMasks();
+  retryWaiting();
+  scheduleRetries(false);
 }
 
 // Tries to take the combination of a waiting registration. True when it is the program's now.
@@ -295,19 +315,11 @@ void HotKeys::remove(uint64_t id) {
 }
 
 void HotKeys::keyboardMappingChanged() {
+  // One change arrives as several events (the core mapping, XKB's map and new keyboard).
   if (mappingChangeQueued_)
     return;
   mappingChangeQueued_ = true;
-  // One change arrives as several events (the core mapping, XKB's map and new keyboard).
-  QMetaObject::invokeMethod(
-      &queue_,
-      [this] {
-        mappingChangeQueued_ = false;
-        regrabForCurrentLockMasks();
-        retryWaiting();
-        scheduleRetries(false);
-      },
-      Qt::QueuedConnection);
+  queueMappingRefresh();
 }
 
 bool HotKeys::handleKeyEvent(const xcb_key_press_event_t& event, bool pressed) {

@@ -60,10 +60,11 @@ class HotKeys {
   void rawKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time);
 
   // Called by the event filter when the keyboard's mapping changed. Once the event loop gets to
-  // it, every registration whose lock modifiers moved (Num Lock onto another modifier, say) is
-  // grabbed for the new lock variants and released from the old ones; should the server refuse a
-  // new variant, that registration keeps the grabs it had; and every waiting registration is
-  // tried again. Repeated calls before then count once.
+  // it, and after every press queued by then has been handled, every registration whose lock
+  // modifiers moved (Num Lock onto another modifier, say) is grabbed for the new lock variants and
+  // released from the old ones; should the server refuse a new variant, that registration keeps
+  // the grabs it had; and every waiting registration is tried again. Repeated calls before then
+  // count once.
   void keyboardMappingChanged();
 
  private:
@@ -80,6 +81,8 @@ class HotKeys {
   void startHold(Grab& r);
   void endHold(Grab& r, xcb_timestamp_t time);
   void sendPressed(uint64_t id);
+  void queueMappingRefresh();
+  void refreshForMapping();
   bool takeWaiting(Grab& r);
   void retryWaiting();
   void scheduleRetries(bool fromTheStart);
@@ -92,6 +95,7 @@ class HotKeys {
   uint64_t lastId_ = 0;
   bool watchingReleases_ = false;
   bool mappingChangeQueued_ = false;
+  int pressesQueued_ = 0;
   // Made at the first wait; a child of `queue`, so it goes with it.
   QPointer<QTimer> retryTimer_;
   std::chrono::milliseconds retryWait_ = std::chrono::seconds(1);

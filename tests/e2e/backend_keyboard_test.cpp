@@ -234,6 +234,26 @@ TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
   EXPECT_TRUE(pressesReach("w", 1));
 }
 
+TEST_F(HotKeys, APressReadWithAMappingChangeIsHandledBeforeTheGrabsFollowIt) {
+  // The first key of a keyboard the server had not used yet comes with a change of the mapping:
+  // the switch must not wait for the program's own round trips about it.
+  bool renewedBeforeThePress = true;
+  const platform::HotKeyRegistration registration = x11Desktop.registerHotKey({vk::W, kCtrl}, [&] {
+    renewedBeforeThePress =
+        desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3);
+    ++presses["w"];
+  });
+  ASSERT_TRUE(registration.held);
+  // Both reach the program before its event loop runs again.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_FALSE(renewedBeforeThePress);
+  EXPECT_TRUE(eventually([&] {
+    return desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3);
+  }));
+}
+
 // Standard error goes to a file while the object lives, so a test can wait for a line on it.
 class StandardErrorInFile {
  public:
