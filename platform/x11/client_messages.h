@@ -5,7 +5,7 @@
 // log a line for each message it does not know, and when the desktop started the program those
 // lines fill the user's journal.
 //
-// A flood of messages keeps Qt handling X events without a break; the calls the program queued
+// A flood of messages keeps Qt handling X events without a break; the calls the desktop queued
 // meanwhile (the hot key's switch among them) are run every few thousand messages all the same,
 // and once the flood is over the memory Qt took for the events it read ahead is given back.
 
