@@ -9,12 +9,14 @@
 class AppDelegate {
  public:
   // The tray icon with the program's menu; made in the launch sequence.
-  std::unique_ptr<platform::StatusItem> statusItem;
+  std::unique_ptr<platform::TrayIcon> statusItem;
   // The update component; made in the launch sequence.
   std::unique_ptr<platform::UpdateComponent> updaterController;
 
   // The launch sequence, in order: the accessibility check, the update component, the tray menu,
-  // activation tracking, then the stored shortcut registered as the hot key.
+  // activation tracking with the stored way of switching, then the stored shortcut registered as
+  // the hot key. The check's alert waits for nobody: the launch goes on while it is up, so the
+  // program is ready the moment the user has given it access.
   void applicationDidFinishLaunching();
 
   // Gives the desktop what the running copy does when another process asks it through the
@@ -23,8 +25,8 @@ class AppDelegate {
   // the launch sequence, so that a copy that leaves on finding another running has shown nothing.
   void serveControlRequests();
 
-  // Explains how to grant the permission to control other applications' windows and offers to
-  // open the desktop's settings for it.
+  // Explains how to give the program access to other applications' windows and offers to open
+  // the desktop's settings for it.
   void showAccessibilityAlert();
 
   // The tray menu's actions.
@@ -36,8 +38,8 @@ class AppDelegate {
   void quitApp();
 
  private:
-  // Asks whether the program may control other applications' windows, letting the desktop
-  // prompt; explains in an alert when it may not. Returns once the alert is dismissed.
+  // Asks whether the program may control other applications' windows; explains in an alert when
+  // it may not.
   void checkAccessibility();
   // The tray icon and its menu.
   void setupMenuBar();

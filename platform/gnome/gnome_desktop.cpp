@@ -7,9 +7,11 @@
 #include <QMetaObject>
 
 #include "platform/control/control_service.h"
+#include "platform/control/toggle_refusal.h"
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
 
 namespace gnome {
@@ -34,6 +36,8 @@ WindowSystem& GnomeDesktop::shell() {
   if (!shell_) {
     ensureApplication();
     shell_ = std::make_unique<WindowSystem>();
+    shell_->observeExtension(
+        [this](const WindowSystem::ExtensionChange& change) { extensionChanged(change); });
   }
   return *shell_;
 }
@@ -43,7 +47,7 @@ int GnomeDesktop::run(std::function<void()> didFinishLaunching) {
   return runEventLoop(std::move(didFinishLaunching));
 }
 
-void GnomeDesktop::becomeAccessory() {
+void GnomeDesktop::runInBackground() {
   // A Wayland client has no dock entry or menu bar to give up: the panel indicator or the tray
   // icon is all the program shows.
   shell();
@@ -58,11 +62,12 @@ void GnomeDesktop::activateProgram() {
 }
 
 // On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
+// `pendulumware --toggle` hears why nothing switches while the extension is away, and ends with
+// status 1, rather than 0 as though it had switched.
 void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
   shell();
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::refuseToggleWhen([this] { return switchingUnavailable(); });
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 std::vector<platform::ListedWindow> GnomeDesktop::windowList() {
@@ -81,22 +86,26 @@ bool GnomeDesktop::activateApplication(platform::ProcessId pid) {
   return shell().activateApplication(pid);
 }
 
+// The Shell activates the window it raises, on its workspace.
+bool GnomeDesktop::activateWindow(platform::WindowNumber window) {
+  return shell().raiseWindow(window);
+}
+
 // The program's own alerts come and go without becoming the frontmost application. The
 // application focused again when one closes is reported once more, which changes nothing: it is
 // the current one.
-void GnomeDesktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void GnomeDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   shell().observeActivations(
-      [this, activated = std::move(activated)](const platform::ActivatedApplication& app) {
-        if (openAlerts_ > 0 && app.pid == getpid())
+      [this, activated = std::move(activated)](const platform::Activation& app) {
+        if (app.pid == getpid() && qtkit::ui::alertOnScreen())
           return;
         activated(app);
       });
 }
 
 platform::HotKeyRegistration GnomeDesktop::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed) {
-  return shell().registerHotKey(combination, std::move(pressed));
+                                                          platform::HotKeyCallbacks callbacks) {
+  return shell().registerHotKey(combination, std::move(callbacks));
 }
 
 void GnomeDesktop::unregisterHotKey(uint64_t id) {

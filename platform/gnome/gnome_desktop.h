@@ -10,12 +10,17 @@
 // settings, the login item and the rest of the interface are qtkit::QtDesktop's.
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/qt_desktop.h"
 
-namespace gnome {
+namespace qtkit::ui {
+struct AlertBox;
+}
 
-class WindowSystem;
+namespace gnome {
 
 class GnomeDesktop : public qtkit::QtDesktop {
  public:
@@ -23,18 +28,18 @@ class GnomeDesktop : public qtkit::QtDesktop {
   ~GnomeDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void becomeAccessory() override;
+  void runInBackground() override;
   void activateProgram() override;
 
   std::vector<platform::ListedWindow> windowList() override;
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
   bool raiseWindow(platform::WindowNumber window) override;
   bool activateApplication(platform::ProcessId pid) override;
-  void observeActivations(
-      std::function<void(const platform::ActivatedApplication&)> activated) override;
+  bool activateWindow(platform::WindowNumber window) override;
+  void observeActivations(std::function<void(const platform::Activation&)> activated) override;
 
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed) override;
+                                              platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
@@ -43,22 +48,31 @@ class GnomeDesktop : public qtkit::QtDesktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  bool isTrusted(bool mayPrompt) override;
-  platform::PermissionExplanation permissionExplanation() override;
+  bool mayControlWindows() override;
+  platform::WindowAccessHelp windowAccessHelp() override;
 
-  size_t runAlert(const platform::AlertContent& alert) override;
   bool openURL(const std::string& url) override;
 
   void serveControlRequests(platform::ControlRequests requests) override;
+
+  // Why no request can switch windows now, in one line; nothing while the extension serves the
+  // program. Answers at once, from what the desktop has heard.
+  std::optional<std::string> switchingUnavailable();
 
  private:
   void prepareInterface() override;
   // The Shell's end, made with Qt's application object at the first call that needs it.
   WindowSystem& shell();
+  // Says once, in an alert and on standard error, that an extension that served the program has
+  // gone, unless the Shell brings it back by itself; takes the alert away when it is back.
+  void extensionChanged(const WindowSystem::ExtensionChange& change);
+  void showNotice(const platform::AlertContent& notice);
+  void closeNotice();
 
   std::unique_ptr<WindowSystem> shell_;
-  // While the program's own alert is open, the focus it takes is no activation.
-  int openAlerts_ = 0;
+  // Whether the extension served the program when last asked or heard of.
+  bool extensionServed_ = false;
+  std::unique_ptr<qtkit::ui::AlertBox> notice_;
 };
 
 }  // namespace gnome

@@ -1,12 +1,8 @@
 #include "platform/kde/window_access.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 namespace kde {
 
-platform::PermissionExplanation windowAccessExplanation(const std::string& program) {
+platform::WindowAccessHelp windowAccessExplanation(const std::string& program) {
   const std::string path = program.empty() ? std::string("pendulumware") : program;
   // KWin looks the grant up each time a program connects: starting again is enough, once the
   // entry is in place and the desktop's entry cache has seen it.
@@ -20,14 +16,6 @@ platform::PermissionExplanation windowAccessExplanation(const std::string& progr
               "\nand run kbuildsycoca5. Then quit Pendulumware and start it again.\n\nUntil then "
               "Pendulumware cannot switch windows.",
           "OK", "Later", ""};
-}
-
-std::string runningProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
-    return "";
-  return std::string(buffer, static_cast<size_t>(length));
 }
 
 }  // namespace kde

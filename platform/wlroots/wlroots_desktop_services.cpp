@@ -28,12 +28,12 @@ void WlrootsDesktop::stopKeyCapture() {
   qtkit::ui::stopWidgetKeyCapture();
 }
 
-bool WlrootsDesktop::isTrusted(bool) {
+bool WlrootsDesktop::mayControlWindows() {
   WindowSystem* system = windows();
   return system && system->connected();
 }
 
-platform::PermissionExplanation WlrootsDesktop::permissionExplanation() {
+platform::WindowAccessHelp WlrootsDesktop::windowAccessHelp() {
   return {"Compositor Support Required",
           "Pendulumware sees and activates windows through the compositor's foreign-toplevel "
           "management protocol (zwlr_foreign_toplevel_management_v1). This compositor does not "
@@ -41,21 +41,11 @@ platform::PermissionExplanation WlrootsDesktop::permissionExplanation() {
           "OK", "Later", ""};
 }
 
-size_t WlrootsDesktop::runAlert(const platform::AlertContent& alert) {
-  windows();
-  ++openAlerts_;
-  const size_t answer = qtkit::ui::runAlertBox(alert);
-  --openAlerts_;
-  return answer;
-}
-
 void WlrootsDesktop::serveControlRequests(platform::ControlRequests requests) {
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here.
   windows();
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 void WlrootsDesktop::prepareInterface() {

@@ -7,7 +7,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "platform/x11/key_code_table.h"
+#include "platform/keycodes/key_table.h"
 #include "platform/xkb/key_cap_text.h"
 
 namespace x11 {
@@ -31,14 +31,14 @@ std::string keyCapText(const KeyboardLayoutSnapshot& layout, xcb_keycode_t keyco
   return xkb_text::keyCapText(state.get(), keycode);
 }
 
-std::string keyCapTextOnServerLayout(uint32_t virtualKey) {
-  const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(virtualKey);
+std::string keyCapTextOnServerLayout(xcb_connection_t* c, uint32_t virtualKey) {
+  const std::optional<uint32_t> keycode = keycodes::xkbKeycodeOf(virtualKey);
   if (!keycode)
     return {};
-  const std::optional<KeyboardLayoutSnapshot> layout = currentServerLayout();
+  const std::optional<KeyboardLayoutSnapshot> layout = currentServerLayout(c);
   if (!layout)
     return {};
-  return keyCapText(*layout, *keycode);
+  return keyCapText(*layout, static_cast<xcb_keycode_t>(*keycode));
 }
 
 }  // namespace x11

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/qt/ui/alert_box.h"
 #include "platform/x11/window_queries.h"
 
 namespace x11 {
@@ -20,10 +21,10 @@ bool activatable(const QWidget* widget) {
   return type == Qt::Window || type == Qt::Dialog;
 }
 
-std::vector<xcb_window_t> stackingFrontToBack() {
-  if (std::optional<std::vector<xcb_window_t>> managed = managedWindowsFrontToBack())
+std::vector<xcb_window_t> stackingFrontToBack(const XConnection& x) {
+  if (std::optional<std::vector<xcb_window_t>> managed = managedWindowsFrontToBack(x))
     return *managed;
-  return rootChildrenFrontToBack();
+  return rootChildrenFrontToBack(x);
 }
 
 }  // namespace
@@ -32,16 +33,12 @@ bool isOwnAlert(xcb_window_t window) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (!widget->internalWinId() || static_cast<xcb_window_t>(widget->internalWinId()) != window)
       continue;
-    // A dialog window, or a dialog running modally: an alert with no window of the program to
-    // belong to is an ordinary window while it runs. The preferences dialog is an ordinary,
-    // modeless window.
-    return qobject_cast<QDialog*>(widget) &&
-           (widget->windowType() == Qt::Dialog || widget->isModal());
+    return qtkit::ui::isAlert(widget);
   }
   return false;
 }
 
-QWidget* frontmostOwnWindow() {
+QWidget* frontmostOwnWindow(const XConnection& x) {
   std::vector<QWidget*> candidates;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (activatable(widget))
@@ -50,7 +47,7 @@ QWidget* frontmostOwnWindow() {
   if (candidates.empty())
     return nullptr;
   // Qt keeps its widgets in no particular order; the server knows which is in front.
-  for (xcb_window_t window : stackingFrontToBack()) {
+  for (xcb_window_t window : stackingFrontToBack(x)) {
     for (QWidget* widget : candidates) {
       if (static_cast<xcb_window_t>(widget->internalWinId()) == window)
         return widget;

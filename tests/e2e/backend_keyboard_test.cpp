@@ -6,17 +6,17 @@
 #include <map>
 
 #include "platform/virtual_key_codes.h"
-#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/desktop_state.h"
 #include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/temp_folder.h"
 
 namespace {
 
 using e2e::BackendOnPrivateDesktop;
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 
 constexpr xcb_keycode_t kWKey = 25;
 constexpr xcb_keycode_t kControlKeycode = 37;
@@ -37,7 +37,7 @@ class HotKeys : public BackendOnPrivateDesktop {
 
   // Registers the combination with a callback that counts its presses under `name`; the
   // registration's id, or 0 when it was refused.
-  uint64_t registerKey(uint32_t keyCode, uint32_t modifiers, const std::string& name) {
+  uint64_t registerKey(uint32_t keyCode, platform::Modifiers modifiers, const std::string& name) {
     const platform::HotKeyRegistration registration =
         x11Desktop.registerHotKey({keyCode, modifiers}, [this, name] { ++presses[name]; });
     EXPECT_TRUE(registration.accepted()) << name << ": " << registration.refusal;
@@ -54,7 +54,7 @@ class HotKeys : public BackendOnPrivateDesktop {
 };
 
 TEST_F(HotKeys, EachPressSendsOneEventWhateverTheLockKeys) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(press("ctrl+w"));
   ASSERT_TRUE(pressesReach("w", 1));
   ASSERT_TRUE(press("Num_Lock"));
@@ -76,7 +76,7 @@ TEST_F(HotKeys, EachPressSendsOneEventWhateverTheLockKeys) {
 }
 
 TEST_F(HotKeys, HoldingTheKeysDownSendsOneEvent) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   // A second press of a key that is down is what auto-repeat delivers.
   ASSERT_EQ(desktop.run({"xdotool", "keydown", "ctrl+w", "keydown", "w", "keydown", "w"}), 0);
   ASSERT_EQ(desktop.run({"xdotool", "keyup", "w", "keyup", "ctrl"}), 0);
@@ -87,15 +87,15 @@ TEST_F(HotKeys, HoldingTheKeysDownSendsOneEvent) {
 
 TEST_F(HotKeys, ModifiersMapToTheirXCounterparts) {
   struct Row {
-    uint32_t modifiers;
+    platform::Modifiers modifiers;
     const char* keys;
   };
   const Row rows[] = {
-      {kControlKey, "ctrl+t"},
-      {kOptionKey, "alt+t"},
-      {kCommandKey, "super+t"},
-      {kCommandKey | kShiftKey, "super+shift+t"},
-      {kControlKey | kOptionKey | kCommandKey | kShiftKey, "ctrl+alt+super+shift+t"},
+      {kCtrl, "ctrl+t"},
+      {kAlt, "alt+t"},
+      {kSuper, "super+t"},
+      {kSuper | kShift, "super+shift+t"},
+      {kCtrl | kAlt | kSuper | kShift, "ctrl+alt+super+shift+t"},
   };
   for (const Row& row : rows) {
     const uint64_t id = registerKey(vk::T, row.modifiers, row.keys);
@@ -107,12 +107,12 @@ TEST_F(HotKeys, ModifiersMapToTheirXCounterparts) {
 }
 
 TEST_F(HotKeys, UnregisteringEndsTheEvents) {
-  const uint64_t w = registerKey(vk::W, kControlKey, "w");
+  const uint64_t w = registerKey(vk::W, kCtrl, "w");
   ASSERT_TRUE(w);
   x11Desktop.unregisterHotKey(w);
   x11Desktop.unregisterHotKey(w);
   x11Desktop.unregisterHotKey(0);
-  ASSERT_TRUE(registerKey(vk::E, kControlKey, "e"));
+  ASSERT_TRUE(registerKey(vk::E, kCtrl, "e"));
   ASSERT_TRUE(press("ctrl+w"));
   ASSERT_TRUE(press("ctrl+e"));
   ASSERT_TRUE(pressesReach("e", 1));
@@ -125,7 +125,7 @@ TEST_F(HotKeys, UnregisteringEndsTheEvents) {
 }
 
 TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
-  const uint64_t w = registerKey(vk::W, kControlKey, "w");
+  const uint64_t w = registerKey(vk::W, kCtrl, "w");
   ASSERT_TRUE(w);
   // The event filter queues the call for a press; the registration ends before the event loop
   // gets to it.
@@ -135,26 +135,86 @@ TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
   event.state = XCB_MOD_MASK_CONTROL;
   event.root = event.event = desktop.probe().root();
   event.time = 1;
-  ASSERT_TRUE(x11::handleHotKeyEvent(event, true));
+  ASSERT_TRUE(x11Desktop.state().hotKeys.handleKeyEvent(event, true));
   x11Desktop.unregisterHotKey(w);
   pump();
   EXPECT_EQ(presses["w"], 0);
 }
 
-TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
-  ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
-  const platform::HotKeyRegistration refused =
-      x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
-  EXPECT_FALSE(refused.accepted());
-  EXPECT_EQ(refused.refusal, x11::kHeldByAnotherProgram);
-  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+// A registration of Ctrl+W while another client holds it, which notes every change it hears of.
+class HeldElsewhere : public HotKeys {
+ protected:
+  void SetUp() override {
+    HotKeys::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
+    platform::HotKeyCallbacks callbacks;
+    callbacks.pressed = [this] { ++presses["w"]; };
+    callbacks.changed = [this](const platform::HotKeyRegistration& now) { changes.push_back(now); };
+    waiting = x11Desktop.registerHotKey({vk::W, kCtrl}, std::move(callbacks));
+  }
+
+  bool programHolds(uint16_t modifiers) {
+    return desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | modifiers);
+  }
+
+  platform::HotKeyRegistration waiting;
+  std::vector<platform::HotKeyRegistration> changes;
+};
+
+TEST_F(HeldElsewhere, TheRegistrationWaitsHoldingNothingAndTakesTheKeyOnceFree) {
+  EXPECT_NE(waiting.id, 0u);
+  EXPECT_FALSE(waiting.held);
+  EXPECT_EQ(waiting.problem, platform::HotKeyProblem::HeldElsewhere);
+  EXPECT_EQ(waiting.refusal, x11::kHeldByAnotherProgram);
+  // No lock variant stays grabbed meanwhile: the other client can take each of them.
   for (uint16_t locks : kLockVariants) {
     EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | locks)) << locks;
+    desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL | locks);
   }
+  EXPECT_TRUE(changes.empty());
+  // Nothing tells the program that the key is free: its timer finds out.
+  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+  ASSERT_TRUE(eventually([&] { return !changes.empty(); }));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].id, waiting.id);
+  EXPECT_TRUE(changes[0].held);
+  EXPECT_EQ(changes[0].problem, platform::HotKeyProblem::None);
+  EXPECT_TRUE(programHolds(0));
+  for (uint16_t locks : kLockVariants)
+    EXPECT_TRUE(programHolds(locks)) << locks;
+  ASSERT_TRUE(press("ctrl+w"));
+  EXPECT_TRUE(pressesReach("w", 1));
+}
+
+TEST_F(HeldElsewhere, AChangeOfTheKeyboardMappingTriesAgainAtOnce) {
+  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+  // Num Lock moves onto Mod3: the key is taken with the lock variants of the new mapping, on the
+  // pass of the event loop after the one that heard of the change.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(handledEventsSoFar());
+  pump();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_TRUE(changes[0].held);
+  EXPECT_TRUE(programHolds(XCB_MOD_MASK_3));
+  EXPECT_FALSE(programHolds(XCB_MOD_MASK_2));
+}
+
+TEST_F(HeldElsewhere, UnregisteringEndsTheWait) {
+  x11Desktop.unregisterHotKey(waiting.id);
+  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+  // A mapping change tries every waiting registration at once; there is none.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(handledEventsSoFar());
+  pump();
+  EXPECT_TRUE(changes.empty());
+  EXPECT_FALSE(programHolds(0));
+  EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
 }
 
 TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
   // Num Lock moves from Mod2 to Mod3, as `xmodmap -e "clear mod2" -e "add mod3 = Num_Lock"`
   // would move it.
@@ -172,6 +232,26 @@ TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
   ASSERT_TRUE(press("Num_Lock"));
   ASSERT_TRUE(press("ctrl+w"));
   EXPECT_TRUE(pressesReach("w", 1));
+}
+
+TEST_F(HotKeys, APressReadWithAMappingChangeIsHandledBeforeTheGrabsFollowIt) {
+  // The first key of a keyboard the server had not used yet comes with a change of the mapping:
+  // the switch must not wait for the program's own round trips about it.
+  bool renewedBeforeThePress = true;
+  const platform::HotKeyRegistration registration = x11Desktop.registerHotKey({vk::W, kCtrl}, [&] {
+    renewedBeforeThePress =
+        desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3);
+    ++presses["w"];
+  });
+  ASSERT_TRUE(registration.held);
+  // Both reach the program before its event loop runs again.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_FALSE(renewedBeforeThePress);
+  EXPECT_TRUE(eventually([&] {
+    return desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3);
+  }));
 }
 
 // Standard error goes to a file while the object lives, so a test can wait for a line on it.
@@ -195,7 +275,7 @@ class StandardErrorInFile {
 };
 
 TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3));
   StandardErrorInFile errors;
   ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
@@ -215,12 +295,12 @@ TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
 TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefusedWithTheReason) {
   for (uint32_t keyCode : {uint32_t{vk::Function}, uint32_t{0xFFFF}}) {
     const platform::HotKeyRegistration refused =
-        x11Desktop.registerHotKey({keyCode, kControlKey}, [this] { ++presses["refused"]; });
+        x11Desktop.registerHotKey({keyCode, kCtrl}, [this] { ++presses["refused"]; });
     EXPECT_EQ(refused.id, 0u) << keyCode;
     EXPECT_EQ(refused.refusal, x11::kNoSuchKey) << keyCode;
   }
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
-  const platform::HotKeyRegistration twice = x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
+  const platform::HotKeyRegistration twice = x11Desktop.registerHotKey({vk::W, kCtrl}, [] {});
   EXPECT_FALSE(twice.accepted());
   EXPECT_EQ(twice.refusal, x11::kRegisteredAlready);
   ASSERT_TRUE(press("ctrl+w"));
@@ -228,22 +308,21 @@ TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefusedWithTheReaso
   EXPECT_EQ(presses["refused"], 0);
 }
 
-TEST_F(HotKeys, CombinationsWithoutControlOptionOrCommandAreRefusedAndNothingIsGrabbed) {
-  // None, Shift alone, bits with no X counterpart (a hand-edited settings file), and both.
-  const uint32_t bare[] = {0, kShiftKey, 0x10000, kShiftKey | 0x10000};
-  for (uint32_t modifiers : bare) {
+TEST_F(HotKeys, CombinationsWithoutCtrlAltOrSuperAreRefusedAndNothingIsGrabbed) {
+  // None, and Shift alone.
+  const platform::Modifiers bare[] = {{}, kShift};
+  for (platform::Modifiers modifiers : bare) {
     const platform::HotKeyRegistration refused =
         x11Desktop.registerHotKey({vk::W, modifiers}, [this] { ++presses["refused"]; });
-    EXPECT_EQ(refused.id, 0u) << modifiers;
-    EXPECT_EQ(refused.refusal, x11::kNeedsCommandModifier) << modifiers;
+    EXPECT_EQ(refused.id, 0u);
+    EXPECT_EQ(refused.refusal, x11::kNeedsCommandModifier);
     for (uint16_t mask : {uint16_t{0}, uint16_t{XCB_MOD_MASK_SHIFT}, kLockVariants[0],
                           kLockVariants[1], kLockVariants[2]}) {
       EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, mask))
-          << "modifiers 0x" << std::hex << modifiers << ", mask 0x" << mask;
+          << "Shift " << modifiers.has(kShift) << ", mask 0x" << std::hex << mask;
     }
   }
-  // Unknown bits beside Control change nothing.
-  ASSERT_TRUE(registerKey(vk::W, kControlKey | 0x10000, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(press("w"));
   ASSERT_TRUE(press("shift+w"));
   ASSERT_TRUE(press("ctrl+w"));

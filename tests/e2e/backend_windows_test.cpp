@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/x11/backend.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/own_windows.h"
-#include "platform/x11/server_writes.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
+#include "tests/support/alert_answer.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class ProgramWindows : public ::testing::Test {
     setenv("DISPLAY", desktop.display().c_str(), 1);
     unsetenv("QT_QPA_PLATFORM");
     unsetenv("WAYLAND_DISPLAY");
-    ASSERT_TRUE(x11::ensureDesktopBackend());
+    ASSERT_TRUE(x11Desktop.state().connection.usable());
   }
 
   void TearDown() override {
@@ -56,7 +56,10 @@ class ProgramWindows : public ::testing::Test {
     return at(upper) != stacking.end() && at(lower) != stacking.end() && at(upper) > at(lower);
   }
 
+  QWidget* frontmostOwnWindow() { return x11::frontmostOwnWindow(x11Desktop.state().connection); }
+
   e2e::PrivateDesktop desktop;
+  x11::X11Desktop x11Desktop;
 };
 
 // Clicks the open alert's first button once the server shows a window titled `title`, or once
@@ -65,7 +68,7 @@ void answerAlertTitled(e2e::XProbe& probe, const std::string& title, bool* title
   auto* timer = new QTimer(QCoreApplication::instance());
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
   QObject::connect(timer, &QTimer::timeout, [timer, &probe, title, titled, deadline] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = test_support::shownMessageBox();
     if (!box)
       return;
     *titled = probe.windowsTitled(title).size() == 1;
@@ -94,13 +97,14 @@ TEST_F(ProgramWindows, TitlesAreExactlyWhatTheProgramSets) {
   dialog.hide();
 
   // An alert has no title: its window is named after the program.
-  x11::X11Desktop x11Desktop;
   bool titled = false;
   answerAlertTitled(desktop.probe(), "Pendulumware", &titled);
-  EXPECT_EQ(
-      x11Desktop.runAlert(
-          {"Pendulumware", "No previous window tracked yet. Switch to another app first.", {}}),
-      platform::kFirstButton);
+  const platform::AlertContent alert{
+      "Pendulumware", "No previous window tracked yet. Switch to another app first.", {}};
+  EXPECT_EQ(test_support::answerOfAlert([&](std::function<void(size_t)> answered) {
+              x11Desktop.showAlert(alert, answered);
+            }),
+            platform::kFirstButton);
   EXPECT_TRUE(titled);
 }
 
@@ -123,7 +127,7 @@ TEST_F(ProgramWindows, TheFrontmostIsTheOneOnTopAndNeverTheTrayIcon) {
     }
     return false;
   }));
-  EXPECT_EQ(x11::frontmostOwnWindow(), nullptr);
+  EXPECT_EQ(frontmostOwnWindow(), nullptr);
 
   QWidget a, b;
   a.setWindowTitle("A");
@@ -134,13 +138,13 @@ TEST_F(ProgramWindows, TheFrontmostIsTheOneOnTopAndNeverTheTrayIcon) {
   ASSERT_TRUE(shownOnceTitled("B"));
   for (QWidget* top : {&a, &b, &a}) {
     const QWidget& other = top == &a ? b : a;
-    ASSERT_TRUE(x11::requestRaise(static_cast<xcb_window_t>(top->winId())));
+    ASSERT_TRUE(x11Desktop.state().writes.requestRaise(static_cast<xcb_window_t>(top->winId())));
     ASSERT_TRUE(eventually([&] { return above(*top, other); })) << top->windowTitle().toStdString();
-    EXPECT_EQ(x11::frontmostOwnWindow(), top) << top->windowTitle().toStdString();
+    EXPECT_EQ(frontmostOwnWindow(), top) << top->windowTitle().toStdString();
   }
   b.hide();
   a.hide();
-  EXPECT_TRUE(eventually([] { return x11::frontmostOwnWindow() == nullptr; }));
+  EXPECT_TRUE(eventually([&] { return frontmostOwnWindow() == nullptr; }));
 }
 
 }  // namespace

@@ -39,13 +39,15 @@ fs::path installStandIn(const fs::path& folder, const std::string& name) {
 
 // Starts the entry the way a desktop does, from a folder where an injected command would leave
 // its mark, and gives what the started program wrote. The launcher gets a session of its own, so
-// the program it starts outlives the launcher's process group.
+// the program it starts outlives the launcher's process group, which goes once the command has
+// ended. setsid waits for the launcher (--wait): a group leader's setsid forks, and without the
+// wait the fork could still be in that group when it goes.
 std::string launch(const std::string& entryPath, const fs::path& from) {
   const fs::path marker = from / "started";
   fs::remove(marker);
   e2e::ChildOptions options;
   options.environment["MARKER"] = marker.string();
-  if (e2e::runCommand({"sh", "-c", "cd \"$1\" && exec setsid gio launch \"$2\"", "sh",
+  if (e2e::runCommand({"sh", "-c", "cd \"$1\" && exec setsid --wait gio launch \"$2\"", "sh",
                        from.string(), entryPath},
                       options) != 0)
     return "gio could not launch the entry";

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/sample_stats.h"
-#include "platform/gnome/gnome_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 #include "tests/gnome/remote_keyboard.h"
 
 namespace {
@@ -27,7 +27,7 @@ double millisecondsSince(Clock::time_point start) {
 
 struct Session {
   gnome_test::HeadlessShell shell;
-  gnome::WindowSystem system{shell.busAddress()};
+  gnome_test::ProgramWindowSystem system{shell.busAddress()};
   pid_t first = 0;
   pid_t second = 0;
   std::vector<pid_t> reports;
@@ -58,8 +58,7 @@ std::vector<double> activations(
 std::vector<double> keyPresses(Session& s, int samples) {
   gnome_test::RemoteKeyboard keyboard(s.shell.probe().bus());
   int presses = 0;
-  const auto registration =
-      s.system.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; });
+  const auto registration = s.system.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; });
   if (!keyboard.started() || !registration.accepted() || !keyboard.send(key::kLeftControl, true)) {
     std::fprintf(stderr, "gnome_bench: no remote keyboard or no hot key (%s)\n",
                  registration.refusal.c_str());
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   s.system.observeActivations(
-      [&](const platform::ActivatedApplication& app) { s.reports.push_back(app.pid); });
+      [&](const platform::Activation& app) { s.reports.push_back(app.pid); });
 
   bench::printTableHead();
   // The extension's Activate and the focus signal alone.

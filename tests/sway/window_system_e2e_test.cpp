@@ -7,10 +7,10 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "platform/sway/key_names.h"
+#include "platform/keycodes/key_table.h"
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
-#include "tests/sway/event_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/sway/sway_session.h"
 
 namespace {
@@ -18,11 +18,11 @@ namespace {
 using namespace std::chrono_literals;
 using platform::ListedWindow;
 using platform::WindowNumber;
-using swaytest::runEventsUntil;
 using swaytest::TestWindow;
+using test_support::waitUntil;
 
-constexpr uint32_t kAllModifiers =
-    platform::kControlKey | platform::kOptionKey | platform::kCommandKey | platform::kShiftKey;
+constexpr platform::Modifiers kAllModifiers =
+    platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift;
 
 class SwayDesktop : public ::testing::Test {
  protected:
@@ -46,12 +46,12 @@ class SwayDesktop : public ::testing::Test {
 struct Activations {
   std::vector<std::pair<pid_t, std::string>> reports;
   void observe(sway::WindowSystem& windows) {
-    windows.observeActivations([this](const platform::ActivatedApplication& app) {
+    windows.observeActivations([this](const platform::Activation& app) {
       reports.emplace_back(app.pid, app.localizedName.value_or("(none)"));
     });
   }
   bool waitForCount(size_t count) {
-    return runEventsUntil([&] { return reports.size() >= count; });
+    return waitUntil([&] { return reports.size() >= count; });
   }
 };
 
@@ -60,7 +60,7 @@ struct CountedHotKey {
   int presses = 0;
   uint64_t id = 0;
   platform::HotKeyRegistration registerOn(sway::WindowSystem& windows, uint32_t keyCode,
-                                          uint32_t modifiers = platform::kControlKey) {
+                                          platform::Modifiers modifiers = platform::kCtrl) {
     platform::HotKeyRegistration registration =
         windows.registerHotKey({keyCode, modifiers}, [this] { ++presses; });
     id = registration.id;
@@ -97,7 +97,7 @@ TEST_F(SwayDesktop, OrdersWindowsAcrossWorkspacesByWhenTheyLastHadTheFocus) {
   const TestWindow second = openOfServer("S2");
   ASSERT_TRUE(session.focus(a.conId));
   // The window system has seen every focus change once it reports the last.
-  ASSERT_TRUE(runEventsUntil(
+  ASSERT_TRUE(waitUntil(
       [&] { return !activations.reports.empty() && activations.reports.back().first == a.pid; }));
   // The tree alone would put S1 before S2: it is on the workspace that has the focus.
   EXPECT_EQ(windows.processWindows(first.pid),
@@ -158,25 +158,35 @@ TEST_F(SwayDesktop, APressCallsTheHotKeyOnceHoweverLongItIsHeld) {
   // W is held past sway's repeat delay (600 ms) before E follows; E's press arrives after
   // everything W's brought.
   ASSERT_TRUE(session.type({"-M", "ctrl", "-P", "w", "-s", "1000", "-p", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
 }
 
-TEST_F(SwayDesktop, SwayTakesEveryKeyOfTheTable) {
+// Every key the recorder takes (the key table's keys but the modifiers) is one sway binds.
+TEST_F(SwayDesktop, SwayTakesEveryKeyTheRecorderTakes) {
   sway::WindowSystem windows(session.socketPath());
-  int bound = 0;
-  for (uint32_t code = 0; code < 0x80; ++code) {
-    if (!sway::keySymbolName(code))
+  for (const keycodes::Key& key : keycodes::keys()) {
+    if (key.modifier)
       continue;
     const platform::HotKeyRegistration registration =
-        windows.registerHotKey({code, kAllModifiers}, [] {});
-    EXPECT_TRUE(registration.accepted()) << code << ": " << registration.refusal;
+        windows.registerHotKey({key.code, kAllModifiers}, [] {});
+    EXPECT_TRUE(registration.accepted()) << key.symbolName << ": " << registration.refusal;
     windows.unregisterHotKey(registration.id);
-    ++bound;
   }
-  // Letters, digits, punctuation, F1-F20, arrows, the named keys, the keypad and the volume keys:
-  // every row of the table.
-  EXPECT_EQ(bound, 103);
+}
+
+// The ISO keyboard's extra key and Num Lock, which the recorder takes as the Mac keypad's Clear,
+// are bound by their symbols: wtype types each symbol, from a keymap of its own.
+TEST_F(SwayDesktop, TheIsoKeyAndNumLockFireTheirHotKeys) {
+  sway::WindowSystem windows(session.socketPath());
+  CountedHotKey iso, numLock, probe;
+  ASSERT_TRUE(iso.registerOn(windows, vk::IsoSection).accepted());
+  ASSERT_TRUE(numLock.registerOn(windows, vk::KeypadClear).accepted());
+  ASSERT_TRUE(probe.registerOn(windows, vk::E).accepted());
+  ASSERT_TRUE(session.type({"-M", "ctrl", "-k", "less", "-k", "Num_Lock", "e", "-m", "ctrl"}));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
+  EXPECT_EQ(iso.presses, 1);
+  EXPECT_EQ(numLock.presses, 1);
 }
 
 struct Refused {
@@ -205,10 +215,10 @@ TEST_P(SwayRefusedHotKey, IsRefusedWithTheReasonAndBindsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Combinations, SwayRefusedHotKey,
     ::testing::Values(
-        Refused{"PlainKey", {vk::Q, 0}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"ShiftOnly", {vk::Q, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"NoSuchKey", {vk::Function, platform::kControlKey}, "the keyboard has no such key"},
-        Refused{"HeldAlready", {vk::W, platform::kControlKey}, "the program holds it already"}),
+        Refused{"PlainKey", {vk::Q, {}}, "a shortcut needs Ctrl, Alt or Super"},
+        Refused{"ShiftOnly", {vk::Q, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
+        Refused{"NoSuchKey", {vk::Function, platform::kCtrl}, "the keyboard has no such key"},
+        Refused{"HeldAlready", {vk::W, platform::kCtrl}, "the program holds it already"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
@@ -220,7 +230,7 @@ TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
   windows.unregisterHotKey(w.id);
   windows.unregisterHotKey(w.id);  // twice: ignored
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 0);
   EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
 }
@@ -230,7 +240,7 @@ TEST_F(SwayDesktop, GoingAwayUnbindsEveryHotKey) {
     sway::WindowSystem windows(session.socketPath());
     CountedHotKey w, q;
     ASSERT_TRUE(w.registerOn(windows, vk::W).accepted());
-    ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kOptionKey).accepted());
+    ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kAlt).accepted());
   }
   EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
   EXPECT_NE(session.command("unbindsym --no-repeat Mod1+q"), "");
@@ -248,7 +258,7 @@ TEST_F(SwayDesktop, OtherNopBindingsAndAnotherCopyDoNotReachTheCallbacks) {
                             "bindsym Ctrl+t nop 1"),
             "");
   ASSERT_TRUE(session.type({"-M", "ctrl", "q", "t", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return w.presses == 1 && e.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return w.presses == 1 && e.presses == 1; }));
   // Either copy has seen every binding event up to the one meant for it, and the later events
   // of the other copy come with no press.
   EXPECT_EQ(w.presses, 1);
@@ -270,7 +280,7 @@ TEST_F(SwayDesktop, HotKeysAreBoundAgainWhenSwayReloadsItsConfiguration) {
   // The window system handled the reload before this later event.
   ASSERT_TRUE(activations.waitForCount(1));
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
 }
 
@@ -304,14 +314,20 @@ TEST_F(SwayDesktop, AVanishedSwayGivesHandledFailuresAndOneLineOnStderr) {
 
 TEST_F(SwayDesktop, AFrozenSwayCostsOneDeadlineACallAndIsUsedAgainOnceItAnswers) {
   const TestWindow a = open("A");
-  sway::WindowSystem windows(session.socketPath(), 300ms);
+  // Long enough for a sway that runs to answer on a loaded machine: the deadline is all the
+  // window system gives it.
+  constexpr auto kDeadline = 1s;
+  sway::WindowSystem windows(session.socketPath(), kDeadline);
   session.freezeSway();
   testing::internal::CaptureStderr();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(windows.windowList().empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2 * kDeadline);
   testing::internal::GetCapturedStderr();
   session.thawSway();
+  // Once sway answers again (the session's own request, with its own patience), the window
+  // system's next call reaches it.
+  ASSERT_TRUE(session.tree());
   EXPECT_EQ(windows.windowList(), (std::vector<ListedWindow>{{a.pid, a.conId, 0, true}}));
 }
 

@@ -14,7 +14,7 @@
 
 #include "bench/sample_stats.h"
 #include "platform/wlroots/window_system.h"
-#include "tests/wlroots/event_loop_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
 
 namespace {
@@ -23,11 +23,11 @@ using Clock = std::chrono::steady_clock;
 
 // Opens a window and waits for its report; the application's stand-in, 0 when none came.
 platform::ProcessId openWindow(wlroots_test::HeadlessCompositor& compositor,
-                               std::vector<platform::ActivatedApplication>& reports,
+                               std::vector<platform::Activation>& reports,
                                const std::string& appId) {
   const size_t before = reports.size();
   if (!compositor.openWindow(appId) ||
-      !wlroots_test::waitFor([&] { return reports.size() > before; }))
+      !test_support::waitUntil([&] { return reports.size() > before; }))
     return 0;
   return reports.back().pid;
 }
@@ -46,7 +46,7 @@ std::vector<double> measure(wlroots_test::Compositor kind, int activations) {
     std::fprintf(stderr, "%s\n", failure.c_str());
     return {};
   }
-  std::vector<platform::ActivatedApplication> reports;
+  std::vector<platform::Activation> reports;
   windows->observeActivations([&](const auto& activated) { reports.push_back(activated); });
   const platform::ProcessId pids[] = {openWindow(compositor, reports, "A"),
                                       openWindow(compositor, reports, "B")};
@@ -59,7 +59,7 @@ std::vector<double> measure(wlroots_test::Compositor kind, int activations) {
     const size_t before = reports.size();
     const auto start = Clock::now();
     if (!windows->activateApplication(pids[i % 2]) ||
-        !wlroots_test::waitFor([&] { return reports.size() > before; })) {
+        !test_support::waitUntil([&] { return reports.size() > before; })) {
       std::fprintf(stderr, "activation %d was not reported on %s\n", i, wlroots_test::nameOf(kind));
       return {};
     }

@@ -17,8 +17,9 @@
 
 #include "platform/virtual_key_codes.h"
 #include "prefs/prefs_window_controller.h"
+#include "tests/support/alert_answer.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/test_support.h"
-#include "tests/wlroots/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 #include "tracking/window_tracker.h"
@@ -34,7 +35,6 @@ Desktop& desktop() {
 namespace {
 
 using wlroots_test::Compositor;
-using wlroots_test::waitFor;
 
 class WlrootsDesktopOnCompositor : public testing::TestWithParam<Compositor> {
  protected:
@@ -45,14 +45,15 @@ class WlrootsDesktopOnCompositor : public testing::TestWithParam<Compositor> {
     // Qt's Wayland platform would end the process as the compositor goes at the end of the
     // case; the desktop's own connection is the one under test.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::desktop().becomeAccessory();
-    ASSERT_TRUE(platform::desktop().isTrusted(false)) << "the compositor offers the protocol";
+    platform::desktop().runInBackground();
+    ASSERT_TRUE(platform::desktop().mayControlWindows()) << "the compositor offers the protocol";
   }
 
   // Opens a window and waits until the tracker has it as the current window.
   void openTrackedWindow(const std::string& appId) {
     ASSERT_TRUE(compositor.openWindow(appId));
-    ASSERT_TRUE(waitFor([&] { return currentName() == appId; })) << appId << " not tracked";
+    ASSERT_TRUE(test_support::waitUntil([&] { return currentName() == appId; }))
+        << appId << " not tracked";
   }
 
   static std::string currentName() {
@@ -72,11 +73,11 @@ TEST_P(WlrootsDesktopOnCompositor, TheToggleGoesBackAndForthBetweenTheLatestTwoA
 
   WindowTracker::shared().toggleToPrevious();
   EXPECT_TRUE(probe.waitUntilActivated("A"));
-  ASSERT_TRUE(waitFor([] { return currentName() == "A"; }));
+  ASSERT_TRUE(test_support::waitUntil([] { return currentName() == "A"; }));
 
   WindowTracker::shared().toggleToPrevious();
   EXPECT_TRUE(probe.waitUntilActivated("B"));
-  ASSERT_TRUE(waitFor([] { return currentName() == "B"; }));
+  ASSERT_TRUE(test_support::waitUntil([] { return currentName() == "B"; }));
   const auto& previous = WindowTrackerProbe::previous(WindowTracker::shared());
   ASSERT_TRUE(previous);
   EXPECT_EQ(previous->appName, "A");
@@ -85,19 +86,19 @@ TEST_P(WlrootsDesktopOnCompositor, TheToggleGoesBackAndForthBetweenTheLatestTwoA
 TEST_P(WlrootsDesktopOnCompositor, TheHotKeyIsTheCompositorsWithTheLineInItsSyntax) {
   platform::Desktop& desktop = platform::desktop();
   const platform::HotKeyRegistration registration =
-      desktop.registerHotKey({vk::W, platform::kControlKey}, [] {});
+      desktop.registerHotKey({vk::W, platform::kCtrl}, [] {});
   EXPECT_FALSE(registration.accepted());
   EXPECT_THAT(registration.refusal, testing::HasSubstr("configuration"));
 
   // The session's variables name the compositor, at each call.
   unsetenv("SWAYSOCK");
   setenv("XDG_CURRENT_DESKTOP", "river", 1);
-  platform::HotKeyBinding binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
+  platform::HotKeyBinding binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine,
             "riverctl map normal Control w spawn 'pendulumware --toggle'");
   setenv("XDG_CURRENT_DESKTOP", "Phosh:GNOME", 1);
-  binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
+  binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine, "") << "phoc binds no commands of its own";
 }
@@ -116,7 +117,7 @@ TEST_P(WlrootsDesktopOnCompositor, ThePreferencesShowTheLineForTheCompositorsCon
   unsetenv("SWAYSOCK");
   setenv("XDG_CURRENT_DESKTOP", "Hyprland", 1);
   PrefsWindowController::show();
-  EXPECT_TRUE(waitFor([] { return !labelTexts().empty(); }));
+  EXPECT_TRUE(test_support::waitUntil([] { return !labelTexts().empty(); }));
   EXPECT_THAT(labelTexts(), testing::Contains("Put this line in your compositor's configuration:\n"
                                               "bind = CTRL, w, exec, pendulumware --toggle"));
   for (QWidget* widget : QApplication::allWidgets()) {
@@ -145,16 +146,15 @@ class WlrootsDesktopAlerts : public testing::TestWithParam<Compositor> {
     for (const auto& [name, value] : compositor.clientEnvironment())
       setenv(name.c_str(), value.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);
-    platform::desktop().becomeAccessory();
-    platform::desktop().observeActivations(
-        [this](const platform::ActivatedApplication& application) {
-          reported.push_back(application.localizedName.value_or(""));
-        });
+    platform::desktop().runInBackground();
+    platform::desktop().observeActivations([this](const platform::Activation& application) {
+      reported.push_back(application.localizedName.value_or(""));
+    });
   }
 
   bool openReportedWindow(const std::string& appId) {
     return compositor.openWindow(appId) &&
-           waitFor([&] { return !reported.empty() && reported.back() == appId; });
+           test_support::waitUntil([&] { return !reported.empty() && reported.back() == appId; });
   }
 
   // Held from a static, so that it stays reachable to the leak checker too.
@@ -189,7 +189,7 @@ TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
       EXPECT_TRUE(compositor.openWindow("B"));
     }
   });
-  platform::desktop().observeActivations([&](const platform::ActivatedApplication& application) {
+  platform::desktop().observeActivations([&](const platform::Activation& application) {
     reported.push_back(application.localizedName.value_or(""));
     if (stage != Stage::BAwaited || reported.back() != "B")
       return;
@@ -199,7 +199,9 @@ TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
         box->reject();
     }
   });
-  platform::desktop().runAlert({"Something to say", "At some length.", {"OK"}});
+  test_support::answerOfAlert([](std::function<void(size_t)> answered) {
+    platform::desktop().showAlert({"Something to say", "At some length.", {"OK"}}, answered);
+  });
   compositorSays.setEnabled(false);
   EXPECT_EQ(stage, Stage::Answered);
   EXPECT_THAT(reported, testing::ElementsAre("A", "B"))

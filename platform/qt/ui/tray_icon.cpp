@@ -21,8 +21,8 @@ namespace qtkit::ui {
 namespace {
 
 QString trayName(const platform::TrayMenu& menu) {
-  if (!menu.accessibilityDescription.empty())
-    return QString::fromStdString(menu.accessibilityDescription);
+  if (!menu.accessibleName.empty())
+    return QString::fromStdString(menu.accessibleName);
   return QString::fromLatin1(qtkit::kProgramDisplayName);
 }
 
@@ -50,10 +50,10 @@ bool iconWaitsForAHost() {
          QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
-class TrayIcon : public platform::StatusItem {
+class TrayIcon : public platform::TrayIcon {
  public:
   explicit TrayIcon(platform::TrayMenu menu)
-      : rows_(std::move(menu.rows)), icon_(symbolIcon(menu.symbolName)), name_(trayName(menu)) {
+      : rows_(std::move(menu.rows)), icon_(symbolIcon(menu.iconName)), name_(trayName(menu)) {
     menu_ = new TrayMenuWidget(rows_, [this](size_t index) { choose(index); });
     menu_->setObjectName(QStringLiteral("pendulumware-status-menu"));
     menu_->setAccessibleName(name_);
@@ -116,7 +116,7 @@ class TrayIcon : public platform::StatusItem {
 
 }  // namespace
 
-std::unique_ptr<platform::StatusItem> makeTrayIcon(platform::TrayMenu menu) {
+std::unique_ptr<platform::TrayIcon> makeTrayIcon(platform::TrayMenu menu) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return nullptr;
   watchForProgramExit();
