@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/control/private_bus.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/private_bus.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 
@@ -179,7 +179,7 @@ class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compos
     EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 0);
   }
 
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   wlroots_test::HeadlessCompositor compositor{GetParam()};
   std::map<std::string, std::string> environment;
   e2e::TempFolder home;
