@@ -18,13 +18,9 @@ namespace gnome {
 
 namespace {
 
+// The Shell's own clients speak Wayland; so do the program's windows, with no X server needed.
 void ensureApplication() {
-  if (QCoreApplication::instance())
-    return;
-  // The Shell's own clients speak Wayland; so do the program's windows, with no X server needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "wayland");
-  qtkit::ensureApplication();
+  qtkit::ensureWaylandApplication(qtkit::CompositorCheck::None);
 }
 
 }  // namespace

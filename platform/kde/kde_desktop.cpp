@@ -3,16 +3,12 @@
 #include "platform/kde/kde_desktop.h"
 
 #include <unistd.h>
-#include <wayland-client.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/kde/program_sync.h"
 #include "platform/kde/qt_key_codes.h"
@@ -28,27 +24,9 @@ namespace kde {
 
 namespace {
 
-// Qt aborts with several lines of advice when it finds no compositor; say it once and leave.
-void requireCompositor() {
-  if (wl_display* probe = wl_display_connect(nullptr)) {
-    wl_display_disconnect(probe);
-    return;
-  }
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  std::fprintf(stderr, "%s: cannot connect to the Wayland compositor %s\n", qtkit::kProgramFileName,
-               display && *display ? display : "(WAYLAND_DISPLAY is not set)");
-  std::exit(EXIT_FAILURE);
-}
-
+// The windows go to KWin directly, not through Xwayland.
 void ensureApplication() {
-  if (QCoreApplication::instance())
-    return;
-  // The windows go to KWin directly, not through Xwayland.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "wayland");
-  if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
-    requireCompositor();
-  qtkit::ensureApplication();
+  qtkit::ensureWaylandApplication(qtkit::CompositorCheck::Required);
 }
 
 }  // namespace

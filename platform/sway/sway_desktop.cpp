@@ -8,9 +8,9 @@
 #include <QMetaObject>
 
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/ui/application.h"
 #include "platform/sway/own_alerts.h"
 #include "platform/sway/sway_window_system.h"
-#include "platform/sway/wayland_application.h"
 
 namespace sway {
 
@@ -21,7 +21,7 @@ SwayDesktop::~SwayDesktop() = default;
 
 WindowSystem& SwayDesktop::windows() {
   if (!windows_) {
-    ensureWaylandApplication();
+    qtkit::ensureWaylandApplication(qtkit::CompositorCheck::Required);
     windows_ = std::make_unique<WindowSystem>(socketPathFromEnvironment());
     windows_->setPassingWindows(&isOwnAlertWindow);
   }

@@ -2,8 +2,6 @@
 
 #include "platform/wlroots/wlroots_desktop.h"
 
-#include <wayland-client.h>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cstdio>
@@ -13,7 +11,6 @@
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
-#include "platform/qt/ui/compositor_closes.h"
 #include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/window_system.h"
 
@@ -24,29 +21,8 @@ namespace {
 // The app_id of the program's own windows: Qt gives them the desktop file's name.
 constexpr const char* kOwnAppId = qtkit::kProgramFileName;
 
-// Qt aborts with several lines of advice when it finds no compositor; say it once and leave.
-void requireCompositor() {
-  if (wl_display* probe = wl_display_connect(nullptr)) {
-    wl_display_disconnect(probe);
-    return;
-  }
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  std::fprintf(stderr, "%s: cannot connect to the Wayland compositor %s\n", qtkit::kProgramFileName,
-               display && *display ? display : "(WAYLAND_DISPLAY is not set)");
-  std::exit(EXIT_FAILURE);
-}
-
 void ensureApplication() {
-  if (QCoreApplication::instance())
-    return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "wayland");
-  const bool wayland = qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland");
-  if (wayland)
-    requireCompositor();
-  qtkit::ensureApplication();
-  if (wayland)
-    qtkit::ui::delayCompositorClosesUntilFramesSettle();
+  qtkit::ensureWaylandApplication(qtkit::CompositorCheck::Required);
 }
 
 }  // namespace

@@ -237,9 +237,10 @@ TEST_P(WlrootsProgramWithBus, BetweenApplicationsTheToggleGoesToTheOtherApplicat
 // Every window of the program closed by another client the moment the compositor tells of it:
 // the preferences window (`--preferences`), and the alert that there is nothing to switch to yet
 // (`--toggle`), cycle after cycle. Qt 6.4's Wayland platform crashed now and then on windows
-// closed this fast (a frame callback on its way as the window went); the program must live
-// through every one. Each close waits until the program has handled it: an alert shown while the
-// preferences window is still on its way out belongs to that window, and goes with it unseen.
+// closed this fast (a frame callback on its way as the window went: compositor_close_guard.h);
+// the program must live through every one. Each close waits until the program has handled it: an
+// alert shown while the preferences window is still on its way out belongs to that window, and goes
+// with it unseen.
 TEST_P(WlrootsProgramWithBus, WindowsClosedTheMomentTheyAppearLeaveItRunning) {
   ASSERT_NO_FATAL_FAILURE(launch());
   e2e::ChildProcess closer;
@@ -285,7 +286,7 @@ TEST(WlrootsProgram, SaysSoAndEndsWhereNoCompositorAnswers) {
   ASSERT_TRUE(startProgram(
       program, home, {{"WAYLAND_DISPLAY", nowhere}, {"XDG_RUNTIME_DIR", home.path().string()}}));
   const std::string said = linesUntil(program, "cannot connect");
-  EXPECT_THAT(said, HasSubstr("cannot connect to the Wayland compositor " + nowhere));
+  EXPECT_THAT(said, HasSubstr("cannot connect to the Wayland compositor at " + nowhere));
   EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 1);
 }
 
