@@ -21,9 +21,8 @@ bool SwayDesktop::activateApplication(platform::ProcessId pid) {
   return windows().activateApplication(pid);
 }
 
-// sway focuses the window it raises, on its workspace.
 bool SwayDesktop::activateWindow(platform::WindowNumber window) {
-  return windows().raiseWindow(window);
+  return windows().activateWindow(window);
 }
 
 void SwayDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {

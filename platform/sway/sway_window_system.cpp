@@ -110,16 +110,22 @@ bool WindowSystem::raiseWindow(platform::WindowNumber window) {
   return outcome.succeeded;
 }
 
+bool WindowSystem::activateWindow(platform::WindowNumber window) {
+  // sway's focus shows the window's workspace, and takes a window out of the scratchpad onto the
+  // workspace shown, as `scratchpad show` does.
+  return raiseWindow(window);
+}
+
 bool WindowSystem::activateApplication(platform::ProcessId pid) {
   const std::vector<platform::WindowNumber> windows = processWindows(pid);
   return !windows.empty() && raiseWindow(windows.front());
 }
 
 void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
-  frontPid_ = 0;
+  activeWindow_ = platform::kNoWindow;
   for (const View& view : viewsFrontToBack()) {
     if (view.focused)
-      frontPid_ = view.pid;
+      activeWindow_ = view.window;
   }
   activated_ = std::move(activated);
 }
@@ -214,12 +220,14 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
   focusHistory_.insert(focusHistory_.begin(), *window);
   if (focusHistory_.size() > kFocusHistoryLimit)
     focusHistory_.pop_back();
+  // The focus coming back from one of the program's alerts to the window of the latest report
+  // is no new activation.
   const std::optional<platform::ProcessId> pid = containerPid(container);
-  if (!pid || *pid == frontPid_)
+  if (!pid || *window == activeWindow_)
     return;
   if (passing_ && passing_(*pid, container.value("name").toString().toStdString()))
     return;
-  frontPid_ = *pid;
+  activeWindow_ = *window;
   if (activated_) {
     // A copy: the callback may replace the observer.
     const auto activated = activated_;

@@ -47,16 +47,18 @@ class WindowSystem {
   // that window is. The activation is then reported like any other. False when no such
   // application runs or the desktop refused.
   bool activateApplication(platform::ProcessId pid);
-  // From now on `activated` is called each time the frontmost application changes: not for
-  // another window of the same application, and not for the program's own alerts (they come and
-  // go without becoming the frontmost application; its other windows count like any other). The
-  // application frontmost when this is called is not reported until it is activated again.
-  // On sway the program's own alerts are reported like any window, unless the interface, which
-  // knows them, names them to setPassingWindows().
+  // Focuses exactly this window, showing its workspace. sway minimises nothing; a window in the
+  // scratchpad, which is the nearest to it, comes out onto the workspace shown. False when it
+  // is gone.
+  bool activateWindow(platform::WindowNumber window);
+  // From now on `activated` is called each time another window takes the focus, another window
+  // of the same application too, but not for the program's own alerts (see setPassingWindows()).
+  // The window focused when this is called is not reported until it is focused again after
+  // another.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
   // Windows whose focus is no activation: `passing` is asked about each focused window with its
   // process and title (the program's own alerts, which the interface knows). Their focus is
-  // neither reported nor changes the frontmost application; they stay in the window list.
+  // neither reported nor changes the active window; they stay in the window list.
   void setPassingWindows(
       std::function<bool(platform::ProcessId pid, const std::string& title)> passing);
 
@@ -97,7 +99,8 @@ class WindowSystem {
   std::vector<platform::WindowNumber> focusHistory_;  // most recent first, since construction
   std::function<void(const platform::Activation&)> activated_;
   std::function<bool(platform::ProcessId, const std::string&)> passing_;
-  platform::ProcessId frontPid_ = 0;
+  // The window of the latest activation reported, or the one active when observing began.
+  platform::WindowNumber activeWindow_ = platform::kNoWindow;
   std::vector<HotKey> hotKeys_;
   uint64_t nextHotKeyId_ = 1;
   std::string markerPrefix_;  // "pendulumware-<this object's nonce>-", the id follows

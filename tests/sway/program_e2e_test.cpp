@@ -73,6 +73,22 @@ class ProgramOnSway : public ::testing::Test {
     EXPECT_TRUE(window) << "no window for " << appId;
     return window.value_or(TestWindow{});
   }
+  // A window of the one foot server: all of them belong to one process.
+  TestWindow openOfServer(const std::string& appId) {
+    std::optional<TestWindow> window = session.openServerWindow(appId);
+    EXPECT_TRUE(window) << "no server window for " << appId;
+    return window.value_or(TestWindow{});
+  }
+
+  // Writes the settings file the program reads at its start, as the session's user.
+  void storeSettings(const std::string& lines) {
+    const std::string folder = session.home() + "/.config/pendulumware";
+    ASSERT_EQ(e2e::runCommand(session.asSessionUser(
+                  {"sh", "-c",
+                   "mkdir -p \"$0\" && printf '[General]\\n%s' \"$1\" > \"$0/pendulumware.ini\"",
+                   folder, lines})),
+              0);
+  }
 
   bool type(const std::vector<std::string>& keys) { return session.type(keys); }
 
@@ -124,6 +140,38 @@ TEST_F(ProgramOnSway, ThreeApplicationsTheShortcutGoesBackToTheOneBefore) {
   ASSERT_TRUE(session.focus(a.conId));
   ASSERT_TRUE(switchesTo(kControlW, c));
   ASSERT_TRUE(switchesTo(kControlW, a));
+}
+
+// Between windows, two windows of one process are two windows to toggle between.
+TEST_F(ProgramOnSway, BetweenWindowsTheShortcutTogglesBetweenTwoWindowsOfOneProcess) {
+  storeSettings("switchWindows=1\n");
+  startProgram();
+  const TestWindow w1 = openOfServer("window-1");
+  const TestWindow w2 = openOfServer("window-2");
+  ASSERT_EQ(w1.pid, w2.pid);
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(switchesTo(kControlW, i % 2 == 0 ? w1 : w2)) << "press " << i + 1;
+}
+
+TEST_F(ProgramOnSway, BetweenWindowsTheShortcutGoesBackToTheWindowBeforeNotTheApplication) {
+  storeSettings("switchWindows=1\n");
+  startProgram();
+  open("window-a");
+  const TestWindow w1 = openOfServer("window-1");
+  const TestWindow w2 = openOfServer("window-2");
+  ASSERT_TRUE(switchesTo(kControlW, w1));
+  ASSERT_TRUE(switchesTo(kControlW, w2));
+}
+
+// Between applications, as ever: another window of the same process is no activation, and the
+// application comes back with the window it last had in front.
+TEST_F(ProgramOnSway, BetweenApplicationsAnotherWindowOfTheSameProcessIsNoActivation) {
+  startProgram();
+  const TestWindow a = open("window-a");
+  openOfServer("window-1");
+  const TestWindow w2 = openOfServer("window-2");
+  ASSERT_TRUE(switchesTo(kControlW, a));
+  ASSERT_TRUE(switchesTo(kControlW, w2));
 }
 
 TEST_F(ProgramOnSway, APressAfterThePreviousWindowClosedDoesNothing) {

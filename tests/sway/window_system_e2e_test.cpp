@@ -42,12 +42,23 @@ class SwayDesktop : public ::testing::Test {
   swaytest::SwaySession session;
 };
 
+// One activation as a window system reports it.
+struct Report {
+  pid_t pid = 0;
+  std::string name;
+  WindowNumber window = platform::kNoWindow;
+  friend bool operator==(const Report&, const Report&) = default;
+  friend void PrintTo(const Report& r, std::ostream* out) {
+    *out << "{" << r.pid << ", " << r.name << ", " << r.window << "}";
+  }
+};
+
 // Records the activations a window system reports.
 struct Activations {
-  std::vector<std::pair<pid_t, std::string>> reports;
+  std::vector<Report> reports;
   void observe(sway::WindowSystem& windows) {
     windows.observeActivations([this](const platform::Activation& app) {
-      reports.emplace_back(app.pid, app.localizedName.value_or("(none)"));
+      reports.push_back({app.pid, app.localizedName.value_or("(none)"), app.window});
     });
   }
   bool waitForCount(size_t count) {
@@ -98,7 +109,7 @@ TEST_F(SwayDesktop, OrdersWindowsAcrossWorkspacesByWhenTheyLastHadTheFocus) {
   ASSERT_TRUE(session.focus(a.conId));
   // The window system has seen every focus change once it reports the last.
   ASSERT_TRUE(runEventsUntil(
-      [&] { return !activations.reports.empty() && activations.reports.back().first == a.pid; }));
+      [&] { return !activations.reports.empty() && activations.reports.back().pid == a.pid; }));
   // The tree alone would put S1 before S2: it is on the workspace that has the focus.
   EXPECT_EQ(windows.processWindows(first.pid),
             (std::vector<WindowNumber>{second.conId, first.conId}));
@@ -106,7 +117,7 @@ TEST_F(SwayDesktop, OrdersWindowsAcrossWorkspacesByWhenTheyLastHadTheFocus) {
   EXPECT_TRUE(session.waitForWindowEvent("focus", second.conId));
 }
 
-TEST_F(SwayDesktop, ReportsAnActivationOnlyWhenTheFocusedProcessChanges) {
+TEST_F(SwayDesktop, ReportsEveryFocusOfAnotherWindowWithTheWindow) {
   const TestWindow s1 = openOfServer("S1");
   const TestWindow s2 = openOfServer("S2");
   const TestWindow b = open("B");
@@ -117,11 +128,58 @@ TEST_F(SwayDesktop, ReportsAnActivationOnlyWhenTheFocusedProcessChanges) {
   ASSERT_TRUE(session.focus(s1.conId));
   ASSERT_TRUE(session.focus(s2.conId));
   ASSERT_TRUE(session.focus(b.conId));
+  // Focused again from a workspace of its own: the same window, no new activation.
+  ASSERT_EQ(session.command("workspace 2"), "");
+  ASSERT_EQ(session.command("workspace 1"), "");
+  ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
+  ASSERT_TRUE(session.focus(s1.conId));
+  ASSERT_TRUE(activations.waitForCount(4));
+  // B, focused when observing began, is reported only once it is focused again; S2 is another
+  // window of S1's process, and counts as any other.
+  EXPECT_EQ(activations.reports, (std::vector<Report>{{s1.pid, "S1", s1.conId},
+                                                      {s2.pid, "S2", s2.conId},
+                                                      {b.pid, "B", b.conId},
+                                                      {s1.pid, "S1", s1.conId}}));
+}
+
+// sway minimises nothing: a window in the scratchpad is the nearest to it, and comes out.
+TEST_F(SwayDesktop, ActivatesAWindowOnAnotherWorkspaceOrInTheScratchpad) {
+  const TestWindow s1 = openOfServer("S1");
+  const TestWindow s2 = openOfServer("S2");
+  const TestWindow b = open("B");
+  ASSERT_EQ(session.command("[con_id=" + std::to_string(s1.conId) + "] move workspace 2"), "");
+  ASSERT_EQ(session.command("[con_id=" + std::to_string(s2.conId) + "] move scratchpad"), "");
+  sway::WindowSystem windows(session.socketPath());
+  Activations activations;
+  activations.observe(windows);
+
+  // A window of an application with another window on the workspace shown, and on a workspace
+  // not shown: exactly that window, and its workspace is shown.
+  EXPECT_TRUE(windows.activateWindow(s1.conId));
+  ASSERT_TRUE(session.waitForWindowEvent("focus", s1.conId));
+  const auto shown = [&](WindowNumber window) {
+    for (const ListedWindow& listed : windows.windowList()) {
+      if (listed.window == window)
+        return listed.onScreen;
+    }
+    return false;
+  };
+  EXPECT_TRUE(shown(s1.conId));
+  EXPECT_FALSE(shown(b.conId));
+
+  EXPECT_FALSE(shown(s2.conId));
+  EXPECT_TRUE(windows.activateWindow(s2.conId));
+  ASSERT_TRUE(session.waitForWindowEvent("focus", s2.conId));
+  EXPECT_TRUE(shown(s2.conId));
   ASSERT_TRUE(activations.waitForCount(2));
-  // B, focused when observing began, is reported only once it is activated again; S2 is another
-  // window of S1's process.
   EXPECT_EQ(activations.reports,
-            (std::vector<std::pair<pid_t, std::string>>{{s1.pid, "S1"}, {b.pid, "B"}}));
+            (std::vector<Report>{{s1.pid, "S1", s1.conId}, {s2.pid, "S2", s2.conId}}));
+  EXPECT_EQ(windows.windowList().front().window, s2.conId);
+
+  ASSERT_EQ(session.command("[con_id=" + std::to_string(b.conId) + "] kill"), "");
+  ASSERT_TRUE(session.waitForWindowEvent("close", b.conId));
+  EXPECT_FALSE(windows.activateWindow(b.conId));
+  EXPECT_FALSE(windows.activateWindow(platform::kNoWindow));
 }
 
 TEST_F(SwayDesktop, ActivatesTheApplicationsMostRecentlyFocusedWindow) {
@@ -137,7 +195,7 @@ TEST_F(SwayDesktop, ActivatesTheApplicationsMostRecentlyFocusedWindow) {
   EXPECT_TRUE(windows.activateApplication(s1.pid));
   EXPECT_TRUE(session.waitForWindowEvent("focus", s1.conId));
   ASSERT_TRUE(activations.waitForCount(1));
-  EXPECT_EQ(activations.reports.front().first, s1.pid);
+  EXPECT_EQ(activations.reports.front().pid, s1.pid);
 
   EXPECT_TRUE(windows.raiseWindow(s2.conId));
   EXPECT_TRUE(session.waitForWindowEvent("focus", s2.conId));
