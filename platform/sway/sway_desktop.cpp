@@ -14,6 +14,19 @@
 
 namespace sway {
 
+namespace {
+
+// Where the program keeps the record of its bindings (binding_record.h): the session's runtime
+// folder is the user's alone and goes with the session, as the bindings do.
+std::string recordFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !runtime.startsWith('/'))
+    return {};
+  return runtime.toStdString() + "/pendulumware";
+}
+
+}  // namespace
+
 SwayDesktop::SwayDesktop() = default;
 
 // The connection to sway goes with the desktop: its hot keys are unbound then.
@@ -22,7 +35,8 @@ SwayDesktop::~SwayDesktop() = default;
 WindowSystem& SwayDesktop::windows() {
   if (!windows_) {
     ensureWaylandApplication();
-    windows_ = std::make_unique<WindowSystem>(socketPathFromEnvironment());
+    windows_ = std::make_unique<WindowSystem>(socketPathFromEnvironment(),
+                                              std::chrono::milliseconds(1000), recordFolder());
     windows_->setPassingWindows(&isOwnAlertWindow);
   }
   return *windows_;

@@ -21,17 +21,21 @@ platform::HotKeyRegistration SwayDesktop::registerHotKey(platform::KeyCombinatio
                                                          platform::HotKeyCallbacks callbacks) {
   // sway takes a bound combination before any window sees it: while the recorder records, a press
   // of the hot key is the recording's, as the same press of any other combination would be.
-  const platform::HotKeyRegistration registration = windows().registerHotKey(
-      combination, [this, combination, pressed = std::move(callbacks.pressed)] {
-        if (capturing_) {
-          // A copy: the recorder ends the capture on this very press.
-          const auto capture = capturing_;
-          capture(pressOf(combination));
-        } else if (pressed) {
-          pressed();
-        }
-      });
-  if (registration.accepted())
+  platform::HotKeyCallbacks served;
+  served.pressed = [this, combination, pressed = std::move(callbacks.pressed)] {
+    if (capturing_) {
+      // A copy: the recorder ends the capture on this very press.
+      const auto capture = capturing_;
+      capture(pressOf(combination));
+    } else if (pressed) {
+      pressed();
+    }
+  };
+  served.changed = std::move(callbacks.changed);
+  const platform::HotKeyRegistration registration =
+      windows().registerHotKey(combination, std::move(served));
+  // A waiting registration too: it is bound once sway's configuration lets the combination go.
+  if (registration.id != 0)
     hotKeys_.push_back(registration.id);
   return registration;
 }

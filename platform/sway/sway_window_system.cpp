@@ -31,15 +31,33 @@ std::string newMarkerPrefix() {
   return std::string("pendulumware-") + hex + "-";
 }
 
+// A configuration's binding as a refusal names it: its command on one line, cut short.
+std::string configuredRefusal(const ConfiguredBinding& binding) {
+  constexpr size_t kShownBytes = 48;
+  std::string command;
+  for (const char c : binding.keys + " " + binding.command)
+    command += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (command.size() > kShownBytes) {
+    size_t cut = kShownBytes;
+    // Not inside a character of several bytes.
+    while (cut > 0 && (static_cast<unsigned char>(command[cut]) & 0xc0) == 0x80)
+      --cut;
+    command = command.substr(0, cut) + "...";
+  }
+  return "sway's configuration binds it (" + command + ")";
+}
+
 std::string focusCommand(platform::WindowNumber window) {
   return "[con_id=" + std::to_string(window) + "] focus";
 }
 
 }  // namespace
 
-WindowSystem::WindowSystem(std::string socketPath, std::chrono::milliseconds replyTimeout)
+WindowSystem::WindowSystem(std::string socketPath, std::chrono::milliseconds replyTimeout,
+                           std::string recordFolder)
     : requests_(socketPath, replyTimeout),
       events_(socketPath, replyTimeout),
+      record_(std::move(recordFolder), socketPath),
       markerPrefix_(newMarkerPrefix()) {
   std::string error;
   // Workspace events tell of a configuration reload, which drops every binding made at run time.
@@ -51,11 +69,17 @@ WindowSystem::WindowSystem(std::string socketPath, std::chrono::milliseconds rep
 }
 
 WindowSystem::~WindowSystem() {
+  std::vector<platform::KeyCombination> stillBound;
   for (const HotKey& hotKey : hotKeys_) {
-    // A sway that does not answer one will not answer the next.
-    if (!requests_.runCommand("unbindsym --no-repeat " + hotKey.combination).answered)
-      break;
+    if (!hotKey.held)
+      continue;
+    // A sway that does not answer one will not answer the next: the record keeps the rest for
+    // the next copy.
+    if (!stillBound.empty() ||
+        !requests_.runCommand("unbindsym --no-repeat " + hotKey.combination).answered)
+      stillBound.push_back(hotKey.keys);
   }
+  record_.write(stillBound);
 }
 
 // ---- Windows --------------------------------------------------------------------------------
@@ -142,8 +166,43 @@ std::string WindowSystem::bindCommand(const HotKey& hotKey) const {
          std::to_string(hotKey.id);
 }
 
+std::optional<WindowSystem::Configuration> WindowSystem::readConfiguration() {
+  std::string error;
+  const std::optional<QJsonDocument> state = requests_.request(Request::GetBindingState, {}, error);
+  const std::optional<QJsonDocument> config =
+      state ? requests_.request(Request::GetConfig, {}, error) : std::nullopt;
+  if (!config) {
+    reportTrouble(error);
+    return std::nullopt;
+  }
+  const std::string text = config->object().value("config").toString().toStdString();
+  return Configuration{state->object().value("name").toString("default").toStdString(),
+                       configuredBindings(text, mainConfigurationFolder(text))};
+}
+
+void WindowSystem::unbindLeftBehind(const Configuration& configuration) {
+  leftBehindUnbound_ = true;
+  for (const platform::KeyCombination& left : record_.takeLeftBehind()) {
+    // After a reload the configuration's binding of it is the user's again.
+    if (bindingTaking(configuration.bindings, configuration.mode, left))
+      continue;
+    // Gone already when sway has reloaded since.
+    if (const std::optional<std::string> text = bindsymCombination(left))
+      requests_.runCommand("unbindsym --no-repeat " + *text);
+  }
+}
+
+void WindowSystem::recordHeld() {
+  std::vector<platform::KeyCombination> held;
+  for (const HotKey& hotKey : hotKeys_) {
+    if (hotKey.held)
+      held.push_back(hotKey.keys);
+  }
+  record_.write(held);
+}
+
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed) {
+                                                          platform::HotKeyCallbacks callbacks) {
   using Problem = platform::HotKeyProblem;
   const auto refused = [](Problem problem, std::string why) {
     return platform::HotKeyRegistration{0, false, problem, std::move(why)};
@@ -157,19 +216,32 @@ platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombinati
                   [&text](const HotKey& held) { return held.combination == *text; }))
     return refused(Problem::HeldElsewhere, kHeldAlready);
   // Without events no press would ever arrive.
-  if (!events_.isSubscribed())
+  const std::optional<Configuration> configuration =
+      events_.isSubscribed() ? readConfiguration() : std::nullopt;
+  if (!configuration)
     return refused(Problem::Unavailable, kUnreachable);
-  HotKey hotKey{nextHotKeyId_, *text, std::move(pressed)};
-  const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
-  if (!outcome.answered) {
-    reportTrouble(outcome.error);
-    return refused(Problem::Unavailable, kUnreachable);
+  if (!leftBehindUnbound_)
+    unbindLeftBehind(*configuration);
+  HotKey hotKey{nextHotKeyId_, combination, *text, std::move(callbacks), false, {}};
+  if (const std::optional<ConfiguredBinding> user =
+          bindingTaking(configuration->bindings, configuration->mode, combination)) {
+    hotKey.refusal = configuredRefusal(*user);
+  } else {
+    const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
+    if (!outcome.answered) {
+      reportTrouble(outcome.error);
+      return refused(Problem::Unavailable, kUnreachable);
+    }
+    if (!outcome.succeeded)
+      return refused(Problem::HeldElsewhere, "sway refused it: " + outcome.error);
+    hotKey.held = true;
   }
-  if (!outcome.succeeded)
-    return refused(Problem::HeldElsewhere, "sway refused it: " + outcome.error);
   ++nextHotKeyId_;
   hotKeys_.push_back(std::move(hotKey));
-  return {hotKeys_.back().id, true, Problem::None, {}};
+  const HotKey& made = hotKeys_.back();
+  if (made.held)
+    recordHeld();
+  return {made.id, made.held, made.held ? Problem::None : Problem::HeldElsewhere, made.refusal};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {
@@ -177,11 +249,17 @@ void WindowSystem::unregisterHotKey(uint64_t id) {
                                [id](const HotKey& hotKey) { return hotKey.id == id; });
   if (at == hotKeys_.end())
     return;
-  const CommandOutcome outcome = requests_.runCommand("unbindsym --no-repeat " + at->combination);
-  if (!outcome.answered)
-    reportTrouble(outcome.error);
+  // A waiting registration has no binding: the one there is the user's.
+  const bool wasHeld = at->held;
+  if (wasHeld) {
+    const CommandOutcome outcome = requests_.runCommand("unbindsym --no-repeat " + at->combination);
+    if (!outcome.answered)
+      reportTrouble(outcome.error);
+  }
   // Presses that were already on their way find no registration.
   hotKeys_.erase(at);
+  if (wasHeld)
+    recordHeld();
 }
 
 platform::ModifierNames WindowSystem::modifierNames() {
@@ -200,9 +278,10 @@ void WindowSystem::handleEvent(EventType type, const QJsonObject& event) {
       break;
     case EventType::Workspace:
       if (event.value("change").toString() == "reload")
-        bindAgainAfterReload();
+        configurationReloaded();
       break;
     case EventType::Shutdown:
+    case EventType::Tick:
       break;
   }
 }
@@ -249,22 +328,58 @@ void WindowSystem::bindingRan(const QJsonObject& event) {
     return;
   const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(),
                                [id](const HotKey& hotKey) { return hotKey.id == id; });
-  if (at == hotKeys_.end())
+  if (at == hotKeys_.end() || !at->held)
     return;
   // A copy: the callback may unregister this very hot key.
-  const auto pressed = at->pressed;
+  const auto pressed = at->callbacks.pressed;
   if (pressed)
     pressed();
 }
 
-void WindowSystem::bindAgainAfterReload() {
-  for (const HotKey& hotKey : hotKeys_) {
-    const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
-    if (!outcome.succeeded)
-      std::fprintf(stderr,
-                   "Pendulumware: sway reloaded its configuration and did not take the shortcut "
-                   "%s again: %s\n",
-                   hotKey.combination.c_str(), outcome.error.c_str());
+void WindowSystem::configurationReloaded() {
+  // The reload dropped every binding made at run time, and the configuration may bind other
+  // combinations now.
+  const std::optional<Configuration> configuration = readConfiguration();
+  if (!configuration)
+    return;
+  std::vector<platform::HotKeyRegistration> changes;
+  for (HotKey& hotKey : hotKeys_) {
+    const bool wasHeld = hotKey.held;
+    platform::HotKeyProblem problem = platform::HotKeyProblem::HeldElsewhere;
+    if (const std::optional<ConfiguredBinding> user =
+            bindingTaking(configuration->bindings, configuration->mode, hotKey.keys)) {
+      hotKey.held = false;
+      hotKey.refusal = configuredRefusal(*user);
+    } else {
+      const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
+      hotKey.held = outcome.succeeded;
+      hotKey.refusal = outcome.succeeded ? "" : "sway refused it: " + outcome.error;
+      if (!outcome.answered)
+        problem = platform::HotKeyProblem::Unavailable;
+      if (!outcome.succeeded)
+        std::fprintf(stderr,
+                     "Pendulumware: sway reloaded its configuration and did not take the shortcut "
+                     "%s again: %s\n",
+                     hotKey.combination.c_str(), outcome.error.c_str());
+    }
+    if (hotKey.held != wasHeld)
+      changes.push_back({hotKey.id, hotKey.held,
+                         hotKey.held ? platform::HotKeyProblem::None : problem, hotKey.refusal});
+  }
+  recordHeld();
+  // Said on sway's stream of events, after the reload: whoever watches it knows from then on that
+  // the program's bindings are in place.
+  std::string error;
+  requests_.request(Request::SendTick, QByteArray::fromStdString(markerPrefix_ + "reloaded"),
+                    error);
+  for (const platform::HotKeyRegistration& change : changes) {
+    const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(), [&change](const HotKey& hotKey) {
+      return hotKey.id == change.id;
+    });
+    // A copy: the callback may unregister this very hot key, or an earlier callback did.
+    const auto changed = at == hotKeys_.end() ? nullptr : at->callbacks.changed;
+    if (changed)
+      changed(change);
   }
 }
 

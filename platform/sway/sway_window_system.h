@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/sway/binding_record.h"
+#include "platform/sway/config_bindings.h"
 #include "platform/sway/sway_ipc.h"
 #include "platform/sway/tree_views.h"
 #include "platform/windows.h"
@@ -23,8 +26,10 @@ class WindowSystem {
   // session), waiting at most `replyTimeout` for each answer, and watches its events from now
   // on. When sway cannot be reached the operations below fail as their contracts say, and one
   // line on stderr tells why.
+  // The bindings made are recorded in `recordFolder` (binding_record.h), none without one.
   explicit WindowSystem(std::string socketPath,
-                        std::chrono::milliseconds replyTimeout = std::chrono::milliseconds(1000));
+                        std::chrono::milliseconds replyTimeout = std::chrono::milliseconds(1000),
+                        std::string recordFolder = {});
   // Unbinds every hot key still registered.
   ~WindowSystem();
   WindowSystem(const WindowSystem&) = delete;
@@ -62,18 +67,17 @@ class WindowSystem {
   void setPassingWindows(
       std::function<bool(platform::ProcessId pid, const std::string& title)> passing);
 
-  // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
-  // whichever window has the keyboard (the program's own included), calls `pressed` once, from
-  // the event loop; holding the keys calls it no more. Refused, with the reason, when another
-  // program holds the combination, the keyboard has no such key, or the combination has none of
-  // Control, Option and Command (a plain typing key is never taken). A refusal leaves nothing
-  // registered.
-  // On sway: a binding made at run time, which sway keeps until it is unbound or its
-  // configuration is reloaded (it is then bound again). sway does not say whether its
-  // configuration binds the same combination: the binding made here takes its place.
+  // Makes the combination a system-wide hot key, as Desktop::registerHotKey says: a binding
+  // made at run time, which sway keeps until it is unbound (and binds again after a reload of its
+  // configuration). A combination that sway's configuration binds in the binding mode in force
+  // is not taken, since the program's binding would replace the user's: the registration waits,
+  // HeldElsewhere, and takes it after a reload of a configuration that no longer binds it; a
+  // reload of one that binds it now loses it. The first registration unbinds what copies of the
+  // program that were killed left bound (binding_record.h).
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed);
-  // The registration's combination no longer calls its callback. An id not registered is ignored.
+                                              platform::HotKeyCallbacks callbacks);
+  // The registration's combination no longer calls its callbacks; a binding of the program's
+  // is unbound, and nothing else. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
   // How sway's keyboards name the modifiers.
@@ -82,16 +86,27 @@ class WindowSystem {
  private:
   struct HotKey {
     uint64_t id = 0;
+    platform::KeyCombination keys;
     std::string combination;  // as bindsym takes it
-    std::function<void()> pressed;
+    platform::HotKeyCallbacks callbacks;
+    bool held = false;  // bound now; otherwise waiting for the configuration to let it go
+    std::string refusal;
+  };
+  // What the configuration binds, in the binding mode in force.
+  struct Configuration {
+    std::string mode;
+    std::vector<ConfiguredBinding> bindings;
   };
 
   std::vector<View> viewsFrontToBack();
   std::string bindCommand(const HotKey& hotKey) const;
+  std::optional<Configuration> readConfiguration();
+  void unbindLeftBehind(const Configuration& configuration);
+  void recordHeld();
   void handleEvent(EventType type, const QJsonObject& event);
   void windowChanged(const QJsonObject& event);
   void bindingRan(const QJsonObject& event);
-  void bindAgainAfterReload();
+  void configurationReloaded();
   void reportTrouble(const std::string& reason);
 
   RequestChannel requests_;
@@ -103,6 +118,8 @@ class WindowSystem {
   platform::WindowNumber activeWindow_ = platform::kNoWindow;
   std::vector<HotKey> hotKeys_;
   uint64_t nextHotKeyId_ = 1;
+  BindingRecord record_;
+  bool leftBehindUnbound_ = false;
   std::string markerPrefix_;  // "pendulumware-<this object's nonce>-", the id follows
   bool reportedTrouble_ = false;
 };

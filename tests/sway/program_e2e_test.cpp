@@ -39,6 +39,9 @@ std::string programPath() {
 
 class ProgramOnSway : public ::testing::Test {
  protected:
+  // `configuration` goes into sway's configuration, as a user's own lines would.
+  explicit ProgramOnSway(std::string configuration = {}) : session(std::move(configuration)) {}
+
   void SetUp() override {
     ASSERT_TRUE(session.error().empty()) << session.error();
     // The program's windows see every press typed into them, the first included.
@@ -58,6 +61,15 @@ class ProgramOnSway : public ::testing::Test {
     ASSERT_TRUE(registered) << "no tray item; the program says: " << errorsAfterStop();
     item = *registered;
     ASSERT_TRUE(programCaughtUp());
+  }
+
+  // Starts another copy once the one before has ended, with a tray host of its own.
+  void startAgain() {
+    program = e2e::ChildProcess();
+    tray.reset();
+    tray = std::make_unique<swaytest::TrayHost>(session.busAddress());
+    ASSERT_TRUE(tray->error().empty()) << tray->error();
+    startProgram();
   }
 
   // A reply from the program's event loop: everything it had before is handled.
@@ -98,11 +110,16 @@ class ProgramOnSway : public ::testing::Test {
            session.waitForWindowEvent("focus", expected.conId);
   }
 
+  // The bindings that pressing these keys runs.
+  std::optional<std::vector<std::string>> bindingsRunBy(const std::vector<std::string>& keys) {
+    if (!type(keys))
+      return std::nullopt;
+    return session.bindingsRunBeforeBarrier();
+  }
+
   // Whether Control+W reaches applications: no binding runs for it, the program's least of all.
   bool controlWIsUnbound() {
-    if (!type(kControlW))
-      return false;
-    const std::optional<std::vector<std::string>> ran = session.bindingsRunBeforeBarrier();
+    const std::optional<std::vector<std::string>> ran = bindingsRunBy(kControlW);
     return ran && ran->empty();
   }
 
@@ -312,6 +329,99 @@ TEST_F(ProgramOnSway, ATerminationSignalEndsTheProgramAndUnbindsItsShortcut) {
   ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
   EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0) << program.readAllErrors();
   EXPECT_TRUE(controlWIsUnbound());
+}
+
+// sway keeps a binding until it is unbound: a copy that was killed leaves its shortcut bound,
+// where it reaches no application. The next copy unbinds it before binding its own.
+struct KilledCopy {
+  const char* name;
+  const char* settings;  // the killed copy's shortcut
+  std::vector<std::string> keys;
+  friend void PrintTo(const KilledCopy& row, std::ostream* out) { *out << row.name; }
+};
+
+class ProgramOnSwayAfterAKill : public ProgramOnSway,
+                                public ::testing::WithParamInterface<KilledCopy> {};
+
+TEST_P(ProgramOnSwayAfterAKill, TheNextCopySwitchesOncePerPressAndLeavesOtherKeysAsTheyWere) {
+  using Commands = std::vector<std::string>;
+  ASSERT_EQ(session.command("bindsym ctrl+t nop users-own"), "");
+  const std::vector<std::string> kControlT = {"-M", "ctrl", "t", "-m", "ctrl"};
+  storeSettings(GetParam().settings);
+  startProgram();
+  const TestWindow a = open("window-a");
+  const TestWindow b = open("window-b");
+  ASSERT_TRUE(switchesTo(GetParam().keys, a));
+  ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
+  int signal = 0;
+  ASSERT_FALSE(program.waitForExit(std::chrono::seconds(20), &signal));
+  ASSERT_EQ(signal, SIGKILL);
+  const std::optional<Commands> stale = bindingsRunBy(GetParam().keys);
+  ASSERT_TRUE(stale && stale->size() == 1) << "the killed copy's binding is still there";
+
+  storeSettings("");
+  startAgain();
+  ASSERT_TRUE(session.focus(b.conId));
+  ASSERT_TRUE(session.focus(a.conId));
+  for (const TestWindow& next : {b, a, b}) {
+    ASSERT_TRUE(switchesTo(kControlW, next));
+    EXPECT_TRUE(session.bindingsRunSinceLastWait().empty()) << "one binding a press";
+  }
+  if (GetParam().keys != kControlW) {
+    EXPECT_EQ(bindingsRunBy(GetParam().keys), Commands{});
+  }
+  EXPECT_EQ(bindingsRunBy(kControlT), Commands{"nop users-own"});
+  ASSERT_TRUE(tray->chooseRow(item, kQuitRow));
+  EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0) << program.readAllErrors();
+  EXPECT_TRUE(controlWIsUnbound());
+  EXPECT_EQ(bindingsRunBy(GetParam().keys), Commands{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortcuts, ProgramOnSwayAfterAKill,
+                         ::testing::Values(KilledCopy{"AnotherShortcut",
+                                                      "hotKeyCode=40\nhotKeyModifiers=4608\n",
+                                                      kControlShiftK},
+                                           KilledCopy{"TheSameShortcut", "", kControlW}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A user's own binding of the shortcut in sway's configuration: sway would let the program's
+// binding replace it silently, and unbinding that would leave the key bound to nothing.
+class ProgramOnSwayWithUsersBinding : public ProgramOnSway {
+ protected:
+  ProgramOnSwayWithUsersBinding() : ProgramOnSway(kUsersBinding) {}
+  static constexpr char kUsersBinding[] = "bindsym ctrl+w nop mine\n";
+};
+
+TEST_F(ProgramOnSwayWithUsersBinding, IsLeftAloneAndTheProgramTakesTheKeyOnceItIsFree) {
+  using Commands = std::vector<std::string>;
+  startProgram();
+  // The launch says that the shortcut is taken, in an alert.
+  const std::optional<TestWindow> alert = session.waitForWindowOf("new", program.pid());
+  ASSERT_TRUE(alert);
+  ASSERT_TRUE(session.waitForWindowEvent("focus", alert->conId));
+  ASSERT_TRUE(type({"-k", "Return"}));
+  ASSERT_TRUE(session.waitForWindowEvent("close", alert->conId));
+  EXPECT_EQ(bindingsRunBy(kControlW), Commands{"nop mine"});
+
+  // The configuration lets it go: the program takes it.
+  const TestWindow a = open("window-a");
+  open("window-b");
+  // The program says on sway's stream of events when it has handled a reload.
+  ASSERT_TRUE(session.reloadWith(""));
+  ASSERT_TRUE(session.waitForTick("-reloaded"));
+  ASSERT_TRUE(switchesTo(kControlW, a));
+  // And binds it again: the program lets it go, and never unbinds it.
+  ASSERT_TRUE(session.reloadWith(kUsersBinding));
+  ASSERT_TRUE(session.waitForTick("-reloaded"));
+  EXPECT_EQ(bindingsRunBy(kControlW), Commands{"nop mine"});
+  ASSERT_TRUE(tray->chooseRow(item, kQuitRow));
+  EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(bindingsRunBy(kControlW), Commands{"nop mine"});
+  const std::string errors = program.readAllErrors();
+  EXPECT_NE(errors.find("the shortcut Ctrl+W could not be registered (sway's configuration binds "
+                        "it (ctrl+w nop mine))"),
+            std::string::npos)
+      << errors;
 }
 
 // On Wayland the program's name on the session bus keeps a second copy away (its bindings would

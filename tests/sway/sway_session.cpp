@@ -78,7 +78,7 @@ void giveToSessionUser(const std::string& path) {
 
 }  // namespace
 
-SwaySession::SwaySession() {
+SwaySession::SwaySession(std::string configuration) : configuration_(std::move(configuration)) {
   if (!start() && error_.empty())
     error_ = "sway did not start";
 }
@@ -175,12 +175,14 @@ bool SwaySession::startBus() {
 
 bool SwaySession::startSway() {
   ReadyPipe ready;
-  // sway runs `exec` lines once its IPC and Wayland sockets are up: the line names both.
-  e2e::writeFile(folder_.file("sway.conf"),
-                 "output HEADLESS-1 resolution 1280x800\n"
-                 "xwayland disable\n"
-                 "exec sh -c 'echo \"$SWAYSOCK $WAYLAND_DISPLAY\" >&" +
-                     std::to_string(ready.writeEnd) + "'\n");
+  // sway runs `exec` lines once its IPC and Wayland sockets are up: the line names both. It runs
+  // them at the start only, not again when it reloads.
+  ownLines_ =
+      "output HEADLESS-1 resolution 1280x800\n"
+      "xwayland disable\n"
+      "exec sh -c 'echo \"$SWAYSOCK $WAYLAND_DISPLAY\" >&" +
+      std::to_string(ready.writeEnd) + "'\n";
+  e2e::writeFile(folder_.file("sway.conf"), ownLines_ + configuration_);
   e2e::ChildOptions options;
   options.environment = {{"XDG_RUNTIME_DIR", runtimeDir_},
                          {"HOME", home_},
@@ -214,7 +216,7 @@ bool SwaySession::connect() {
   std::optional<sway::Packet> consent;
   if (events_.connectTo(socketPath_, error_) &&
       events_.writeAll(sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe),
-                                          "[\"window\",\"binding\"]"),
+                                          "[\"window\",\"binding\",\"workspace\",\"tick\"]"),
                        deadline, error_))
     consent = events_.readPacket(eventReader_, deadline, error_);
   if (!consent) {
@@ -227,6 +229,30 @@ bool SwaySession::connect() {
 std::string SwaySession::command(const std::string& commands) {
   const sway::CommandOutcome outcome = commands_->runCommand(commands);
   return outcome.succeeded ? std::string() : outcome.error;
+}
+
+namespace {
+// The key the keyboard holder presses once, bound for the session's own use.
+const char kBarrierBinding[] = "nop keyboard-held";
+std::string barrierBindCommand() {
+  return std::string("bindsym --no-repeat F24 ") + kBarrierBinding;
+}
+}  // namespace
+
+bool SwaySession::reloadWith(const std::string& configuration) {
+  configuration_ = configuration;
+  e2e::writeFile(folder_.file("sway.conf"), ownLines_ + configuration_);
+  // sway answers once it has checked the file, and reloads right after.
+  const int before = reloads_;
+  if (!command("reload").empty())
+    return false;
+  const auto deadline = sway::Clock::now() + kWait;
+  while (reloads_ == before) {
+    if (!readWindowEvents(deadline))
+      return false;
+  }
+  // The reload dropped the keyboard holder's binding with every other made at run time.
+  return !keyboardHolder_.running() || command(barrierBindCommand()).empty();
 }
 
 std::optional<QJsonObject> SwaySession::tree() {
@@ -245,6 +271,12 @@ bool SwaySession::readWindowEvents(sway::Clock::time_point deadline) {
   const QJsonObject event = QJsonDocument::fromJson(packet->payload).object();
   if (packet->type == static_cast<uint32_t>(sway::EventType::Window))
     windowEvents_.push_back(event);
+  if (packet->type == static_cast<uint32_t>(sway::EventType::Tick) &&
+      !event.value("first").toBool())
+    ticks_.push_back(event.value("payload").toString().toStdString());
+  if (packet->type == static_cast<uint32_t>(sway::EventType::Workspace) &&
+      event.value("change").toString() == "reload")
+    ++reloads_;
   if (packet->type == static_cast<uint32_t>(sway::EventType::Binding) &&
       event.value("change").toString() == "run")
     bindingCommands_.push_back(
@@ -281,6 +313,21 @@ std::optional<std::string> SwaySession::waitForBindingRun(const std::string& com
     }
     if (!readWindowEvents(deadline))
       return std::nullopt;
+  }
+}
+
+bool SwaySession::waitForTick(const std::string& suffix) {
+  const auto deadline = sway::Clock::now() + kWait;
+  while (true) {
+    while (!ticks_.empty()) {
+      const std::string payload = ticks_.front();
+      ticks_.erase(ticks_.begin());
+      if (payload.size() >= suffix.size() &&
+          payload.compare(payload.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return true;
+    }
+    if (!readWindowEvents(deadline))
+      return false;
   }
 }
 
@@ -369,11 +416,6 @@ bool SwaySession::focus(uint32_t conId) {
          waitForWindowEvent("focus", conId);
 }
 
-namespace {
-// The key the keyboard holder presses once, bound for the session's own use.
-const char kBarrierBinding[] = "nop keyboard-held";
-}  // namespace
-
 std::optional<std::vector<std::string>> SwaySession::bindingsRunBeforeBarrier() {
   if (!type({"-k", "F24"}))
     return std::nullopt;
@@ -397,7 +439,7 @@ bool SwaySession::holdKeyboard() {
   // bound for the purpose, then waits with its keyboard in the seat: the longest wait wtype
   // takes, and it goes with the session long before that ends.
   const std::string held = kBarrierBinding;
-  if (!command("bindsym --no-repeat F24 " + held).empty() ||
+  if (!command(barrierBindCommand()).empty() ||
       !keyboardHolder_.start(asSessionUser({"wtype", "-k", "F24", "-s", "2000000000"}),
                              clientOptions()))
     return false;

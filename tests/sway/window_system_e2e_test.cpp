@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <filesystem>
 
 #include "platform/keycodes/key_table.h"
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
+#include "tests/e2e/temp_folder.h"
 #include "tests/sway/event_wait.h"
 #include "tests/sway/sway_session.h"
 
@@ -340,6 +342,118 @@ TEST_F(SwayDesktop, HotKeysAreBoundAgainWhenSwayReloadsItsConfiguration) {
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
   ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
+}
+
+// ---- The user's own bindings ----------------------------------------------------------------
+
+// A configuration that binds Control+W itself, and Control+E in a mode of its own only.
+const char kUsersBindings[] =
+    "bindsym ctrl+w nop mine\n"
+    "mode \"resize\" {\n"
+    "  bindsym ctrl+e nop resize-e\n"
+    "}\n";
+
+class SwayWithUsersBindings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.error().empty()) << session.error();
+    ASSERT_TRUE(session.holdKeyboard());
+  }
+  // The bindings a press of Control with `keys` runs.
+  std::optional<std::vector<std::string>> bindingsRunByCtrl(const std::string& keys) {
+    std::vector<std::string> typed = {"-M", "ctrl"};
+    for (const char key : keys)
+      typed.insert(typed.end(), {"-k", std::string(1, key)});
+    typed.insert(typed.end(), {"-m", "ctrl"});
+    if (!session.type(typed))
+      return std::nullopt;
+    return session.bindingsRunBeforeBarrier();
+  }
+
+  swaytest::SwaySession session{kUsersBindings};
+};
+
+using Commands = std::vector<std::string>;
+
+TEST_F(SwayWithUsersBindings, ACombinationTheConfigurationBindsWaitsAndTheUsersBindingStays) {
+  {
+    sway::WindowSystem windows(session.socketPath());
+    CountedHotKey w, e;
+    const platform::HotKeyRegistration waiting = w.registerOn(windows, vk::W);
+    EXPECT_FALSE(waiting.held);
+    EXPECT_NE(waiting.id, 0u);
+    EXPECT_EQ(waiting.problem, platform::HotKeyProblem::HeldElsewhere);
+    EXPECT_EQ(waiting.refusal, "sway's configuration binds it (ctrl+w nop mine)");
+    // Bound in another mode only, Control+E is free in the one in force.
+    ASSERT_TRUE(e.registerOn(windows, vk::E).accepted());
+    const std::optional<Commands> ran = bindingsRunByCtrl("we");
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(ran->size(), 2u);
+    EXPECT_EQ(ran->front(), "nop mine");
+    ASSERT_TRUE(runEventsUntil([&] { return e.presses == 1; }));
+    EXPECT_EQ(w.presses, 0);
+    windows.unregisterHotKey(w.id);
+    EXPECT_EQ(bindingsRunByCtrl("w"), Commands{"nop mine"});
+  }
+  // Nor did the window system's end touch it.
+  EXPECT_EQ(bindingsRunByCtrl("w"), Commands{"nop mine"});
+}
+
+TEST_F(SwayWithUsersBindings,
+       AReloadGivesTheCombinationWhenTheConfigurationLetsItGoAndTakesItBack) {
+  sway::WindowSystem windows(session.socketPath());
+  int presses = 0;
+  std::vector<platform::HotKeyRegistration> changes;
+  platform::HotKeyCallbacks callbacks;
+  callbacks.pressed = [&] { ++presses; };
+  callbacks.changed = [&](const platform::HotKeyRegistration& now) { changes.push_back(now); };
+  const platform::HotKeyRegistration registration =
+      windows.registerHotKey({vk::W, platform::kCtrl}, callbacks);
+  ASSERT_FALSE(registration.held);
+
+  ASSERT_TRUE(session.reloadWith("bindsym ctrl+q nop other\n"));
+  ASSERT_TRUE(runEventsUntil([&] { return changes.size() == 1; }));
+  EXPECT_EQ(changes[0].id, registration.id);
+  EXPECT_TRUE(changes[0].held);
+  ASSERT_TRUE(session.type({"-M", "ctrl", "w", "-m", "ctrl"}));
+  ASSERT_TRUE(runEventsUntil([&] { return presses == 1; }));
+  ASSERT_TRUE(session.waitForBindingRun("nop pendulumware-"));
+
+  ASSERT_TRUE(session.reloadWith("bindsym Control+W nop mine again\n"));
+  ASSERT_TRUE(runEventsUntil([&] { return changes.size() == 2; }));
+  EXPECT_FALSE(changes[1].held);
+  EXPECT_EQ(changes[1].problem, platform::HotKeyProblem::HeldElsewhere);
+  EXPECT_EQ(changes[1].refusal, "sway's configuration binds it (Control+W nop mine again)");
+  EXPECT_EQ(bindingsRunByCtrl("w"), Commands{"nop mine again"});
+  windows.unregisterHotKey(registration.id);
+  EXPECT_EQ(bindingsRunByCtrl("w"), Commands{"nop mine again"});
+  EXPECT_EQ(presses, 1);
+}
+
+// A copy of the program that was killed left its bindings; the next unbinds them, and nothing
+// of the user's, before it binds its own.
+TEST_F(SwayWithUsersBindings, TheFirstRegistrationUnbindsWhatAKilledCopyLeftAndNothingElse) {
+  e2e::TempFolder records;
+  std::filesystem::permissions(records.path(), std::filesystem::perms(0700));
+  ASSERT_EQ(session.command("bindsym --no-repeat Ctrl+Shift+k nop pendulumware-0123456789abcdef-1; "
+                            "bindsym ctrl+t nop users-own"),
+            "");
+  // Its process number is this test's, from a start long ago: a copy that has ended. It held
+  // Control+Shift+K, and Control+W, which the configuration binds (a reload since gave it back).
+  e2e::writeFile(records.file("sway-bindings.1"),
+                 "pendulumware sway bindings 1\nsocket " + session.socketPath() + "\nowner " +
+                     std::to_string(getpid()) + " 1\nbind 40 9\nbind 13 1\n");
+  sway::WindowSystem windows(session.socketPath(), 1s, records.path().string());
+  CountedHotKey q;
+  ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kAlt).accepted());
+  const std::optional<Commands> ran = [&]() -> std::optional<Commands> {
+    if (!session.type({"-M", "ctrl", "-M", "shift", "k", "-m", "shift", "w", "t", "-m", "ctrl"}))
+      return std::nullopt;
+    return session.bindingsRunBeforeBarrier();
+  }();
+  EXPECT_EQ(ran, (Commands{"nop mine", "nop users-own"}));
+  EXPECT_FALSE(std::filesystem::exists(records.file("sway-bindings.1")));
+  EXPECT_TRUE(std::filesystem::exists(records.file("sway-bindings." + std::to_string(getpid()))));
 }
 
 // ---- A sway that goes ------------------------------------------------------------------------
