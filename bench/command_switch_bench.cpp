@@ -17,7 +17,7 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
-#include "tests/control/private_bus.h"
+#include "tests/support/private_bus.h"
 
 extern char** environ;
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   }
   const std::string program = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 200;
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   if (bus.address().empty()) {
     std::fprintf(stderr, "command_switch_bench: dbus-daemon did not start\n");
     return 1;

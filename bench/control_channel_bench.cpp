@@ -19,7 +19,7 @@
 
 #include "bench/sample_stats.h"
 #include "platform/control/control_service.h"
-#include "tests/control/private_bus.h"
+#include "tests/support/private_bus.h"
 
 extern char** environ;
 
@@ -110,7 +110,7 @@ void printTable(const std::vector<Arm>& arms, bool toHandler) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 200;
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   if (bus.address().empty()) {
     std::fprintf(stderr, "control_channel_bench: dbus-daemon did not start\n");
     return 1;

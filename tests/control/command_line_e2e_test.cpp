@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/control/private_bus.h"
 #include "tests/e2e/private_desktop.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/private_bus.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ class CommandLine : public ::testing::Test {
     return !desktop.probe().windowsTitled("Pendulumware Preferences").empty();
   }
 
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   e2e::PrivateDesktop desktop;
   RunningCopy program{desktop, bus.address()};
   e2e::SampleClient a, b;

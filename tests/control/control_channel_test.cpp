@@ -11,9 +11,9 @@
 
 #include "platform/control/control_client.h"
 #include "tests/control/bus_caller.h"
-#include "tests/control/private_bus.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/private_bus.h"
 
 namespace control_test {
 namespace {
@@ -69,7 +69,7 @@ class ControlChannel : public ::testing::Test {
     setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
   }
 
-  PrivateBus bus_;
+  test_support::PrivateBus bus_;
 };
 
 struct Request {

@@ -1,11 +1,11 @@
 // Another client already holds the shortcut when the program starts.
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
 
-class HeldShortcut : public ProgramOnDesktop {};
+class HeldShortcut : public ProgramOnPrivateDesktop {};
 
 TEST_F(HeldShortcut, TheRefusalIsSaidOnceAndNoVariantStaysGrabbed) {
   ASSERT_NE(desktop.startXlogo().window, XCB_WINDOW_NONE);

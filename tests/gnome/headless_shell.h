@@ -14,6 +14,7 @@
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/gnome/shell_probe.h"
+#include "tests/support/private_bus.h"
 
 namespace gnome_test {
 
@@ -71,8 +72,8 @@ class HeadlessShell {
   std::string path(const std::string& name) const { return folder_.file(name); }
 
   e2e::TempFolder folder_;
-  e2e::ChildProcess sessionBus_;
-  e2e::ChildProcess systemBus_;
+  std::unique_ptr<test_support::PrivateBus> sessionBus_;
+  std::unique_ptr<test_support::PrivateBus> systemBus_;
   e2e::ChildProcess shell_;
   std::string busAddress_;
   std::string systemBusAddress_;

@@ -9,6 +9,7 @@
 #include "tests/gnome/bus_name_holder.h"
 #include "tests/gnome/headless_shell.h"
 #include "tests/gnome/remote_keyboard.h"
+#include "tests/support/tray_host.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
 // GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,
 // and the top bar's indicator stays hidden.
 TEST_F(GnomeProgram, ShowsItsTrayIconWhereATrayHostRuns) {
-  gnome_test::TrayHostStandIn trayHost(shell.busAddress());
-  ASSERT_TRUE(trayHost.owned());
+  test_support::TrayHost trayHost;
+  ASSERT_EQ(trayHost.start(shell.busAddress()), "");
   ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
   EXPECT_TRUE(shell.probe().waitUntil([&] {
     const auto& pids = trayHost.registeredPids();
@@ -123,8 +124,8 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 // The preferences window opened from the tray icon's menu; the recorder, which has the keyboard
 // there, takes Control+Q, and the new shortcut switches at once.
 TEST_F(GnomeProgram, TheRecorderChangesTheShortcutAtOnce) {
-  gnome_test::TrayHostStandIn trayHost(shell.busAddress());
-  ASSERT_TRUE(trayHost.owned());
+  test_support::TrayHost trayHost;
+  ASSERT_EQ(trayHost.start(shell.busAddress()), "");
   RemoteKeyboard keyboard(shell.probe().bus());
   ASSERT_TRUE(keyboard.started());
   ASSERT_TRUE(keyboard.announce());
@@ -135,7 +136,7 @@ TEST_F(GnomeProgram, TheRecorderChangesTheShortcutAtOnce) {
   ASSERT_NE(first, 0) << shell.shellLog();
   ASSERT_NE(second, 0) << shell.shellLog();
 
-  ASSERT_TRUE(trayHost.chooseMenuRow("Preferences..."));
+  ASSERT_TRUE(trayHost.choose("Preferences..."));
   ASSERT_TRUE(shell.probe().waitUntil([&] {
     return programShowsWindowTitled("Pendulumware Preferences", true);
   })) << shell.programLog();

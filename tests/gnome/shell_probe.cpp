@@ -1,11 +1,10 @@
 #include "tests/gnome/shell_probe.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusVariant>
-#include <QTimer>
 
 #include "platform/gnome/extension_names.h"
+#include "tests/support/event_loop_wait.h"
 
 namespace gnome_test {
 
@@ -56,15 +55,7 @@ ShellProbe::~ShellProbe() {
 }
 
 bool ShellProbe::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  QTimer guard;
-  guard.setSingleShot(true);
-  guard.start(limit);
-  while (!done()) {
-    if (!guard.isActive())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
+  return test_support::waitUntil(done, limit);
 }
 
 bool ShellProbe::nameHasOwner(const QString& name) {

@@ -64,7 +64,7 @@ void KdeProgram::startProgram(bool waitForTray) {
   ASSERT_TRUE(program_.waitForStarted(kDeadline.count()));
   if (waitForTray) {
     ASSERT_TRUE(waitUntil(
-        [&] { return !tray_.items().isEmpty() || program_.state() == QProcess::NotRunning; }));
+        [&] { return !tray_.items().empty() || program_.state() == QProcess::NotRunning; }));
     ASSERT_EQ(program_.state(), QProcess::Running) << program_.readAllStandardError().toStdString();
     ASSERT_TRUE(syncProgram());
   }
@@ -96,10 +96,18 @@ bool KdeProgram::pressShortcut(std::initializer_list<uint32_t> keys) {
          waitUntil([&] { return shortcutSignals_.presses() > before; }) && syncProgram();
 }
 
-bool KdeProgram::activate(TestWindows* application, const QString& title) {
-  application->forget();
-  return windows_->activateApplication(application->pid()) && application->waitUntilActive(title) &&
+bool KdeProgram::activate(TestWindows* application) {
+  forgetActivations();
+  return windows_->activateApplication(application->pid()) && becomesActive(application) &&
          syncProgram();
+}
+
+bool KdeProgram::becomesActive(TestWindows* application) {
+  const auto pid = static_cast<platform::ProcessId>(application->pid());
+  return waitUntil([&] {
+    const std::vector<platform::ListedWindow> windows = windows_->windowList();
+    return lastActivated_ == pid && !windows.empty() && windows.front().pid == pid;
+  });
 }
 
 TestWindows* KdeProgram::startApplication(const QString& title) {
@@ -122,8 +130,8 @@ size_t KdeProgram::programWindowCount() {
 
 bool KdeProgram::openPreferences() {
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
-  lastActivated_ = 0;
-  return tray_.choose("Preferences") &&
+  forgetActivations();
+  return tray_.choose("Preferences", test_support::TrayHost::Match::Start) &&
          waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; });
 }
 

@@ -18,7 +18,7 @@
 #include "tests/kde/fake_keyboard.h"
 #include "tests/kde/kde_session.h"
 #include "tests/kde/shortcut_signals.h"
-#include "tests/kde/tray_host.h"
+#include "tests/support/tray_host.h"
 
 namespace kde_test {
 
@@ -34,9 +34,16 @@ class KdeProgram : public testing::Test {
   bool syncProgram();
   // Presses the keys of a shortcut the program holds and waits until it has handled the press.
   bool pressShortcut(std::initializer_list<uint32_t> keys);
-  // Activates the application's window and waits until it has the focus and the program has
-  // seen that.
-  bool activate(TestWindows* application, const QString& title);
+  // Activates the application's window and waits until it is active and the program has seen
+  // that.
+  bool activate(TestWindows* application);
+  // Forgets the activations KWin reported so far; then waits until KWin says that the
+  // application is active: the activation reported for its process, as the program hears it,
+  // with its window in front. A test window's own focus report is no sign here: Qt reports no
+  // change for a window that lost the focus and got it back before it looked, which a loaded
+  // machine makes likely.
+  void forgetActivations() { lastActivated_ = 0; }
+  bool becomesActive(TestWindows* application);
   // Starts a test application with one window and waits until it has the focus and is listed.
   TestWindows* startApplication(const QString& title);
   // The program's windows (alerts, the preferences window).
@@ -50,7 +57,7 @@ class KdeProgram : public testing::Test {
   bool grantProgram_ = true;
   KdeSession session_;
   std::unique_ptr<kde::WindowSystem> windows_;
-  TrayHost tray_;
+  test_support::TrayHost tray_;
   FakeKeyboard keyboard_;
   ShortcutSignals shortcutSignals_;
   QProcess program_;

@@ -21,13 +21,12 @@ TEST_F(KdeProgram, TheShortcutTogglesBetweenTheTwoLatestWindows) {
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
   for (int i = 0; i < 10; ++i) {
-    TestWindows* expected = i % 2 == 0 ? a : b;
-    expected->forget();
+    forgetActivations();
     ASSERT_TRUE(pressShortcut(kControlW));
-    ASSERT_TRUE(expected->waitUntilActive(i % 2 == 0 ? "a" : "b")) << "press " << i + 1;
+    ASSERT_TRUE(becomesActive(i % 2 == 0 ? a : b)) << "press " << i + 1;
   }
   EXPECT_EQ(programWindowCount(), 0U);
 }
@@ -38,12 +37,12 @@ TEST_F(KdeProgram, WithThreeApplicationsTheShortcutGoesBackToTheOneBeforeTheCurr
   TestWindows* b = startApplication("b");
   TestWindows* c = startApplication("c");
   ASSERT_TRUE(a && b && c);
-  for (auto [application, title] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}})
-    ASSERT_TRUE(activate(application, title));
-  for (auto [application, title] : {std::pair{b, "b"}, {c, "c"}, {b, "b"}}) {
-    application->forget();
+  for (TestWindows* application : {a, b, c})
+    ASSERT_TRUE(activate(application));
+  for (TestWindows* application : {b, c, b}) {
+    forgetActivations();
     ASSERT_TRUE(pressShortcut(kControlW));
-    ASSERT_TRUE(application->waitUntilActive(title));
+    ASSERT_TRUE(becomesActive(application));
   }
   EXPECT_EQ(programWindowCount(), 0U);
 }
@@ -54,20 +53,20 @@ TEST_F(KdeProgram, APressAfterThePreviousApplicationQuitDoesNothing) {
   TestWindows* b = startApplication("b");
   TestWindows* c = startApplication("c");
   ASSERT_TRUE(a && b && c);
-  for (auto [application, title] : {std::pair{a, "a"}, {c, "c"}, {b, "b"}})
-    ASSERT_TRUE(activate(application, title));
+  for (TestWindows* application : {a, c, b})
+    ASSERT_TRUE(activate(application));
   // KWin gives the focus back to C, the window before B: B, which quit, is now the previous
   // application.
-  c->forget();
+  forgetActivations();
   session_.stopWindows(b);
-  ASSERT_TRUE(c->waitUntilActive("c"));
+  ASSERT_TRUE(becomesActive(c));
   ASSERT_TRUE(pressShortcut(kControlW));
   // The press changed nothing: A can be activated (a press that did would have activated it
   // already), and from A the shortcut goes back to C.
-  ASSERT_TRUE(activate(a, "a"));
-  c->forget();
+  ASSERT_TRUE(activate(a));
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(c->waitUntilActive("c"));
+  EXPECT_TRUE(becomesActive(c));
   EXPECT_EQ(programWindowCount(), 0U);
   EXPECT_EQ(program_.state(), QProcess::Running);
 }
@@ -79,20 +78,19 @@ TEST_F(KdeProgram, TheProgramsAlertsAreNoActivation) {
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
   // This build has no update source: the check ends in an alert that says so.
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
-  lastActivated_ = 0;
-  b->forget();
-  ASSERT_TRUE(tray_.choose("Check for Updates"));
+  forgetActivations();
+  ASSERT_TRUE(tray_.choose("Check for Updates", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }));
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  ASSERT_TRUE(b->waitUntilActive("b"));
-  a->forget();
+  ASSERT_TRUE(becomesActive(b));
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(becomesActive(a));
 }
 
 // On Wayland the program's name on the session bus keeps a second copy away, and the command
@@ -102,8 +100,8 @@ TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
 
   auto runCopy = [&](const QStringList& arguments, QString& errors) {
     QProcess copy;
@@ -118,14 +116,14 @@ TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
   EXPECT_EQ(runCopy({}, errors), 0);
   EXPECT_TRUE(errors.contains("already running")) << errors.toStdString();
 
-  a->forget();
+  forgetActivations();
   EXPECT_EQ(runCopy({QStringLiteral("--toggle")}, errors), 0) << errors.toStdString();
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(becomesActive(a));
   // The shortcut is still the first copy's.
   ASSERT_TRUE(syncProgram());
-  b->forget();
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(b->waitUntilActive("b"));
+  EXPECT_TRUE(becomesActive(b));
 }
 
 TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
@@ -133,7 +131,7 @@ TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
   const auto rows = tray_.menuRows();
   ASSERT_TRUE(rows);
   std::vector<std::string> labels;
-  for (const TrayHost::Row& row : *rows)
+  for (const test_support::TrayHost::Row& row : *rows)
     labels.push_back(row.label);
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Preferences..."), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Quit Pendulumware"), labels.end());
@@ -153,13 +151,13 @@ TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne)
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
   // Control+W is no longer the program's: it goes to B like any typing.
   ASSERT_TRUE(keyboard_.press(kControlW));
-  a->forget();
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlShiftK));
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(becomesActive(a));
 }
 
 // A Wayland program cannot give itself the focus; the program asks KWin, as for any window.
@@ -192,9 +190,9 @@ TEST_F(KdeProgram, RecordingTheCurrentShortcutAgainRecordsItWithoutSwitching) {
   EXPECT_EQ(shortcutSignals_.presses(), 0);
 
   // Once it has recorded, the shortcut switches again: from the preferences window back to A.
-  a->forget();
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(becomesActive(a));
 }
 
 TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
@@ -222,7 +220,7 @@ bool controlWIsFree() {
 TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZeroAndGivesTheShortcutBack) {
   startProgram();
   ASSERT_FALSE(controlWIsFree());
-  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(tray_.choose("Quit", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
@@ -245,7 +243,7 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
   ASSERT_TRUE(openPreferences());
   ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
   ASSERT_TRUE(syncProgram());
-  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(tray_.choose("Quit", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
 
   // A shortcut of another program still fires.
@@ -283,10 +281,10 @@ TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
-  EXPECT_TRUE(tray_.items().isEmpty());
+  EXPECT_TRUE(tray_.items().empty());
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  EXPECT_TRUE(waitUntil([&] { return !tray_.items().isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return !tray_.items().empty(); }));
 }
 
 }  // namespace

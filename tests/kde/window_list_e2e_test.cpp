@@ -79,10 +79,14 @@ TEST_F(KdeDesktop, ListsAMinimisedWindowOffScreenAndActivatingShowsIt) {
   a->send("minimize a");
   ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
 
-  a->forget();
+  // KWin's word that a is active, in front and on screen again, as the program hears it; a's own
+  // report of the focus may not come (see ActivatesTheApplicationsFrontWindow).
+  platform::ProcessId reported = 0;
+  windows_->observeActivations(
+      [&reported](const Activation& application) { reported = application.pid; });
   ASSERT_TRUE(windows_->activateApplication(a->pid()));
-  EXPECT_TRUE(a->waitUntilActive("a"));
-  EXPECT_TRUE(waitUntil(onScreen));
+  EXPECT_TRUE(waitUntil(
+      [&] { return reported == a->pid() && listedNumbers().front() == windowA && onScreen(); }));
 }
 
 TEST_F(KdeDesktop, ReportsAnActivationOnlyWhenTheProcessChanges) {

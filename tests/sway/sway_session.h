@@ -20,6 +20,7 @@
 #include "platform/sway/sway_ipc.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/private_bus.h"
 
 namespace swaytest {
 
@@ -105,14 +106,13 @@ class SwaySession {
 
   std::string error_;
   std::string configuration_;  // the test's lines of sway's configuration
-  std::string ownLines_;       // the session's
   e2e::TempFolder folder_;
   std::string runtimeDir_;
   std::string home_;
   std::string socketPath_;
   std::string waylandDisplay_;
   std::string busAddress_;
-  e2e::ChildProcess bus_;
+  std::unique_ptr<test_support::PrivateBus> bus_;
   e2e::ChildProcess sway_;
   std::unique_ptr<sway::RequestChannel> commands_;
   sway::IpcSocket events_;

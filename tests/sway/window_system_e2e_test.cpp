@@ -12,7 +12,7 @@
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/e2e/temp_folder.h"
-#include "tests/sway/event_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/sway/sway_session.h"
 
 namespace {
@@ -20,8 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using platform::ListedWindow;
 using platform::WindowNumber;
-using swaytest::runEventsUntil;
 using swaytest::TestWindow;
+using test_support::waitUntil;
 
 constexpr platform::Modifiers kAllModifiers =
     platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift;
@@ -64,7 +64,7 @@ struct Activations {
     });
   }
   bool waitForCount(size_t count) {
-    return runEventsUntil([&] { return reports.size() >= count; });
+    return waitUntil([&] { return reports.size() >= count; });
   }
 };
 
@@ -110,7 +110,7 @@ TEST_F(SwayDesktop, OrdersWindowsAcrossWorkspacesByWhenTheyLastHadTheFocus) {
   const TestWindow second = openOfServer("S2");
   ASSERT_TRUE(session.focus(a.conId));
   // The window system has seen every focus change once it reports the last.
-  ASSERT_TRUE(runEventsUntil(
+  ASSERT_TRUE(waitUntil(
       [&] { return !activations.reports.empty() && activations.reports.back().pid == a.pid; }));
   // The tree alone would put S1 before S2: it is on the workspace that has the focus.
   EXPECT_EQ(windows.processWindows(first.pid),
@@ -218,7 +218,7 @@ TEST_F(SwayDesktop, APressCallsTheHotKeyOnceHoweverLongItIsHeld) {
   // W is held past sway's repeat delay (600 ms) before E follows; E's press arrives after
   // everything W's brought.
   ASSERT_TRUE(session.type({"-M", "ctrl", "-P", "w", "-s", "1000", "-p", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
 }
 
@@ -244,7 +244,7 @@ TEST_F(SwayDesktop, TheIsoKeyAndNumLockFireTheirHotKeys) {
   ASSERT_TRUE(numLock.registerOn(windows, vk::KeypadClear).accepted());
   ASSERT_TRUE(probe.registerOn(windows, vk::E).accepted());
   ASSERT_TRUE(session.type({"-M", "ctrl", "-k", "less", "-k", "Num_Lock", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(iso.presses, 1);
   EXPECT_EQ(numLock.presses, 1);
 }
@@ -290,7 +290,7 @@ TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
   windows.unregisterHotKey(w.id);
   windows.unregisterHotKey(w.id);  // twice: ignored
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 0);
   EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
 }
@@ -318,7 +318,7 @@ TEST_F(SwayDesktop, OtherNopBindingsAndAnotherCopyDoNotReachTheCallbacks) {
                             "bindsym Ctrl+t nop 1"),
             "");
   ASSERT_TRUE(session.type({"-M", "ctrl", "q", "t", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return w.presses == 1 && e.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return w.presses == 1 && e.presses == 1; }));
   // Either copy has seen every binding event up to the one meant for it, and the later events
   // of the other copy come with no press.
   EXPECT_EQ(w.presses, 1);
@@ -340,7 +340,7 @@ TEST_F(SwayDesktop, HotKeysAreBoundAgainWhenSwayReloadsItsConfiguration) {
   // The window system handled the reload before this later event.
   ASSERT_TRUE(activations.waitForCount(1));
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(SwayWithUsersBindings, ACombinationTheConfigurationBindsWaitsAndTheUsersB
     ASSERT_TRUE(ran);
     ASSERT_EQ(ran->size(), 2u);
     EXPECT_EQ(ran->front(), "nop mine");
-    ASSERT_TRUE(runEventsUntil([&] { return e.presses == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return e.presses == 1; }));
     EXPECT_EQ(w.presses, 0);
     windows.unregisterHotKey(w.id);
     EXPECT_EQ(bindingsRunByCtrl("w"), Commands{"nop mine"});
@@ -412,15 +412,15 @@ TEST_F(SwayWithUsersBindings,
   ASSERT_FALSE(registration.held);
 
   ASSERT_TRUE(session.reloadWith("bindsym ctrl+q nop other\n"));
-  ASSERT_TRUE(runEventsUntil([&] { return changes.size() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return changes.size() == 1; }));
   EXPECT_EQ(changes[0].id, registration.id);
   EXPECT_TRUE(changes[0].held);
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
   ASSERT_TRUE(session.waitForBindingRun("nop pendulumware-"));
 
   ASSERT_TRUE(session.reloadWith("bindsym Control+W nop mine again\n"));
-  ASSERT_TRUE(runEventsUntil([&] { return changes.size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return changes.size() == 2; }));
   EXPECT_FALSE(changes[1].held);
   EXPECT_EQ(changes[1].problem, platform::HotKeyProblem::HeldElsewhere);
   EXPECT_EQ(changes[1].refusal, "sway's configuration binds it (Control+W nop mine again)");
@@ -486,14 +486,20 @@ TEST_F(SwayDesktop, AVanishedSwayGivesHandledFailuresAndOneLineOnStderr) {
 
 TEST_F(SwayDesktop, AFrozenSwayCostsOneDeadlineACallAndIsUsedAgainOnceItAnswers) {
   const TestWindow a = open("A");
-  sway::WindowSystem windows(session.socketPath(), 300ms);
+  // Long enough for a sway that runs to answer on a loaded machine: the deadline is all the
+  // window system gives it.
+  constexpr auto kDeadline = 1s;
+  sway::WindowSystem windows(session.socketPath(), kDeadline);
   session.freezeSway();
   testing::internal::CaptureStderr();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(windows.windowList().empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2 * kDeadline);
   testing::internal::GetCapturedStderr();
   session.thawSway();
+  // Once sway answers again (the session's own request, with its own patience), the window
+  // system's next call reaches it.
+  ASSERT_TRUE(session.tree());
   EXPECT_EQ(windows.windowList(), (std::vector<ListedWindow>{{a.pid, a.conId, 0, true}}));
 }
 
