@@ -45,6 +45,11 @@ void SwayDesktop::unregisterHotKey(uint64_t id) {
   windows().unregisterHotKey(id);
 }
 
+// sway's binding focuses the window itself: a press costs what a binding of sway's own costs.
+void SwayDesktop::prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) {
+  windows().prepareNextSwitch(next);
+}
+
 std::string SwayDesktop::keyCharacter(uint32_t keyCode) {
   return keyCapText(keyCode);
 }
@@ -55,7 +60,8 @@ platform::ModifierNames SwayDesktop::modifierNames() {
 
 platform::KeyCaptureScope SwayDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
-  windows();
+  // A press switches nothing while the recorder records: the bindings go through the program.
+  windows().setServingPresses(false);
   capturing_ = pressed;
   // Wayland shows a client only the keys typed into its own windows.
   return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
@@ -63,6 +69,7 @@ platform::KeyCaptureScope SwayDesktop::startKeyCapture(
 
 void SwayDesktop::stopKeyCapture() {
   capturing_ = nullptr;
+  windows().setServingPresses(true);
   qtkit::ui::stopWidgetKeyCapture();
 }
 

@@ -47,6 +47,21 @@ std::string configuredRefusal(const ConfiguredBinding& binding) {
   return "sway's configuration binds it (" + command + ")";
 }
 
+// The program binds each combination once for each of xkb's four layout groups. sway tells a
+// binding by its combination and flags, a group among them: these are never the user's own
+// binding of the combination (the configuration's, or one made at run time), which the program
+// never replaces and never unbinds, and they fire in every layout as a binding without a group
+// does.
+constexpr const char* kLayoutGroups[] = {"Group1+", "Group2+", "Group3+", "Group4+"};
+
+std::string unbindCommands(const std::string& combination) {
+  std::string commands;
+  for (const char* group : kLayoutGroups)
+    commands += (commands.empty() ? "" : "; ") + std::string("unbindsym --no-repeat ") + group +
+                combination;
+  return commands;
+}
+
 std::string focusCommand(platform::WindowNumber window) {
   return "[con_id=" + std::to_string(window) + "] focus";
 }
@@ -62,7 +77,7 @@ WindowSystem::WindowSystem(std::string socketPath, std::chrono::milliseconds rep
   std::string error;
   // Workspace events tell of a configuration reload, which drops every binding made at run time.
   if (!events_.subscribe(
-          {"window", "binding", "workspace"},
+          {"window", "binding", "workspace", "tick"},
           [this](EventType type, const QJsonObject& event) { handleEvent(type, event); },
           [this](const std::string& reason) { reportTrouble(reason); }, error))
     reportTrouble(error);
@@ -75,8 +90,7 @@ WindowSystem::~WindowSystem() {
       continue;
     // A sway that does not answer one will not answer the next: the record keeps the rest for
     // the next copy.
-    if (!stillBound.empty() ||
-        !requests_.runCommand("unbindsym --no-repeat " + hotKey.combination).answered)
+    if (!stillBound.empty() || !requests_.runCommand(unbindCommands(hotKey.combination)).answered)
       stillBound.push_back(hotKey.keys);
   }
   record_.write(stillBound);
@@ -85,6 +99,24 @@ WindowSystem::~WindowSystem() {
 // ---- Windows --------------------------------------------------------------------------------
 
 std::vector<View> WindowSystem::viewsFrontToBack() {
+  if (views_)
+    return *views_;
+  std::vector<View> views = readViewsFrontToBack();
+  if (handlingEvent_)
+    views_ = views;
+  return views;
+}
+
+CommandOutcome WindowSystem::runCommand(const std::string& commands) {
+  // A command may change what the views read before show.
+  views_.reset();
+  const CommandOutcome outcome = requests_.runCommand(commands);
+  if (!outcome.answered)
+    reportTrouble(outcome.error);
+  return outcome;
+}
+
+std::vector<View> WindowSystem::readViewsFrontToBack() {
   std::string error;
   const std::optional<QJsonDocument> tree = requests_.request(Request::GetTree, {}, error);
   if (!tree) {
@@ -128,10 +160,7 @@ std::vector<platform::WindowNumber> WindowSystem::processWindows(platform::Proce
 bool WindowSystem::raiseWindow(platform::WindowNumber window) {
   if (window == platform::kNoWindow)
     return false;
-  const CommandOutcome outcome = requests_.runCommand(focusCommand(window));
-  if (!outcome.answered)
-    reportTrouble(outcome.error);
-  return outcome.succeeded;
+  return runCommand(focusCommand(window)).succeeded;
 }
 
 bool WindowSystem::activateWindow(platform::WindowNumber window) {
@@ -161,9 +190,18 @@ void WindowSystem::setPassingWindows(
 
 // ---- Hot keys -------------------------------------------------------------------------------
 
-std::string WindowSystem::bindCommand(const HotKey& hotKey) const {
-  return "bindsym --no-repeat " + hotKey.combination + " nop " + markerPrefix_ +
-         std::to_string(hotKey.id);
+std::string WindowSystem::bindCommands(const HotKey& hotKey) const {
+  const std::string marker = "nop " + markerPrefix_ + std::to_string(hotKey.id);
+  // Quoted, the two commands are the binding's; sway would take a bare `;` for the end of the
+  // bindsym.
+  const std::string command = boundWindow_ == platform::kNoWindow
+                                  ? marker
+                                  : "\"" + focusCommand(boundWindow_) + "; " + marker + "\"";
+  std::string commands;
+  for (const char* group : kLayoutGroups)
+    commands += (commands.empty() ? "" : "; ") + std::string("bindsym --no-repeat ") + group +
+                hotKey.combination + " " + command;
+  return commands;
 }
 
 std::optional<WindowSystem::Configuration> WindowSystem::readConfiguration() {
@@ -180,15 +218,12 @@ std::optional<WindowSystem::Configuration> WindowSystem::readConfiguration() {
                        configuredBindings(text, mainConfigurationFolder(text))};
 }
 
-void WindowSystem::unbindLeftBehind(const Configuration& configuration) {
+void WindowSystem::unbindLeftBehind() {
   leftBehindUnbound_ = true;
   for (const platform::KeyCombination& left : record_.takeLeftBehind()) {
-    // After a reload the configuration's binding of it is the user's again.
-    if (bindingTaking(configuration.bindings, configuration.mode, left))
-      continue;
-    // Gone already when sway has reloaded since.
+    // Gone already when sway has reloaded since; a user's binding of it is not the program's.
     if (const std::optional<std::string> text = bindsymCombination(left))
-      requests_.runCommand("unbindsym --no-repeat " + *text);
+      requests_.runCommand(unbindCommands(*text));
   }
 }
 
@@ -221,13 +256,14 @@ platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombinati
   if (!configuration)
     return refused(Problem::Unavailable, kUnreachable);
   if (!leftBehindUnbound_)
-    unbindLeftBehind(*configuration);
+    unbindLeftBehind();
   HotKey hotKey{nextHotKeyId_, combination, *text, std::move(callbacks), false, {}};
   if (const std::optional<ConfiguredBinding> user =
           bindingTaking(configuration->bindings, configuration->mode, combination)) {
     hotKey.refusal = configuredRefusal(*user);
   } else {
-    const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
+    pointBindingsAtNextSwitch();
+    const CommandOutcome outcome = requests_.runCommand(bindCommands(hotKey));
     if (!outcome.answered) {
       reportTrouble(outcome.error);
       return refused(Problem::Unavailable, kUnreachable);
@@ -239,8 +275,10 @@ platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombinati
   ++nextHotKeyId_;
   hotKeys_.push_back(std::move(hotKey));
   const HotKey& made = hotKeys_.back();
-  if (made.held)
+  if (made.held) {
     recordHeld();
+    markBound();
+  }
   return {made.id, made.held, made.held ? Problem::None : Problem::HeldElsewhere, made.refusal};
 }
 
@@ -252,7 +290,7 @@ void WindowSystem::unregisterHotKey(uint64_t id) {
   // A waiting registration has no binding: the one there is the user's.
   const bool wasHeld = at->held;
   if (wasHeld) {
-    const CommandOutcome outcome = requests_.runCommand("unbindsym --no-repeat " + at->combination);
+    const CommandOutcome outcome = requests_.runCommand(unbindCommands(at->combination));
     if (!outcome.answered)
       reportTrouble(outcome.error);
   }
@@ -262,6 +300,56 @@ void WindowSystem::unregisterHotKey(uint64_t id) {
     recordHeld();
 }
 
+// ---- Presses sway carries out ---------------------------------------------------------------
+
+void WindowSystem::prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) {
+  next_ = next;
+  pointBindingsAtNextSwitch();
+}
+
+void WindowSystem::setServingPresses(bool serving) {
+  serving_ = serving;
+  pointBindingsAtNextSwitch();
+}
+
+platform::WindowNumber WindowSystem::servedWindow() {
+  if (!next_ || !serving_ || ownWindowFocused_)
+    return platform::kNoWindow;
+  // Between windows the window itself; once it is gone, and between applications, the
+  // application's first window, as the switch would take.
+  if (next_->window != platform::kNoWindow && !closed_.contains(next_->window))
+    return next_->window;
+  const std::vector<platform::WindowNumber> windows = processWindows(next_->pid);
+  return windows.empty() ? platform::kNoWindow : windows.front();
+}
+
+void WindowSystem::pointBindingsAtNextSwitch() {
+  const platform::WindowNumber window = servedWindow();
+  if (window == boundWindow_)
+    return;
+  boundWindow_ = window;
+  std::string commands;
+  for (const HotKey& hotKey : hotKeys_) {
+    if (hotKey.held)
+      commands += (commands.empty() ? "" : "; ") + bindCommands(hotKey);
+  }
+  if (commands.empty())
+    return;
+  runCommand(commands);
+  markBound();
+}
+
+void WindowSystem::markBound() {
+  const uint64_t generation = served_.bound(boundWindow_);
+  // Said on sway's stream of events: from there on no older binding runs.
+  std::string error;
+  requests_.request(
+      Request::SendTick,
+      QByteArray::fromStdString(markerPrefix_ + "bound-" + std::to_string(generation) + "-" +
+                                std::to_string(boundWindow_)),
+      error);
+}
+
 platform::ModifierNames WindowSystem::modifierNames() {
   return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
 }
@@ -269,6 +357,10 @@ platform::ModifierNames WindowSystem::modifierNames() {
 // ---- Events ---------------------------------------------------------------------------------
 
 void WindowSystem::handleEvent(EventType type, const QJsonObject& event) {
+  handlingEvent_ = true;
+  // Anything but a press of the program's binding says that a focus held back was no press.
+  if (type != EventType::Binding && served_.interrupted())
+    reportHeldFocus();
   switch (type) {
     case EventType::Window:
       windowChanged(event);
@@ -280,9 +372,25 @@ void WindowSystem::handleEvent(EventType type, const QJsonObject& event) {
       if (event.value("change").toString() == "reload")
         configurationReloaded();
       break;
-    case EventType::Shutdown:
     case EventType::Tick:
+      tickArrived(event.value("payload").toString().toStdString());
       break;
+    case EventType::Shutdown:
+      break;
+  }
+  handlingEvent_ = false;
+  views_.reset();
+}
+
+void WindowSystem::forgetClosed(platform::WindowNumber window) {
+  // Enough for any session; the cap only keeps a hostile stream of ids from growing it forever.
+  constexpr size_t kClosedLimit = 4096;
+  if (!closed_.insert(window).second)
+    return;
+  closedInOrder_.push_back(window);
+  if (closedInOrder_.size() > kClosedLimit) {
+    closed_.erase(closedInOrder_.front());
+    closedInOrder_.pop_front();
   }
 }
 
@@ -294,46 +402,123 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
     return;
   focusHistory_.erase(std::remove(focusHistory_.begin(), focusHistory_.end(), *window),
                       focusHistory_.end());
+  const std::optional<platform::ProcessId> pid = containerPid(container);
+  if (change == "close") {
+    forgetClosed(*window);
+    // The bindings may point at it, or at the first window of its application.
+    if (*window == boundWindow_ || (next_ && pid == next_->pid))
+      pointBindingsAtNextSwitch();
+    return;
+  }
   if (change != "focus")
     return;
   focusHistory_.insert(focusHistory_.begin(), *window);
   if (focusHistory_.size() > kFocusHistoryLimit)
     focusHistory_.pop_back();
+  if (!pid)
+    return;
+  if (!served_.reportFocus(*window)) {
+    heldFocus_ = platform::Activation{*pid, applicationName(container), *window};
+    return;
+  }
+  lastFocused_ = *window;
+  const bool ownWindowWasFocused = ownWindowFocused_;
+  ownWindowFocused_ = *pid == getpid();
   // The focus coming back from one of the program's alerts to the window of the latest report
   // is no new activation.
-  const std::optional<platform::ProcessId> pid = containerPid(container);
-  if (!pid || *window == activeWindow_)
-    return;
-  if (passing_ && passing_(*pid, container.value("name").toString().toStdString()))
-    return;
-  activeWindow_ = *window;
+  if (*window != activeWindow_ &&
+      !(passing_ && passing_(*pid, container.value("name").toString().toStdString())))
+    report({*pid, applicationName(container), *window});
+  if (ownWindowFocused_ != ownWindowWasFocused)
+    pointBindingsAtNextSwitch();
+}
+
+void WindowSystem::report(const platform::Activation& activation) {
+  activeWindow_ = activation.window;
   if (activated_) {
     // A copy: the callback may replace the observer.
     const auto activated = activated_;
-    activated({*pid, applicationName(container), *window});
+    activated(activation);
   }
+}
+
+void WindowSystem::reportHeldFocus() {
+  if (!heldFocus_)
+    return;
+  const platform::Activation activation = *std::exchange(heldFocus_, std::nullopt);
+  lastFocused_ = activation.window;
+  ownWindowFocused_ = activation.pid == getpid();
+  if (activation.window != activeWindow_)
+    report(activation);
+  pointBindingsAtNextSwitch();
+}
+
+void WindowSystem::tickArrived(const std::string& payload) {
+  const std::string prefix = markerPrefix_ + "bound-";
+  if (payload.rfind(prefix, 0) != 0)
+    return;
+  uint64_t generation = 0;
+  const char* digits = payload.data() + prefix.size();
+  const auto [stop, fault] = std::from_chars(digits, payload.data() + payload.size(), generation);
+  if (fault == std::errc() && stop != digits)
+    served_.inForce(generation);
 }
 
 void WindowSystem::bindingRan(const QJsonObject& event) {
   const std::string command =
       event.value("binding").toObject().value("command").toString().toStdString();
-  const std::string prefix = "nop " + markerPrefix_;
-  if (event.value("change").toString() != "run" || command.rfind(prefix, 0) != 0)
+  const std::optional<Press> press =
+      event.value("change").toString() == "run" ? pressOf(command) : std::nullopt;
+  if (!press) {
+    if (served_.interrupted())
+      reportHeldFocus();
     return;
-  uint64_t id = 0;
-  const char* digits = command.data() + prefix.size();
-  const char* end = command.data() + command.size();
-  const auto [stop, fault] = std::from_chars(digits, end, id);
-  if (fault != std::errc() || stop != end)
+  }
+  const ServedPresses::PressOutcome outcome = served_.pressed(press->focused);
+  if (outcome.report)
+    reportHeldFocus();
+  else if (outcome.press == ServedPresses::Press::UndoAndForward)
+    heldFocus_.reset();
+  if (outcome.press == ServedPresses::Press::Done)
     return;
+  // The window that had the focus before such a press has it again, and the press is the
+  // program's to carry out, or the recorder's.
+  if (outcome.press == ServedPresses::Press::UndoAndForward && lastFocused_ != platform::kNoWindow)
+    runCommand(focusCommand(lastFocused_));
   const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(),
-                               [id](const HotKey& hotKey) { return hotKey.id == id; });
+                               [&press](const HotKey& hotKey) { return hotKey.id == press->id; });
   if (at == hotKeys_.end() || !at->held)
     return;
   // A copy: the callback may unregister this very hot key.
   const auto pressed = at->callbacks.pressed;
   if (pressed)
     pressed();
+}
+
+std::optional<WindowSystem::Press> WindowSystem::pressOf(const std::string& command) const {
+  // "nop <marker><id>", or "[con_id=<window>] focus; nop <marker><id>".
+  const std::string marker = "nop " + markerPrefix_;
+  const size_t at = command.find(marker);
+  if (at == std::string::npos)
+    return std::nullopt;
+  Press press;
+  const char* end = command.data() + command.size();
+  const auto [stop, fault] = std::from_chars(command.data() + at + marker.size(), end, press.id);
+  if (fault != std::errc() || stop != end)
+    return std::nullopt;
+  if (at == 0)
+    return press;
+  const std::string served = command.substr(0, at);
+  const std::string opening = "[con_id=", closing = "] focus; ";
+  if (served.rfind(opening, 0) != 0 || served.size() <= opening.size() + closing.size() ||
+      served.compare(served.size() - closing.size(), closing.size(), closing) != 0)
+    return std::nullopt;
+  const char* digits = served.data() + opening.size();
+  const char* digitsEnd = served.data() + served.size() - closing.size();
+  const auto [windowStop, windowFault] = std::from_chars(digits, digitsEnd, press.focused);
+  if (windowFault != std::errc() || windowStop != digitsEnd)
+    return std::nullopt;
+  return press;
 }
 
 void WindowSystem::configurationReloaded() {
@@ -348,10 +533,14 @@ void WindowSystem::configurationReloaded() {
     platform::HotKeyProblem problem = platform::HotKeyProblem::HeldElsewhere;
     if (const std::optional<ConfiguredBinding> user =
             bindingTaking(configuration->bindings, configuration->mode, hotKey.keys)) {
+      // A binding the program made after sway reloaded, before it heard of the reload, is the
+      // program's own and goes; the user's stays as the configuration made it.
+      if (wasHeld)
+        requests_.runCommand(unbindCommands(hotKey.combination));
       hotKey.held = false;
       hotKey.refusal = configuredRefusal(*user);
     } else {
-      const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
+      const CommandOutcome outcome = requests_.runCommand(bindCommands(hotKey));
       hotKey.held = outcome.succeeded;
       hotKey.refusal = outcome.succeeded ? "" : "sway refused it: " + outcome.error;
       if (!outcome.answered)

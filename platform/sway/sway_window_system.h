@@ -6,14 +6,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/sway/binding_record.h"
 #include "platform/sway/config_bindings.h"
+#include "platform/sway/served_presses.h"
 #include "platform/sway/sway_ipc.h"
 #include "platform/sway/tree_views.h"
 #include "platform/windows.h"
@@ -80,6 +83,18 @@ class WindowSystem {
   // is unbound, and nothing else. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
+  // Where the next switch goes, as Desktop::prepareNextSwitch says. From then on the hot keys'
+  // bindings focus that window themselves (`[con_id=N] focus`), so that a press costs what a
+  // binding of sway's own costs, and such a press does not reach `pressed`; a press that ran a
+  // binding the program had already pointed elsewhere is undone and reaches `pressed`
+  // (served_presses.h). The bindings go through the program (reach `pressed`) while nothing is
+  // tracked, while the program's own windows have the focus (the recorder records there), and
+  // while not serving presses.
+  void prepareNextSwitch(const std::optional<platform::SwitchTarget>& next);
+  // Whether the bindings may focus a window themselves; while not, every press reaches its
+  // callback. True at first.
+  void setServingPresses(bool serving);
+
   // How sway's keyboards name the modifiers.
   static platform::ModifierNames modifierNames();
 
@@ -99,13 +114,30 @@ class WindowSystem {
   };
 
   std::vector<View> viewsFrontToBack();
-  std::string bindCommand(const HotKey& hotKey) const;
+  std::vector<View> readViewsFrontToBack();
+  // The bindsyms of the combination, pointing where the next switch goes.
+  std::string bindCommands(const HotKey& hotKey) const;
+  CommandOutcome runCommand(const std::string& commands);
+  // The window a press focuses by itself now; kNoWindow for one that goes through the program.
+  platform::WindowNumber servedWindow();
+  void pointBindingsAtNextSwitch();
+  void markBound();
+  void report(const platform::Activation& activation);
+  void reportHeldFocus();
+  void forgetClosed(platform::WindowNumber window);
   std::optional<Configuration> readConfiguration();
-  void unbindLeftBehind(const Configuration& configuration);
+  void unbindLeftBehind();
   void recordHeld();
+  // A press of one of the program's bindings, as its binding event tells it.
+  struct Press {
+    uint64_t id = 0;                                       // the hot key's
+    platform::WindowNumber focused = platform::kNoWindow;  // what the binding focused first
+  };
+  std::optional<Press> pressOf(const std::string& command) const;
   void handleEvent(EventType type, const QJsonObject& event);
   void windowChanged(const QJsonObject& event);
   void bindingRan(const QJsonObject& event);
+  void tickArrived(const std::string& payload);
   void configurationReloaded();
   void reportTrouble(const std::string& reason);
 
@@ -118,6 +150,21 @@ class WindowSystem {
   platform::WindowNumber activeWindow_ = platform::kNoWindow;
   std::vector<HotKey> hotKeys_;
   uint64_t nextHotKeyId_ = 1;
+
+  std::optional<platform::SwitchTarget> next_;
+  bool serving_ = true;
+  bool ownWindowFocused_ = false;
+  platform::WindowNumber boundWindow_ = platform::kNoWindow;  // where the bindings point
+  platform::WindowNumber lastFocused_ = platform::kNoWindow;  // an alert of the program's too
+  ServedPresses served_;
+  std::optional<platform::Activation> heldFocus_;  // see ServedPresses
+  // Windows sway has closed: its container ids are never given again.
+  std::unordered_set<platform::WindowNumber> closed_;
+  std::deque<platform::WindowNumber> closedInOrder_;
+  // The views read while one event is handled: nothing changes them meanwhile but the program's
+  // own commands.
+  std::optional<std::vector<View>> views_;
+  bool handlingEvent_ = false;
   BindingRecord record_;
   bool leftBehindUnbound_ = false;
   std::string markerPrefix_;  // "pendulumware-<this object's nonce>-", the id follows

@@ -23,7 +23,8 @@ namespace {
 
 using swaytest::TestWindow;
 
-// What the program's bindings run: a nop naming the program, the copy and the registration.
+// What the program's bindings run: a nop naming the program, the copy and the registration, after
+// the focus of the window the next switch goes to when the binding switches by itself.
 const std::string kProgramBinding = "nop pendulumware-";
 const std::string kPreferencesRow = "Preferences...";
 const std::string kQuitRow = "Quit Pendulumware";
@@ -110,6 +111,12 @@ class ProgramOnSway : public ::testing::Test {
   bool switchesTo(const std::vector<std::string>& keys, const TestWindow& expected) {
     return type(keys) && session.waitForBindingRun(kProgramBinding) &&
            session.waitForWindowEvent("focus", expected.conId);
+  }
+
+  // Waits for the program to say that its binding now focuses `window` by itself (kNoWindow: that
+  // it goes through the program). It says so on sway's stream of events after each change.
+  bool boundTo(platform::WindowNumber window) {
+    return session.waitForTick("-" + std::to_string(window));
   }
 
   // The bindings that pressing these keys runs.
@@ -199,9 +206,13 @@ TEST_F(ProgramOnSway, APressAfterThePreviousWindowClosedDoesNothing) {
   const TestWindow c = open("window-c");
   ASSERT_TRUE(session.focus(b.conId));
   ASSERT_TRUE(session.focus(c.conId));
+  ASSERT_TRUE(boundTo(b.conId));
   // Now B is the previous window, and it goes.
   ASSERT_EQ(session.command("[con_id=" + std::to_string(b.conId) + "] kill"), "");
   ASSERT_TRUE(session.waitForWindowEvent("close", b.conId));
+  // The binding, which focused B by itself, goes through the program once B's application has no
+  // window left: the program says so on sway's stream with a tick ("...-<window>", 0 for none).
+  ASSERT_TRUE(boundTo(platform::kNoWindow));
   ASSERT_TRUE(type(kControlW));
   // sway hands the program the press before the next activation, on the same stream of events.
   ASSERT_TRUE(session.waitForBindingRun(kProgramBinding));
@@ -209,6 +220,46 @@ TEST_F(ProgramOnSway, APressAfterThePreviousWindowClosedDoesNothing) {
   // The press changed nothing: the next one goes back from A to C.
   ASSERT_TRUE(switchesTo(kControlW, c));
   EXPECT_EQ(programWindows(), 0u);
+}
+
+// The binding focuses the window the next switch goes to by itself, and the program points it
+// elsewhere after each activation. A press that sway runs before the program has done so focuses
+// the window the program meant before: the program gives the focus back and switches as it
+// would have. The program is stopped to make that happen every time.
+TEST_F(ProgramOnSway, APressRightAfterAnActivationGoesWhereTheProgramMeansThen) {
+  startProgram();
+  const TestWindow a = open("window-a");
+  const TestWindow b = open("window-b");
+  const TestWindow c = open("window-c");
+  ASSERT_TRUE(boundTo(b.conId));
+  ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(session.focus(a.conId));
+  ASSERT_TRUE(type(kControlW));
+  ASSERT_TRUE(session.waitForBindingRun(kProgramBinding));
+  ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId)) << "sway ran the binding it had";
+  ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+  // Back from A to the window before it, C; then from C to A.
+  ASSERT_TRUE(session.waitForWindowEvent("focus", c.conId));
+  ASSERT_TRUE(switchesTo(kControlW, a));
+  ASSERT_TRUE(switchesTo(kControlW, c));
+}
+
+// Two presses before the program has pointed the binding elsewhere: the second focuses the
+// window the first did, which has the focus already, and the program carries it out.
+TEST_F(ProgramOnSway, TwoPressesFasterThanTheBindingFollowsSwitchTwice) {
+  startProgram();
+  const TestWindow a = open("window-a");
+  const TestWindow b = open("window-b");
+  ASSERT_TRUE(boundTo(a.conId));
+  ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(type(kControlW));
+  ASSERT_TRUE(type(kControlW));
+  ASSERT_TRUE(session.waitForBindingRun(kProgramBinding));
+  ASSERT_TRUE(session.waitForBindingRun(kProgramBinding));
+  ASSERT_TRUE(session.waitForWindowEvent("focus", a.conId));
+  ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+  ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
+  ASSERT_TRUE(switchesTo(kControlW, a));
 }
 
 TEST_F(ProgramOnSway, TheRecordedShortcutIsTheHotKeyAtOnce) {
@@ -249,9 +300,11 @@ TEST_F(ProgramOnSway, TheRecordedShortcutIsTheHotKeyAtOnce) {
   // Control+W is no longer bound: it goes to the terminal, and the next press of the new
   // shortcut is the only binding sway runs on the way back to B.
   ASSERT_TRUE(type(kControlW));
-  ASSERT_TRUE(type(kControlShiftK));
+  const std::optional<std::vector<std::string>> ran = bindingsRunBy(kControlShiftK);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(ran->size(), 1u);
+  EXPECT_NE(ran->front().find(kProgramBinding), std::string::npos) << ran->front();
   ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
-  EXPECT_EQ(session.bindingsRunSinceLastWait(), std::vector<std::string>{*binding});
 }
 
 // sway takes the hot key before any window sees it; while the recorder records, the press is the
@@ -360,14 +413,16 @@ TEST_P(ProgramOnSwayAfterAKill, TheNextCopySwitchesOncePerPressAndLeavesOtherKey
   int signal = 0;
   ASSERT_FALSE(program.waitForExit(std::chrono::seconds(20), &signal));
   ASSERT_EQ(signal, SIGKILL);
+  // The killed copy's binding is still there, and still switches to the window it last meant.
   const std::optional<Commands> stale = bindingsRunBy(GetParam().keys);
-  ASSERT_TRUE(stale && stale->size() == 1) << "the killed copy's binding is still there";
+  ASSERT_TRUE(stale && stale->size() == 1);
+  ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
 
   storeSettings("");
   startAgain();
-  ASSERT_TRUE(session.focus(b.conId));
   ASSERT_TRUE(session.focus(a.conId));
-  for (const TestWindow& next : {b, a, b}) {
+  ASSERT_TRUE(session.focus(b.conId));
+  for (const TestWindow& next : {a, b, a}) {
     ASSERT_TRUE(switchesTo(kControlW, next));
     EXPECT_TRUE(session.bindingsRunSinceLastWait().empty()) << "one binding a press";
   }

@@ -215,13 +215,13 @@ std::optional<TestWindow> SwaySession::waitForWindowOf(const std::string& change
   }
 }
 
-std::optional<std::string> SwaySession::waitForBindingRun(const std::string& commandPrefix) {
+std::optional<std::string> SwaySession::waitForBindingRun(const std::string& text) {
   const auto deadline = sway::Clock::now() + kWait;
   while (true) {
     while (!bindingCommands_.empty()) {
       const std::string command = bindingCommands_.front();
       bindingCommands_.erase(bindingCommands_.begin());
-      if (command.rfind(commandPrefix, 0) == 0)
+      if (command.find(text) != std::string::npos)
         return command;
     }
     if (!readWindowEvents(deadline))

@@ -62,9 +62,9 @@ class SwaySession {
   // Waits for a window event with this change for a window of process `pid`, and gives the
   // window; events that came since the last wait count too.
   std::optional<TestWindow> waitForWindowOf(const std::string& change, pid_t pid);
-  // Waits for sway to run a binding whose command starts with `commandPrefix`, and gives its
-  // whole command; bindings run since the last wait count too, in order.
-  std::optional<std::string> waitForBindingRun(const std::string& commandPrefix);
+  // Waits for sway to run a binding whose command holds `text`, and gives its whole command;
+  // bindings run since the last wait count too, in order.
+  std::optional<std::string> waitForBindingRun(const std::string& text);
   // Waits for a tick event whose payload ends with `suffix`; ticks sent since the last wait
   // count too, in order.
   bool waitForTick(const std::string& suffix);

@@ -269,7 +269,7 @@ TEST_P(SwayRefusedHotKey, IsRefusedWithTheReasonAndBindsNothing) {
   EXPECT_EQ(refused.refusal, GetParam().reason);
   // The refusal did not touch the registration already held.
   windows.unregisterHotKey(refused.id);
-  EXPECT_EQ(session.command("unbindsym --no-repeat Ctrl+w"), "");
+  EXPECT_EQ(session.command("unbindsym --no-repeat Group1+Ctrl+w"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +292,7 @@ TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
   ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 0);
-  EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
+  EXPECT_NE(session.command("unbindsym --no-repeat Group1+Ctrl+w"), "");
 }
 
 TEST_F(SwayDesktop, GoingAwayUnbindsEveryHotKey) {
@@ -302,8 +302,8 @@ TEST_F(SwayDesktop, GoingAwayUnbindsEveryHotKey) {
     ASSERT_TRUE(w.registerOn(windows, vk::W).accepted());
     ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kAlt).accepted());
   }
-  EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
-  EXPECT_NE(session.command("unbindsym --no-repeat Mod1+q"), "");
+  EXPECT_NE(session.command("unbindsym --no-repeat Group1+Ctrl+w"), "");
+  EXPECT_NE(session.command("unbindsym --no-repeat Group1+Mod1+q"), "");
 }
 
 TEST_F(SwayDesktop, OtherNopBindingsAndAnotherCopyDoNotReachTheCallbacks) {
@@ -342,6 +342,74 @@ TEST_F(SwayDesktop, HotKeysAreBoundAgainWhenSwayReloadsItsConfiguration) {
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
   ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
+}
+
+// ---- Presses sway carries out ----------------------------------------------------------------
+
+// The binding focuses the window the next switch goes to by itself, and such a press does not
+// reach the callback; a press with nothing to go to does.
+TEST_F(SwayDesktop, TheBindingFocusesTheWindowTheNextSwitchGoesTo) {
+  const TestWindow s1 = openOfServer("S1");
+  const TestWindow s2 = openOfServer("S2");
+  const TestWindow b = open("B");
+  const TestWindow c = open("C");
+  sway::WindowSystem windows(session.socketPath());
+  Activations activations;
+  activations.observe(windows);
+  CountedHotKey w, probe;
+  ASSERT_TRUE(w.registerOn(windows, vk::W).accepted());
+  ASSERT_TRUE(probe.registerOn(windows, vk::E).accepted());
+  // The window system has seen the focus change once it reports it.
+  const auto focus = [&](const TestWindow& window) {
+    return session.focus(window.conId) && waitUntil([&] {
+             return !activations.reports.empty() &&
+                    activations.reports.back().window == window.conId;
+           });
+  };
+  const auto press = [&](const std::optional<TestWindow>& focused) {
+    const int probed = probe.presses;
+    return session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}) &&
+           (!focused || session.waitForWindowEvent("focus", focused->conId)) &&
+           waitUntil([&] { return probe.presses > probed; });
+  };
+  const auto boundTo = [&](WindowNumber window) {
+    return session.waitForTick("-" + std::to_string(window));
+  };
+
+  ASSERT_TRUE(press(std::nullopt));
+  EXPECT_EQ(w.presses, 1) << "nothing to go to: the press is the callback's";
+
+  // Between windows, the window itself.
+  windows.prepareNextSwitch(platform::SwitchTarget{s1.pid, s1.conId});
+  ASSERT_TRUE(boundTo(s1.conId));
+  ASSERT_TRUE(press(s1));
+  EXPECT_EQ(w.presses, 1);
+
+  // Between applications, the one the application had in front last.
+  ASSERT_TRUE(focus(s2));
+  ASSERT_TRUE(focus(b));
+  windows.prepareNextSwitch(platform::SwitchTarget{s2.pid, platform::kNoWindow});
+  ASSERT_TRUE(boundTo(s2.conId));
+  ASSERT_TRUE(press(s2));
+
+  // A window gone is the application's first window again.
+  ASSERT_TRUE(focus(b));
+  windows.prepareNextSwitch(platform::SwitchTarget{s1.pid, s1.conId});
+  ASSERT_TRUE(boundTo(s1.conId));
+  ASSERT_EQ(session.command("[con_id=" + std::to_string(s1.conId) + "] kill"), "");
+  // The window system has seen the close once it reports a later focus.
+  ASSERT_TRUE(session.waitForWindowEvent("close", s1.conId));
+  ASSERT_TRUE(focus(c));
+  ASSERT_TRUE(boundTo(s2.conId));
+  ASSERT_TRUE(press(s2));
+  EXPECT_EQ(w.presses, 1);
+
+  // While the recorder records, every press is the callback's.
+  windows.setServingPresses(false);
+  ASSERT_TRUE(boundTo(platform::kNoWindow));
+  ASSERT_TRUE(press(std::nullopt));
+  EXPECT_EQ(w.presses, 2);
+  EXPECT_EQ(windows.windowList().front().window, s2.conId);
 }
 
 // ---- The user's own bindings ----------------------------------------------------------------
@@ -430,13 +498,28 @@ TEST_F(SwayWithUsersBindings,
   EXPECT_EQ(presses, 1);
 }
 
+// sway shows no binding made at run time: the program's takes the key while it holds it, but
+// does not replace the user's, and unbinding it leaves the user's.
+TEST_F(SwayWithUsersBindings, AUsersBindingMadeAtRunTimeIsNeverReplacedNorUnbound) {
+  ASSERT_EQ(session.command("bindsym ctrl+t nop runtime-t"), "");
+  sway::WindowSystem windows(session.socketPath());
+  CountedHotKey t;
+  ASSERT_TRUE(t.registerOn(windows, vk::T).accepted());
+  ASSERT_TRUE(session.type({"-M", "ctrl", "t", "-m", "ctrl"}));
+  ASSERT_TRUE(waitUntil([&] { return t.presses == 1; }));
+  ASSERT_TRUE(session.waitForBindingRun("nop pendulumware-"));
+  windows.unregisterHotKey(t.id);
+  EXPECT_EQ(bindingsRunByCtrl("t"), Commands{"nop runtime-t"});
+}
+
 // A copy of the program that was killed left its bindings; the next unbinds them, and nothing
 // of the user's, before it binds its own.
 TEST_F(SwayWithUsersBindings, TheFirstRegistrationUnbindsWhatAKilledCopyLeftAndNothingElse) {
   e2e::TempFolder records;
   std::filesystem::permissions(records.path(), std::filesystem::perms(0700));
-  ASSERT_EQ(session.command("bindsym --no-repeat Ctrl+Shift+k nop pendulumware-0123456789abcdef-1; "
-                            "bindsym ctrl+t nop users-own"),
+  ASSERT_EQ(session.command(
+                "bindsym --no-repeat Group1+Ctrl+Shift+k nop pendulumware-0123456789abcdef-1; "
+                "bindsym ctrl+t nop users-own"),
             "");
   // Its process number is this test's, from a start long ago: a copy that has ended. It held
   // Control+Shift+K, and Control+W, which the configuration binds (a reload since gave it back).
