@@ -418,6 +418,21 @@ std::string mainConfigurationFolder(const std::string& text) {
   return {};
 }
 
+std::string configuredRefusal(const ConfiguredBinding& binding) {
+  constexpr size_t kShownBytes = 48;
+  std::string shown;
+  for (const char c : binding.keys + " " + binding.command)
+    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (shown.size() > kShownBytes) {
+    size_t cut = kShownBytes;
+    // Not inside a character of several bytes.
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xc0) == 0x80)
+      --cut;
+    shown = shown.substr(0, cut) + "...";
+  }
+  return "sway's configuration binds it (" + shown + ")";
+}
+
 std::optional<ConfiguredBinding> bindingTaking(const std::vector<ConfiguredBinding>& bindings,
                                                const std::string& mode,
                                                platform::KeyCombination combination) {

@@ -48,4 +48,8 @@ std::optional<ConfiguredBinding> bindingTaking(const std::vector<ConfiguredBindi
                                                const std::string& mode,
                                                platform::KeyCombination combination);
 
+// Why the program does not take a combination the binding takes, as the user reads it:
+// "sway's configuration binds it (ctrl+w nop mine)", on one line and cut short.
+std::string configuredRefusal(const ConfiguredBinding& binding);
+
 }  // namespace sway

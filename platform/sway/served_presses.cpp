@@ -15,6 +15,15 @@ void ServedPresses::inForce(uint64_t generation) {
   targets_.erase(targets_.begin(), targets_.lower_bound(oldestInForce_));
 }
 
+uint64_t ServedPresses::askedFocus(platform::WindowNumber window) {
+  asked_[++asks_] = window;
+  return asks_;
+}
+
+void ServedPresses::settled(uint64_t asked) {
+  asked_.erase(asked_.begin(), asked_.upper_bound(asked));
+}
+
 std::optional<platform::WindowNumber> ServedPresses::interrupted() {
   justFocused_.reset();
   return std::exchange(held_, std::nullopt);
@@ -22,6 +31,13 @@ std::optional<platform::WindowNumber> ServedPresses::interrupted() {
 
 bool ServedPresses::reportFocus(platform::WindowNumber window) {
   justFocused_.reset();
+  // The program's own switch is an activation like any, whatever the bindings point at.
+  justFocusedAsked_ = std::any_of(asked_.begin(), asked_.end(),
+                                  [window](const auto& ask) { return ask.second == window; });
+  if (justFocusedAsked_) {
+    justFocused_ = window;
+    return true;
+  }
   const auto current = targets_.find(generation_);
   const bool meantNow = current != targets_.end() && current->second == window;
   const bool meantBefore =
@@ -47,7 +63,7 @@ ServedPresses::PressOutcome ServedPresses::pressed(platform::WindowNumber window
     outcome.press = Press::UndoAndForward;
   } else if (focused == window) {
     outcome.report = held;
-    outcome.press = Press::Done;
+    outcome.press = justFocusedAsked_ ? Press::Forward : Press::Done;
   } else {
     // The window had the focus already: the press changed nothing.
     outcome.report = held;

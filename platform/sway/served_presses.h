@@ -29,6 +29,14 @@ class ServedPresses {
   // The tick sent after generation `generation` was bound has arrived: older ones cannot run.
   void inForce(uint64_t generation);
 
+  // The program asks sway to focus `window` itself (its own switch), and the tick it sends after
+  // the request carries the number given; settled() once that tick has arrived. A press that
+  // finds the window its binding focuses focused by such a request just before, or focuses it just
+  // before the request finds it focused, makes one switch of the two: the stream cannot tell
+  // which came first, and either way the press is the program's to carry out.
+  uint64_t askedFocus(platform::WindowNumber window);
+  void settled(uint64_t asked);
+
   // Before an event other than a press of the program's binding: the window of a focus held
   // back, which is an activation to report now (its press would have come first).
   std::optional<platform::WindowNumber> interrupted();
@@ -39,7 +47,7 @@ class ServedPresses {
 
   enum class Press {
     Done,            // the press focused the window the program meant: nothing more to do
-    Forward,         // the press focused nothing: the program switches as for a press of its own
+    Forward,         // the press switched nothing: the program switches as for a press of its own
     UndoAndForward,  // the press focused a window the program no longer meant: give the focus
                      // back to the window that had it, then switch as for a press of its own
   };
@@ -56,8 +64,12 @@ class ServedPresses {
   uint64_t oldestInForce_ = 0;
   std::map<uint64_t, platform::WindowNumber> targets_;  // from oldestInForce_ to generation_
   std::optional<platform::WindowNumber> held_;
-  // The window of the focus reported just before, with no event since.
+  // The window of the focus reported just before, with no event since, and whether the program
+  // had asked for it.
   std::optional<platform::WindowNumber> justFocused_;
+  bool justFocusedAsked_ = false;
+  uint64_t asks_ = 0;
+  std::map<uint64_t, platform::WindowNumber> asked_;  // not yet settled
 };
 
 }  // namespace sway

@@ -9,8 +9,8 @@
 
 #include "platform/qt/termination_signals.h"
 #include "platform/sway/own_alerts.h"
-#include "platform/sway/sway_window_system.h"
 #include "platform/sway/wayland_application.h"
+#include "platform/sway/window_system.h"
 
 namespace sway {
 

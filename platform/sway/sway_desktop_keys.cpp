@@ -3,7 +3,7 @@
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/sway/key_cap_text.h"
 #include "platform/sway/sway_desktop.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
 #include "platform/virtual_key_codes.h"
 
 namespace sway {

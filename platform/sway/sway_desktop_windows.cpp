@@ -1,7 +1,7 @@
 // Windows and activations: sway's, through its IPC.
 
 #include "platform/sway/sway_desktop.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
 
 namespace sway {
 

@@ -238,8 +238,9 @@ TEST_F(ProgramOnSway, APressRightAfterAnActivationGoesWhereTheProgramMeansThen) 
   ASSERT_TRUE(session.waitForBindingRun(kProgramBinding));
   ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId)) << "sway ran the binding it had";
   ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
-  // Back from A to the window before it, C; then from C to A.
+  // Back from A to the window before it, C; then, once the binding points on, from C to A.
   ASSERT_TRUE(session.waitForWindowEvent("focus", c.conId));
+  ASSERT_TRUE(boundTo(a.conId));
   ASSERT_TRUE(switchesTo(kControlW, a));
   ASSERT_TRUE(switchesTo(kControlW, c));
 }
@@ -259,6 +260,7 @@ TEST_F(ProgramOnSway, TwoPressesFasterThanTheBindingFollowsSwitchTwice) {
   ASSERT_TRUE(session.waitForWindowEvent("focus", a.conId));
   ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
   ASSERT_TRUE(session.waitForWindowEvent("focus", b.conId));
+  ASSERT_TRUE(boundTo(a.conId));
   ASSERT_TRUE(switchesTo(kControlW, a));
 }
 
@@ -409,6 +411,7 @@ TEST_P(ProgramOnSwayAfterAKill, TheNextCopySwitchesOncePerPressAndLeavesOtherKey
   const TestWindow a = open("window-a");
   const TestWindow b = open("window-b");
   ASSERT_TRUE(switchesTo(GetParam().keys, a));
+  ASSERT_TRUE(boundTo(b.conId));
   ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
   int signal = 0;
   ASSERT_FALSE(program.waitForExit(std::chrono::seconds(20), &signal));

@@ -71,6 +71,25 @@ TEST(SwayServedPresses, ASecondPressThatFocusedNothingIsForwarded) {
   EXPECT_EQ(presses.pressed(kA).press, Press::Forward);
 }
 
+// The program's own switch focused the window just before a press found it focused, or the press
+// focused it just before the program's request found it so: one switch for the two, and the
+// press is the program's to carry out.
+TEST(SwayServedPresses, APressMeetingTheProgramsOwnSwitchIsForwarded) {
+  sway::ServedPresses presses;
+  presses.inForce(presses.bound(kB));
+  const uint64_t asked = presses.askedFocus(kB);
+  EXPECT_TRUE(presses.reportFocus(kB));
+  EXPECT_EQ(presses.pressed(kB).press, Press::Forward);
+  // Once its tick has come, a focus of B is a press's own again.
+  presses.settled(asked);
+  EXPECT_TRUE(presses.reportFocus(kB));
+  EXPECT_EQ(presses.pressed(kB).press, Press::Done);
+  // The program's own switch to a window an older binding points at is never held back.
+  presses.bound(kC);
+  presses.askedFocus(kB);
+  EXPECT_TRUE(presses.reportFocus(kB));
+}
+
 TEST(SwayServedPresses, APressThatGoesThroughTheProgramIsForwarded) {
   sway::ServedPresses presses;
   presses.inForce(presses.bound(kNoWindow));

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sway/sway_ipc.h"
+#include "platform/sway/ipc_channels.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/support/private_bus.h"

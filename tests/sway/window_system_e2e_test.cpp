@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/keycodes/key_table.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/support/event_loop_wait.h"
@@ -108,8 +108,10 @@ TEST_F(SwayDesktop, OrdersWindowsAcrossWorkspacesByWhenTheyLastHadTheFocus) {
   const TestWindow a = open("A");
   ASSERT_EQ(session.command("workspace 2"), "");
   const TestWindow second = openOfServer("S2");
+  // Another change of a window (a new title, a mark) keeps its place.
+  ASSERT_EQ(session.command("[con_id=" + std::to_string(second.conId) + "] mark --add seen"), "");
   ASSERT_TRUE(session.focus(a.conId));
-  // The window system has seen every focus change once it reports the last.
+  // The window system has seen every change once it reports the last focus.
   ASSERT_TRUE(waitUntil(
       [&] { return !activations.reports.empty() && activations.reports.back().pid == a.pid; }));
   // The tree alone would put S1 before S2: it is on the workspace that has the focus.

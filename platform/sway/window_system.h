@@ -16,8 +16,8 @@
 #include "platform/keys.h"
 #include "platform/sway/binding_record.h"
 #include "platform/sway/config_bindings.h"
+#include "platform/sway/ipc_channels.h"
 #include "platform/sway/served_presses.h"
-#include "platform/sway/sway_ipc.h"
 #include "platform/sway/tree_views.h"
 #include "platform/windows.h"
 
@@ -33,36 +33,25 @@ class WindowSystem {
   explicit WindowSystem(std::string socketPath,
                         std::chrono::milliseconds replyTimeout = std::chrono::milliseconds(1000),
                         std::string recordFolder = {});
-  // Unbinds every hot key still registered.
+  // Unbinds every hot key still bound.
   ~WindowSystem();
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
 
-  // The windows applications show, front to back (higher layers first), without the desktop's
-  // background and icons. A window that vanishes while the list is made is left out. Empty when
-  // the desktop cannot answer.
-  // On sway: every view, its container id as its number, at layer 0, on screen when visible;
-  // the focused one first, then the others in the order they last had the focus.
+  // The operations of platform::Desktop of the same names, as they are on sway:
+
+  // Every view, its container id as its number, at layer 0, on screen when visible; the focused
+  // one first, then the others in the order they last had the focus (sway's tree orders only
+  // within a container, the window system's own history across them).
   std::vector<platform::ListedWindow> windowList();
-  // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission (mayControlWindows()).
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
-  // Puts the window in front of its application's other windows. False when it is gone or the
-  // desktop refused.
-  // On sway the window takes the focus too: sway raises nothing without focusing it.
+  // sway raises nothing without focusing it: the window takes the focus too.
   bool raiseWindow(platform::WindowNumber window);
-  // Brings the application to the front with its front window focused, on whichever workspace
-  // that window is. The activation is then reported like any other. False when no such
-  // application runs or the desktop refused.
   bool activateApplication(platform::ProcessId pid);
-  // Focuses exactly this window, showing its workspace. sway minimises nothing; a window in the
-  // scratchpad, which is the nearest to it, comes out onto the workspace shown. False when it
-  // is gone.
+  // sway minimises nothing; a window in the scratchpad, which is the nearest to it, comes out
+  // onto the workspace shown.
   bool activateWindow(platform::WindowNumber window);
-  // From now on `activated` is called each time another window takes the focus, another window
-  // of the same application too, but not for the program's own alerts (see setPassingWindows()).
-  // The window focused when this is called is not reported until it is focused again after
-  // another.
+  // The program's own alerts are left out as setPassingWindows() names them.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
   // Windows whose focus is no activation: `passing` is asked about each focused window with its
   // process and title (the program's own alerts, which the interface knows). Their focus is
@@ -70,17 +59,15 @@ class WindowSystem {
   void setPassingWindows(
       std::function<bool(platform::ProcessId pid, const std::string& title)> passing);
 
-  // Makes the combination a system-wide hot key, as Desktop::registerHotKey says: a binding
-  // made at run time, which sway keeps until it is unbound (and binds again after a reload of its
-  // configuration). A combination that sway's configuration binds in the binding mode in force
-  // is not taken, since the program's binding would replace the user's: the registration waits,
-  // HeldElsewhere, and takes it after a reload of a configuration that no longer binds it; a
-  // reload of one that binds it now loses it. The first registration unbinds what copies of the
-  // program that were killed left bound (binding_record.h).
+  // A binding made at run time (binding_commands.h), which sway keeps until it is unbound; it is
+  // bound again after a reload of sway's configuration. A combination that the configuration
+  // binds in the binding mode in force is the user's: the registration waits, HeldElsewhere,
+  // until a reload of a configuration that no longer binds it, and a reload of one that binds it
+  // loses it. The first registration unbinds what killed copies of the program left bound
+  // (binding_record.h).
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                               platform::HotKeyCallbacks callbacks);
-  // The registration's combination no longer calls its callbacks; a binding of the program's
-  // is unbound, and nothing else. An id not registered is ignored.
+  // Unbinds the program's binding of it, and nothing else.
   void unregisterHotKey(uint64_t id);
 
   // Where the next switch goes, as Desktop::prepareNextSwitch says. From then on the hot keys'
@@ -120,20 +107,17 @@ class WindowSystem {
   CommandOutcome runCommand(const std::string& commands);
   // The window a press focuses by itself now; kNoWindow for one that goes through the program.
   platform::WindowNumber servedWindow();
-  void pointBindingsAtNextSwitch();
+  // Rebinds when where the next switch goes has changed; true when it did.
+  bool pointBindingsAtNextSwitch();
   void markBound();
+  // A tick on sway's stream of events, "<marker><what>".
+  void sendTick(const std::string& what);
   void report(const platform::Activation& activation);
   void reportHeldFocus();
   void forgetClosed(platform::WindowNumber window);
   std::optional<Configuration> readConfiguration();
   void unbindLeftBehind();
   void recordHeld();
-  // A press of one of the program's bindings, as its binding event tells it.
-  struct Press {
-    uint64_t id = 0;                                       // the hot key's
-    platform::WindowNumber focused = platform::kNoWindow;  // what the binding focused first
-  };
-  std::optional<Press> pressOf(const std::string& command) const;
   void handleEvent(EventType type, const QJsonObject& event);
   void windowChanged(const QJsonObject& event);
   void bindingRan(const QJsonObject& event);

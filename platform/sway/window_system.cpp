@@ -1,12 +1,14 @@
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
+
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <random>
 #include <unordered_map>
 
+#include "platform/sway/binding_commands.h"
 #include "platform/sway/key_names.h"
 
 namespace sway {
@@ -20,51 +22,6 @@ const char kNeedsModifier[] = "a shortcut needs Ctrl, Alt or Super";
 const char kNoSuchKey[] = "the keyboard has no such key";
 const char kHeldAlready[] = "the program holds it already";
 const char kUnreachable[] = "sway cannot be reached";
-
-// Tells this object's bindings from those of another copy of the program, of an earlier run
-// whose bindings outlived it, and from the user's own `nop` bindings.
-std::string newMarkerPrefix() {
-  std::random_device device;
-  const uint64_t nonce = (static_cast<uint64_t>(device()) << 32) ^ device();
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(nonce));
-  return std::string("pendulumware-") + hex + "-";
-}
-
-// A configuration's binding as a refusal names it: its command on one line, cut short.
-std::string configuredRefusal(const ConfiguredBinding& binding) {
-  constexpr size_t kShownBytes = 48;
-  std::string command;
-  for (const char c : binding.keys + " " + binding.command)
-    command += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-  if (command.size() > kShownBytes) {
-    size_t cut = kShownBytes;
-    // Not inside a character of several bytes.
-    while (cut > 0 && (static_cast<unsigned char>(command[cut]) & 0xc0) == 0x80)
-      --cut;
-    command = command.substr(0, cut) + "...";
-  }
-  return "sway's configuration binds it (" + command + ")";
-}
-
-// The program binds each combination once for each of xkb's four layout groups. sway tells a
-// binding by its combination and flags, a group among them: these are never the user's own
-// binding of the combination (the configuration's, or one made at run time), which the program
-// never replaces and never unbinds, and they fire in every layout as a binding without a group
-// does.
-constexpr const char* kLayoutGroups[] = {"Group1+", "Group2+", "Group3+", "Group4+"};
-
-std::string unbindCommands(const std::string& combination) {
-  std::string commands;
-  for (const char* group : kLayoutGroups)
-    commands += (commands.empty() ? "" : "; ") + std::string("unbindsym --no-repeat ") + group +
-                combination;
-  return commands;
-}
-
-std::string focusCommand(platform::WindowNumber window) {
-  return "[con_id=" + std::to_string(window) + "] focus";
-}
 
 }  // namespace
 
@@ -158,9 +115,16 @@ std::vector<platform::WindowNumber> WindowSystem::processWindows(platform::Proce
 }
 
 bool WindowSystem::raiseWindow(platform::WindowNumber window) {
-  if (window == platform::kNoWindow)
+  if (window == platform::kNoWindow || !runCommand(focusCommand(window)).succeeded)
     return false;
-  return runCommand(focusCommand(window)).succeeded;
+  // Told apart from a press's own switch on sway's stream of events (served_presses.h).
+  sendTick("focused-" + std::to_string(served_.askedFocus(window)));
+  return true;
+}
+
+void WindowSystem::sendTick(const std::string& what) {
+  std::string error;
+  requests_.request(Request::SendTick, QByteArray::fromStdString(markerPrefix_ + what), error);
 }
 
 bool WindowSystem::activateWindow(platform::WindowNumber window) {
@@ -191,17 +155,7 @@ void WindowSystem::setPassingWindows(
 // ---- Hot keys -------------------------------------------------------------------------------
 
 std::string WindowSystem::bindCommands(const HotKey& hotKey) const {
-  const std::string marker = "nop " + markerPrefix_ + std::to_string(hotKey.id);
-  // Quoted, the two commands are the binding's; sway would take a bare `;` for the end of the
-  // bindsym.
-  const std::string command = boundWindow_ == platform::kNoWindow
-                                  ? marker
-                                  : "\"" + focusCommand(boundWindow_) + "; " + marker + "\"";
-  std::string commands;
-  for (const char* group : kLayoutGroups)
-    commands += (commands.empty() ? "" : "; ") + std::string("bindsym --no-repeat ") + group +
-                hotKey.combination + " " + command;
-  return commands;
+  return sway::bindCommands(hotKey.combination, markerPrefix_, hotKey.id, boundWindow_);
 }
 
 std::optional<WindowSystem::Configuration> WindowSystem::readConfiguration() {
@@ -262,7 +216,6 @@ platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombinati
           bindingTaking(configuration->bindings, configuration->mode, combination)) {
     hotKey.refusal = configuredRefusal(*user);
   } else {
-    pointBindingsAtNextSwitch();
     const CommandOutcome outcome = requests_.runCommand(bindCommands(hotKey));
     if (!outcome.answered) {
       reportTrouble(outcome.error);
@@ -277,7 +230,9 @@ platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombinati
   const HotKey& made = hotKeys_.back();
   if (made.held) {
     recordHeld();
-    markBound();
+    // Bound where the others point (through the program, when it is the first).
+    if (!pointBindingsAtNextSwitch())
+      markBound();
   }
   return {made.id, made.held, made.held ? Problem::None : Problem::HeldElsewhere, made.refusal};
 }
@@ -323,31 +278,31 @@ platform::WindowNumber WindowSystem::servedWindow() {
   return windows.empty() ? platform::kNoWindow : windows.front();
 }
 
-void WindowSystem::pointBindingsAtNextSwitch() {
+bool WindowSystem::pointBindingsAtNextSwitch() {
+  // With nothing bound there is nothing to point (nor a tree to read): a new binding starts
+  // going through the program.
+  if (std::none_of(hotKeys_.begin(), hotKeys_.end(), [](const HotKey& key) { return key.held; })) {
+    boundWindow_ = platform::kNoWindow;
+    return false;
+  }
   const platform::WindowNumber window = servedWindow();
   if (window == boundWindow_)
-    return;
+    return false;
   boundWindow_ = window;
   std::string commands;
   for (const HotKey& hotKey : hotKeys_) {
     if (hotKey.held)
       commands += (commands.empty() ? "" : "; ") + bindCommands(hotKey);
   }
-  if (commands.empty())
-    return;
   runCommand(commands);
   markBound();
+  return true;
 }
 
 void WindowSystem::markBound() {
   const uint64_t generation = served_.bound(boundWindow_);
   // Said on sway's stream of events: from there on no older binding runs.
-  std::string error;
-  requests_.request(
-      Request::SendTick,
-      QByteArray::fromStdString(markerPrefix_ + "bound-" + std::to_string(generation) + "-" +
-                                std::to_string(boundWindow_)),
-      error);
+  sendTick("bound-" + std::to_string(generation) + "-" + std::to_string(boundWindow_));
 }
 
 platform::ModifierNames WindowSystem::modifierNames() {
@@ -398,8 +353,9 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
   const QString change = event.value("change").toString();
   const QJsonObject container = event.value("container").toObject();
   const std::optional<platform::WindowNumber> window = containerId(container);
-  if (!window)
+  if (!window || (change != "close" && change != "focus"))
     return;
+  // A window keeps its place in the history through its other changes (a new title, a move).
   focusHistory_.erase(std::remove(focusHistory_.begin(), focusHistory_.end(), *window),
                       focusHistory_.end());
   const std::optional<platform::ProcessId> pid = containerPid(container);
@@ -410,8 +366,6 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
       pointBindingsAtNextSwitch();
     return;
   }
-  if (change != "focus")
-    return;
   focusHistory_.insert(focusHistory_.begin(), *window);
   if (focusHistory_.size() > kFocusHistoryLimit)
     focusHistory_.pop_back();
@@ -454,21 +408,30 @@ void WindowSystem::reportHeldFocus() {
 }
 
 void WindowSystem::tickArrived(const std::string& payload) {
-  const std::string prefix = markerPrefix_ + "bound-";
-  if (payload.rfind(prefix, 0) != 0)
-    return;
-  uint64_t generation = 0;
-  const char* digits = payload.data() + prefix.size();
-  const auto [stop, fault] = std::from_chars(digits, payload.data() + payload.size(), generation);
-  if (fault == std::errc() && stop != digits)
-    served_.inForce(generation);
+  // The program's own ticks: "<marker>bound-<generation>-<window>", "<marker>focused-<ask>".
+  const auto numberAfter = [this, &payload](const std::string& what) -> std::optional<uint64_t> {
+    const std::string prefix = markerPrefix_ + what;
+    if (payload.rfind(prefix, 0) != 0)
+      return std::nullopt;
+    uint64_t number = 0;
+    const char* digits = payload.data() + prefix.size();
+    const auto [stop, fault] = std::from_chars(digits, payload.data() + payload.size(), number);
+    if (fault != std::errc() || stop == digits)
+      return std::nullopt;
+    return number;
+  };
+  if (const std::optional<uint64_t> generation = numberAfter("bound-"))
+    served_.inForce(*generation);
+  else if (const std::optional<uint64_t> asked = numberAfter("focused-"))
+    served_.settled(*asked);
 }
 
 void WindowSystem::bindingRan(const QJsonObject& event) {
   const std::string command =
       event.value("binding").toObject().value("command").toString().toStdString();
-  const std::optional<Press> press =
-      event.value("change").toString() == "run" ? pressOf(command) : std::nullopt;
+  const std::optional<BindingPress> press = event.value("change").toString() == "run"
+                                                ? bindingPressOf(command, markerPrefix_)
+                                                : std::nullopt;
   if (!press) {
     if (served_.interrupted())
       reportHeldFocus();
@@ -484,7 +447,7 @@ void WindowSystem::bindingRan(const QJsonObject& event) {
   // The window that had the focus before such a press has it again, and the press is the
   // program's to carry out, or the recorder's.
   if (outcome.press == ServedPresses::Press::UndoAndForward && lastFocused_ != platform::kNoWindow)
-    runCommand(focusCommand(lastFocused_));
+    raiseWindow(lastFocused_);
   const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(),
                                [&press](const HotKey& hotKey) { return hotKey.id == press->id; });
   if (at == hotKeys_.end() || !at->held)
@@ -493,32 +456,6 @@ void WindowSystem::bindingRan(const QJsonObject& event) {
   const auto pressed = at->callbacks.pressed;
   if (pressed)
     pressed();
-}
-
-std::optional<WindowSystem::Press> WindowSystem::pressOf(const std::string& command) const {
-  // "nop <marker><id>", or "[con_id=<window>] focus; nop <marker><id>".
-  const std::string marker = "nop " + markerPrefix_;
-  const size_t at = command.find(marker);
-  if (at == std::string::npos)
-    return std::nullopt;
-  Press press;
-  const char* end = command.data() + command.size();
-  const auto [stop, fault] = std::from_chars(command.data() + at + marker.size(), end, press.id);
-  if (fault != std::errc() || stop != end)
-    return std::nullopt;
-  if (at == 0)
-    return press;
-  const std::string served = command.substr(0, at);
-  const std::string opening = "[con_id=", closing = "] focus; ";
-  if (served.rfind(opening, 0) != 0 || served.size() <= opening.size() + closing.size() ||
-      served.compare(served.size() - closing.size(), closing.size(), closing) != 0)
-    return std::nullopt;
-  const char* digits = served.data() + opening.size();
-  const char* digitsEnd = served.data() + served.size() - closing.size();
-  const auto [windowStop, windowFault] = std::from_chars(digits, digitsEnd, press.focused);
-  if (windowFault != std::errc() || windowStop != digitsEnd)
-    return std::nullopt;
-  return press;
 }
 
 void WindowSystem::configurationReloaded() {
@@ -556,11 +493,11 @@ void WindowSystem::configurationReloaded() {
                          hotKey.held ? platform::HotKeyProblem::None : problem, hotKey.refusal});
   }
   recordHeld();
+  // A binding taken again may have to point elsewhere than when it was lost.
+  pointBindingsAtNextSwitch();
   // Said on sway's stream of events, after the reload: whoever watches it knows from then on that
   // the program's bindings are in place.
-  std::string error;
-  requests_.request(Request::SendTick, QByteArray::fromStdString(markerPrefix_ + "reloaded"),
-                    error);
+  sendTick("reloaded");
   for (const platform::HotKeyRegistration& change : changes) {
     const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(), [&change](const HotKey& hotKey) {
       return hotKey.id == change.id;
