@@ -1,7 +1,9 @@
 #include "platform/sway/config_bindings.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wordexp.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -9,7 +11,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -24,7 +25,7 @@ namespace {
 // deal from costing the program much.
 constexpr int kMaxIncludeDepth = 8;
 constexpr size_t kMaxFiles = 64;
-constexpr std::streamsize kMaxFileBytes = 1 << 20;
+constexpr off_t kMaxFileBytes = 1 << 20;
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
   return strcasecmp(a.c_str(), b) == 0;
@@ -124,16 +125,21 @@ std::vector<std::string> configurationLines(const std::string& text) {
 }
 
 std::optional<std::string> fileText(const std::string& path) {
+  // Never blocks: a FIFO or a device in a file's place is no file.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > kMaxFileBytes)
-    return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return std::nullopt;
-  std::string text(static_cast<size_t>(status.st_size), '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(file.gcount()));
+  std::optional<std::string> text;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes) {
+    std::string bytes(static_cast<size_t>(status.st_size), '\0');
+    const ssize_t n = read(fd, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.resize(static_cast<size_t>(n));
+      text = std::move(bytes);
+    }
+  }
+  close(fd);
   return text;
 }
 

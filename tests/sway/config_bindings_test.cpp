@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -188,10 +189,11 @@ TEST_F(SwayIncludedConfiguration, BindingsOfIncludedFilesCount) {
   EXPECT_EQ(sway::configuredBindings("include config.d/*.conf", "").size(), 0u);
 }
 
-TEST_F(SwayIncludedConfiguration, AnIncludeRunsNoCommandAndALoopEnds) {
+TEST_F(SwayIncludedConfiguration, AnIncludeRunsNoCommandAndALoopOrAFifoEnds) {
   const std::string witness = temp.file("ran");
+  ASSERT_EQ(mkfifo(temp.file("fifo").c_str(), 0600), 0);
   write("loop.conf", "bindsym ctrl+w nop loop\ninclude loop.conf\ninclude $(touch " + witness +
-                         ")\ninclude `touch " + witness + "`\n");
+                         ")\ninclude `touch " + witness + "`\ninclude fifo\n");
   const auto bindings = sway::configuredBindings("include loop.conf", folder());
   EXPECT_EQ(bindings.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(witness));
