@@ -358,6 +358,8 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
   // A window keeps its place in the history through its other changes (a new title, a move).
   focusHistory_.erase(std::remove(focusHistory_.begin(), focusHistory_.end(), *window),
                       focusHistory_.end());
+  // Views read for a focus held back before this event are in the order before it.
+  views_.reset();
   const std::optional<platform::ProcessId> pid = containerPid(container);
   if (change == "close") {
     forgetClosed(*window);
