@@ -14,10 +14,7 @@ bool isOwnAlertWindow(platform::ProcessId pid, const std::string& title) {
     return false;
   const QString shownTitle = QString::fromStdString(title);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (!widget->isVisible() || widget->windowTitle() != shownTitle)
-      continue;
-    // An alert box, modal or not, owned or not (the update check's windows are alerts too).
-    if (qtkit::ui::isAlert(widget))
+    if (widget->isVisible() && widget->windowTitle() == shownTitle && qtkit::ui::isAlert(widget))
       return true;
   }
   return false;
