@@ -3,15 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/session/desktop_choice.h"
 
 namespace {
 
 using session::DesktopKind;
 using session::SessionFacts;
+using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
-// What the compositor would answer if asked whether it offers the foreign-toplevel manager.
+// What a session's compositor that offers no foreign toplevels says when asked.
 constexpr char kNotOffered[] =
     "the compositor at wayland-1 offers no zwlr_foreign_toplevel_manager_v1";
 
@@ -21,19 +26,23 @@ struct Case {
   DesktopKind chosen;
 };
 
-// A compositor that answers as told, counting the questions.
-struct Compositor {
-  bool offersToplevels = false;
-  int asked = 0;
+// The desktops that can start in a session, as the questions would find; each question asked is
+// written down.
+struct Startable {
+  std::set<DesktopKind> desktops;
+  std::vector<DesktopKind> asked = {};
   session::SessionQuestions questions() {
-    return {.toplevelsMissing = [this]() -> std::optional<std::string> {
-      ++asked;
-      if (offersToplevels)
+    return {.missing = [this](DesktopKind kind) -> std::optional<std::string> {
+      asked.push_back(kind);
+      if (desktops.contains(kind))
         return std::nullopt;
-      return kNotOffered;
+      return kind == DesktopKind::Wlroots ? kNotOffered : "missing";
     }};
   }
 };
+
+const std::set<DesktopKind> kEveryDesktop = {DesktopKind::X11, DesktopKind::Kde, DesktopKind::Sway,
+                                             DesktopKind::Wlroots, DesktopKind::Gnome};
 
 TEST(DesktopChoice, EachSessionGetsTheDesktopItSaysItIs) {
   const Case cases[] = {
@@ -74,12 +83,12 @@ TEST(DesktopChoice, EachSessionGetsTheDesktopItSaysItIs) {
        DesktopKind::Sway},
   };
   for (const Case& c : cases) {
-    // Whatever the compositor would say: the session's own word is enough.
-    Compositor compositor{.offersToplevels = true};
-    const session::DesktopChoice choice = session::chooseDesktop(c.session, compositor.questions());
+    // Whatever the session's servers would say: its own word is enough.
+    Startable startable{.desktops = kEveryDesktop};
+    const session::DesktopChoice choice = session::chooseDesktop(c.session, startable.questions());
     EXPECT_EQ(choice.desktop, c.chosen) << c.what;
     EXPECT_EQ(choice.line, "") << c.what;
-    EXPECT_EQ(compositor.asked, 0) << c.what;
+    EXPECT_THAT(startable.asked, IsEmpty()) << c.what;
   }
 }
 
@@ -131,10 +140,12 @@ TEST(DesktopChoice, AWaylandSessionThatNamesNoDesktopGoesByWhatItsCompositorOffe
        "DISPLAY is not set"},
   };
   for (const UnnamedCase& c : cases) {
-    Compositor compositor{.offersToplevels = c.offersToplevels};
-    const session::DesktopChoice choice = session::chooseDesktop(c.session, compositor.questions());
+    Startable startable;
+    if (c.offersToplevels)
+      startable.desktops = {DesktopKind::Wlroots};
+    const session::DesktopChoice choice = session::chooseDesktop(c.session, startable.questions());
     EXPECT_EQ(choice.desktop, c.chosen) << c.what;
-    EXPECT_EQ(compositor.asked, 1) << c.what;
+    EXPECT_THAT(startable.asked, ElementsAre(DesktopKind::Wlroots)) << c.what;
     if (*c.saying) {
       EXPECT_THAT(choice.line, HasSubstr(c.saying)) << c.what;
       EXPECT_THAT(choice.line, HasSubstr(kNotOffered)) << c.what;
@@ -142,6 +153,83 @@ TEST(DesktopChoice, AWaylandSessionThatNamesNoDesktopGoesByWhatItsCompositorOffe
     } else {
       EXPECT_EQ(choice.line, "") << c.what;
     }
+  }
+}
+
+struct UserCase {
+  const char* what;
+  SessionFacts session;
+  std::set<DesktopKind> startable;
+  std::optional<DesktopKind> chosen;
+  std::vector<DesktopKind> asked;   // in order
+  std::vector<const char*> saying;  // parts of the line; none for no line
+};
+
+constexpr char kChoices[] = "the choices are x11, kde, sway, wlroots, gnome";
+
+// PENDULUMWARE_DESKTOP: a list tried in order, over whatever the session says.
+TEST(DesktopChoice, TheUsersListIsTriedInOrderOverTheSessionsWord) {
+  using enum DesktopKind;
+  const SessionFacts gnome = {"wayland-0", ":0", "GNOME", "", ""};
+  const auto chosen = [&](const char* list) {
+    SessionFacts facts = gnome;
+    facts.chosenByUser = list;
+    return facts;
+  };
+  const UserCase cases[] = {
+      {"one desktop", chosen("x11"), kEveryDesktop, X11, {X11}, {}},
+      {"in any case, with blanks", chosen(" KDE "), kEveryDesktop, Kde, {Kde}, {}},
+      {"the first that can start",
+       chosen("sway,wlroots,kde"),
+       {Wlroots, Kde},
+       Wlroots,
+       {Sway, Wlroots},
+       {}},
+      {"every one in turn",
+       chosen("x11,kde,sway,wlroots,gnome"),
+       {Gnome},
+       Gnome,
+       {X11, Kde, Sway, Wlroots, Gnome},
+       {}},
+      {"empty entries", chosen(",,kde,"), kEveryDesktop, Kde, {Kde}, {}},
+      {"blank is no choice", chosen("  "), kEveryDesktop, Gnome, {}, {}},
+      {"one that cannot start",
+       chosen("kde"),
+       {X11},
+       std::nullopt,
+       {Kde},
+       {"PENDULUMWARE_DESKTOP=kde: kde cannot start here (missing)", kChoices}},
+      {"none of a list can start",
+       chosen("kde,sway"),
+       {X11},
+       std::nullopt,
+       {Kde, Sway},
+       {"kde cannot start here (missing); sway cannot start here (missing)", kChoices}},
+      // A name that is no desktop is said before anything is asked.
+      {"a name that is no desktop",
+       chosen("wlroots,plasma"),
+       kEveryDesktop,
+       std::nullopt,
+       {},
+       {"\"plasma\" is no desktop", kChoices}},
+      {"control characters",
+       chosen("kde\x1b[2J"),
+       kEveryDesktop,
+       std::nullopt,
+       {},
+       {"PENDULUMWARE_DESKTOP=kde\\x1b[2J", kChoices}},
+  };
+  for (const UserCase& c : cases) {
+    Startable startable{.desktops = c.startable};
+    const session::DesktopChoice choice = session::chooseDesktop(c.session, startable.questions());
+    EXPECT_EQ(choice.desktop, c.chosen) << c.what;
+    EXPECT_EQ(startable.asked, c.asked) << c.what;
+    if (c.saying.empty()) {
+      EXPECT_EQ(choice.line, "") << c.what;
+    }
+    for (const char* part : c.saying)
+      EXPECT_THAT(choice.line, HasSubstr(part)) << c.what;
+    EXPECT_EQ(choice.line.find_first_of("\n\x1b"), std::string::npos) << c.what;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/private_desktop.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/support/private_bus.h"
 #include "tests/wlroots/headless_compositor.h"
@@ -198,6 +199,23 @@ TEST_P(WlrootsProgramWithBus, TheToggleCommandSwitchesBackAndForth) {
   quit();
 }
 
+// PENDULUMWARE_DESKTOP over the session's word: a session that says GNOME gets the wlroots
+// desktop, which switches through the compositor's foreign toplevels (GNOME's would look for its
+// Shell extension).
+TEST_P(WlrootsProgramWithBus, TheUsersChoiceOfDesktopOverridesTheSessionsWord) {
+  environment["PENDULUMWARE_DESKTOP"] = "wlroots";
+  ASSERT_NO_FATAL_FAILURE(launch({}, "GNOME"));
+  if (GetParam() == wlroots_test::Compositor::Phoc) {
+    EXPECT_THAT(said, HasSubstr("phoc runs no command on a key"));
+  }
+  ASSERT_TRUE(compositor.openWindow("A"));
+  ASSERT_TRUE(probe->waitUntilActivated("A"));
+  ASSERT_TRUE(compositor.openWindow("B"));
+  ASSERT_TRUE(probe->waitUntilActivated("B"));
+  ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B"}));
+  quit();
+}
+
 // A compositor started by hand, whose session names no desktop: it offers the foreign-toplevel
 // manager, so the wlroots desktop serves it.
 TEST_P(WlrootsProgramWithBus, ASessionThatNamesNoDesktopIsServedByWhatItsCompositorOffers) {
@@ -305,6 +323,52 @@ TEST(WlrootsProgram, SaysWhatIsMissingWhereASessionThatNamesNoDesktopHasNothingT
   EXPECT_THAT(*line, HasSubstr("there is no X display (DISPLAY is not set)"));
   EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 1);
   EXPECT_EQ(program.readLine(std::chrono::milliseconds(0)), std::nullopt) << "one line only";
+}
+
+// A list of desktops of which none can start here: one line names what each lacks, and the
+// choices.
+TEST(WlrootsProgram, SaysWhyNoneOfTheChosenDesktopsCanStartAndNamesTheChoices) {
+  e2e::TempFolder home;
+  e2e::ChildProcess program;
+  ASSERT_TRUE(startProgram(program, home,
+                           {{"WAYLAND_DISPLAY", home.file("wayland-nowhere")},
+                            {"XDG_RUNTIME_DIR", home.path().string()},
+                            {"PENDULUMWARE_DESKTOP", "sway,x11"}}));
+  const std::optional<std::string> line = program.readLine(wlroots_test::kPatience);
+  ASSERT_TRUE(line);
+  EXPECT_THAT(*line, HasSubstr("PENDULUMWARE_DESKTOP=sway,x11: sway cannot start here (SWAYSOCK "
+                               "is not set); x11 cannot start here (DISPLAY is not set); the "
+                               "choices are x11, kde, sway, wlroots, gnome"));
+  EXPECT_EQ(program.waitForExit(wlroots_test::kPatience), 1);
+  EXPECT_EQ(program.readLine(std::chrono::milliseconds(0)), std::nullopt) << "one line only";
+}
+
+// A Wayland session that names no desktop and whose compositor offers no foreign toplevels (here
+// none answers at all), with an X display: the X11 desktop serves it, after one line saying what
+// it cannot see.
+TEST(WlrootsProgram, ASessionThatNamesNoDesktopIsServedThroughItsXDisplaySayingWhatItCannotSee) {
+  e2e::PrivateDesktop desktop;
+  const std::string failure = desktop.start();
+  ASSERT_EQ(failure, "");
+  e2e::TempFolder home;
+  const std::string nowhere = home.file("wayland-nowhere");
+  e2e::ChildOptions options;
+  options.environment = {{"HOME", home.path().string()},
+                         {"XDG_CONFIG_HOME", home.file("config")},
+                         {"XDG_RUNTIME_DIR", home.path().string()},
+                         {"WAYLAND_DISPLAY", nowhere},
+                         {"DISPLAY", desktop.display()}};
+  options.unsetEnvironment = {"XDG_CURRENT_DESKTOP", "SWAYSOCK", "QT_QPA_PLATFORM",
+                              "PENDULUMWARE_DESKTOP", "DBUS_SESSION_BUS_ADDRESS"};
+  options.captureOutput = true;
+  e2e::ChildProcess program;
+  ASSERT_TRUE(program.start({"sh", "-c", "exec \"$0\" 2>&1", PENDULUM_PROGRAM}, options));
+  const std::string said = linesUntil(program, "no system tray");
+  EXPECT_THAT(said, HasSubstr("no Wayland compositor answers at " + nowhere));
+  EXPECT_THAT(said, HasSubstr("working through the X display " + desktop.display() +
+                              ", where only the windows of X11 programs can be seen"));
+  EXPECT_THAT(said, Not(HasSubstr("cannot connect")));
+  EXPECT_TRUE(program.running());
 }
 
 }  // namespace
