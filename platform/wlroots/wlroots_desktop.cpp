@@ -1,15 +1,10 @@
-// The event loop, the program itself, and the windows and activations of the compositor.
+// The event loop, the program itself, and the connection to the compositor.
 
 #include "platform/wlroots/wlroots_desktop.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "platform/qt/program_identity.h"
-#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
 #include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/window_system.h"
@@ -17,9 +12,6 @@
 namespace wlroots {
 
 namespace {
-
-// The app_id of the program's own windows: Qt gives them the desktop file's name.
-constexpr const char* kOwnAppId = qtkit::kProgramFileName;
 
 void ensureApplication() {
   qtkit::ensureWaylandApplication(qtkit::CompositorCheck::Required);
@@ -68,69 +60,6 @@ void WlrootsDesktop::activateProgram() {
   const std::vector<platform::WindowNumber> own = system->windowsOfApplication(kOwnAppId);
   if (!own.empty())
     system->raiseWindow(own.front());
-}
-
-std::vector<platform::ListedWindow> WlrootsDesktop::windowList() {
-  WindowSystem* system = windows();
-  return system ? system->windowList() : std::vector<platform::ListedWindow>();
-}
-
-std::vector<platform::WindowNumber> WlrootsDesktop::processWindows(platform::ProcessId pid) {
-  WindowSystem* system = windows();
-  return system ? system->processWindows(pid) : std::vector<platform::WindowNumber>();
-}
-
-bool WlrootsDesktop::raiseWindow(platform::WindowNumber window) {
-  WindowSystem* system = windows();
-  return system && system->raiseWindow(window);
-}
-
-bool WlrootsDesktop::activateApplication(platform::ProcessId pid) {
-  WindowSystem* system = windows();
-  return system && system->activateApplication(pid);
-}
-
-bool WlrootsDesktop::activateWindow(platform::WindowNumber window) {
-  WindowSystem* system = windows();
-  return system && system->activateWindow(window);
-}
-
-void WlrootsDesktop::observeActivations(
-    std::function<void(const platform::Activation&)> activated) {
-  activated_ = std::move(activated);
-  if (WindowSystem* system = windows())
-    system->observeActivations(
-        [this](const platform::Activation& activation) { reportActivation(activation); });
-}
-
-void WlrootsDesktop::reportActivation(const platform::Activation& activation) {
-  // The program's alerts are toplevels of its own here: while one is up, the program's window
-  // becoming the activated one is the alert's doing and goes unreported, and so does the return
-  // to the window reported before it.
-  if (activation.localizedName == kOwnAppId && qtkit::ui::alertOnScreen())
-    return;
-  const std::pair window{activation.pid, activation.window};
-  if (lastReported_ == window)
-    return;
-  lastReported_ = window;
-  if (activated_)
-    activated_(activation);
-}
-
-platform::HotKeyRegistration WlrootsDesktop::registerHotKey(platform::KeyCombination,
-                                                            platform::HotKeyCallbacks) {
-  return {0, false, platform::HotKeyProblem::Unavailable,
-          "the compositor binds its shortcuts in its own configuration"};
-}
-
-void WlrootsDesktop::unregisterHotKey(uint64_t) {}
-
-std::string WlrootsDesktop::keyCharacter(uint32_t keyCode) {
-  if (WindowSystem* system = windows())
-    return system->keyCharacter(keyCode);
-  if (!defaultKeyboard_)
-    defaultKeyboard_ = std::make_unique<KeyboardMap>();
-  return defaultKeyboard_->keyText(keyCode);
 }
 
 }  // namespace wlroots

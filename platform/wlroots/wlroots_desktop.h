@@ -9,12 +9,15 @@
 // the compositor's configuration's, which runs `pendulumware --toggle`; hotKeyBinding() gives
 // the line in the compositor's syntax, and registerHotKey() refuses every combination.
 //
-// The windows are implemented in wlroots_desktop.cpp, the rest in wlroots_desktop_services.cpp.
+// The event loop and the program are in wlroots_desktop.cpp, the windows and activations in
+// wlroots_desktop_windows.cpp, the hot key and the keyboard in wlroots_desktop_keys.cpp, the rest
+// in wlroots_desktop_services.cpp.
 
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/qt/program_identity.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/wlroots/shortcut_configuration.h"
 
@@ -70,6 +73,9 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   // The compositor, as the session's variables and the compositor's protocols tell, at each call.
   Compositor compositor();
   void reportActivation(const platform::Activation& activation);
+
+  // The app_id of the program's own windows: Qt gives them the desktop file's name.
+  static constexpr const char* kOwnAppId = qtkit::kProgramFileName;
 
   std::unique_ptr<WindowSystem> windows_;
   bool triedConnecting_ = false;

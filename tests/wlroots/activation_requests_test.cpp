@@ -10,13 +10,12 @@
 
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/wlroots/foreign_toplevels.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/wlroots/headless_compositor.h"
-#include "tests/wlroots/listening_socket.h"
+#include "tests/wlroots/scripted_server.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-server-protocol.h"
 
 namespace {
@@ -28,22 +27,13 @@ using testing::ElementsAre;
 class ScriptedCompositor {
  public:
   ScriptedCompositor(const std::string& path, std::vector<std::string> titles)
-      : titles_(std::move(titles)), display_(wl_display_create()) {
-    wl_global_create(display_, &wl_seat_interface, 1, this, bindSeat);
-    wl_global_create(display_, &zwlr_foreign_toplevel_manager_v1_interface, 3, this, bindManager);
-    const int fd = wlroots_test::listeningSocket(path);
-    if (fd >= 0 && wl_display_add_socket_fd(display_, fd) == 0)
-      thread_ = std::thread([this] { wl_display_run(display_); });
+      : titles_(std::move(titles)), server_(path) {
+    wl_global_create(server_.display(), &wl_seat_interface, 1, this, bindSeat);
+    wl_global_create(server_.display(), &zwlr_foreign_toplevel_manager_v1_interface, 3, this,
+                     bindManager);
+    server_.serve();
   }
-  ~ScriptedCompositor() {
-    if (thread_.joinable()) {
-      wl_display_terminate(display_);
-      thread_.join();
-    }
-    wl_display_destroy_clients(display_);
-    wl_display_destroy(display_);
-  }
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return server_.running(); }
 
   std::vector<std::string> requests() {
     const std::lock_guard lock(mutex_);
@@ -124,8 +114,8 @@ class ScriptedCompositor {
   std::vector<std::unique_ptr<Toplevel>> toplevels_;  // the server's thread only
   std::mutex mutex_;
   std::vector<std::string> requests_;
-  wl_display* display_;
-  std::thread thread_;
+  // Last: the server's thread stops before what it serves goes.
+  wlroots_test::ScriptedServer server_;
 };
 
 TEST(WlrootsActivationRequests, AMinimisedWindowIsShownAgainAndActivatedAnotherOnlyActivated) {

@@ -147,11 +147,19 @@ class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compos
     }
   }
 
+  // Opens each window in turn, each of an application of its own, and waits until it is
+  // activated: the last is in front.
+  void openInTurn(const std::vector<std::string>& applications) {
+    for (const std::string& application : applications) {
+      ASSERT_TRUE(compositor.openWindow(application));
+      ASSERT_TRUE(probe->waitUntilActivated(application));
+    }
+  }
+
   // A of an application of its own, then W1 and W2, two windows of one foot server, in that
   // order: W2 is in front.
   void openTheThreeWindows() {
-    ASSERT_TRUE(compositor.openWindow("A"));
-    ASSERT_TRUE(probe->waitUntilActivated("A"));
+    ASSERT_NO_FATAL_FAILURE(openInTurn({"A"}));
     ASSERT_TRUE(compositor.openServerWindow("W", "W1"));
     ASSERT_TRUE(probe->waitUntilActivated("W1"));
     ASSERT_TRUE(compositor.openServerWindow("W", "W2"));
@@ -191,10 +199,7 @@ class WlrootsProgramWithBus : public testing::TestWithParam<wlroots_test::Compos
 
 TEST_P(WlrootsProgramWithBus, TheToggleCommandSwitchesBackAndForth) {
   ASSERT_NO_FATAL_FAILURE(launch());
-  ASSERT_TRUE(compositor.openWindow("A"));
-  ASSERT_TRUE(probe->waitUntilActivated("A"));
-  ASSERT_TRUE(compositor.openWindow("B"));
-  ASSERT_TRUE(probe->waitUntilActivated("B"));
+  ASSERT_NO_FATAL_FAILURE(openInTurn({"A", "B"}));
   ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B", "A", "B"}));
   quit();
 }
@@ -208,10 +213,7 @@ TEST_P(WlrootsProgramWithBus, TheUsersChoiceOfDesktopOverridesTheSessionsWord) {
   if (GetParam() == wlroots_test::Compositor::Phoc) {
     EXPECT_THAT(said, HasSubstr("phoc runs no command on a key"));
   }
-  ASSERT_TRUE(compositor.openWindow("A"));
-  ASSERT_TRUE(probe->waitUntilActivated("A"));
-  ASSERT_TRUE(compositor.openWindow("B"));
-  ASSERT_TRUE(probe->waitUntilActivated("B"));
+  ASSERT_NO_FATAL_FAILURE(openInTurn({"A", "B"}));
   ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B"}));
   quit();
 }
@@ -225,10 +227,7 @@ TEST_P(WlrootsProgramWithBus, ASessionThatNamesNoDesktopIsServedByWhatItsComposi
   if (GetParam() == wlroots_test::Compositor::Phoc) {
     EXPECT_THAT(said, HasSubstr("phoc runs no command on a key"));
   }
-  ASSERT_TRUE(compositor.openWindow("A"));
-  ASSERT_TRUE(probe->waitUntilActivated("A"));
-  ASSERT_TRUE(compositor.openWindow("B"));
-  ASSERT_TRUE(probe->waitUntilActivated("B"));
+  ASSERT_NO_FATAL_FAILURE(openInTurn({"A", "B"}));
   ASSERT_NO_FATAL_FAILURE(toggleThrough({"A", "B"}));
   quit();
 }

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <thread>
 
 #include "platform/virtual_key_codes.h"
 #include "platform/wlroots/foreign_toplevels.h"
@@ -19,7 +18,7 @@
 #include "tests/e2e/temp_folder.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/keymap_text.h"
-#include "tests/wlroots/listening_socket.h"
+#include "tests/wlroots/scripted_server.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-server-protocol.h"
 
 namespace {
@@ -37,22 +36,13 @@ struct KeymapScript {
 class ScriptedCompositor {
  public:
   ScriptedCompositor(const std::string& path, KeymapScript script)
-      : script_(std::move(script)), display_(wl_display_create()) {
-    wl_global_create(display_, &wl_seat_interface, 1, this, bindSeat);
-    wl_global_create(display_, &zwlr_foreign_toplevel_manager_v1_interface, 3, this, bindManager);
-    const int fd = wlroots_test::listeningSocket(path);
-    if (fd >= 0 && wl_display_add_socket_fd(display_, fd) == 0)
-      thread_ = std::thread([this] { wl_display_run(display_); });
+      : script_(std::move(script)), server_(path) {
+    wl_global_create(server_.display(), &wl_seat_interface, 1, this, bindSeat);
+    wl_global_create(server_.display(), &zwlr_foreign_toplevel_manager_v1_interface, 3, this,
+                     bindManager);
+    server_.serve();
   }
-  ~ScriptedCompositor() {
-    if (thread_.joinable()) {
-      wl_display_terminate(display_);
-      thread_.join();
-    }
-    wl_display_destroy_clients(display_);
-    wl_display_destroy(display_);
-  }
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return server_.running(); }
 
  private:
   static ScriptedCompositor& of(wl_resource* resource) {
@@ -101,8 +91,8 @@ class ScriptedCompositor {
   }
 
   KeymapScript script_;
-  wl_display* display_;
-  std::thread thread_;
+  // Last: the server's thread stops before what it serves goes.
+  wlroots_test::ScriptedServer server_;
 };
 
 void PrintTo(const KeymapScript& script, std::ostream* out) {
