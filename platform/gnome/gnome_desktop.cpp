@@ -86,14 +86,12 @@ bool GnomeDesktop::activateApplication(platform::ProcessId pid) {
   return shell().activateApplication(pid);
 }
 
-// The Shell activates the window it raises, on its workspace.
 bool GnomeDesktop::activateWindow(platform::WindowNumber window) {
-  return shell().raiseWindow(window);
+  return shell().activateWindow(window);
 }
 
-// The program's own alerts come and go without becoming the frontmost application. The
-// application focused again when one closes is reported once more, which changes nothing: it is
-// the current one.
+// The program's own alerts come and go without becoming the active window. The window focused
+// again when one closes is reported once more, which changes nothing: it is the current one.
 void GnomeDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   shell().observeActivations(
       [this, activated = std::move(activated)](const platform::Activation& app) {

@@ -36,17 +36,25 @@ bool onScreen(const ShellWindow& window, int32_t activeWorkspace) {
   return !window.minimized && (window.workspace < 0 || window.workspace == activeWorkspace);
 }
 
-platform::ProcessId focusedPid(const ShellWindows& listed) {
-  for (const ShellWindow& window : listed.windows) {
-    if (listed.focusWindow && window.id == listed.focusWindow)
-      return window.pid;
-  }
-  return 0;
-}
-
 // A window whose process the Shell does not know cannot be switched back to by its process.
 bool hasProcess(const ShellWindow& window) {
   return window.pid > 0;
+}
+
+// The windows used last, most recent first, as catchUpOnFocus() reports them: the one in front
+// and the one before it, and when both are of one process, the last window of another process
+// too. At most three, however many windows there are. The program's own windows are left out.
+std::vector<const ShellWindow*> usedLast(const ShellWindows& listed) {
+  std::vector<const ShellWindow*> used;
+  for (const ShellWindow& window : listed.windows) {
+    if (!hasProcess(window) || window.pid == getpid())
+      continue;
+    if (used.size() < 2 || window.pid != used.front()->pid)
+      used.push_back(&window);
+    if (used.back()->pid != used.front()->pid)
+      break;
+  }
+  return used;
 }
 
 }  // namespace
@@ -54,7 +62,7 @@ bool hasProcess(const ShellWindow& window) {
 WindowSystem::WindowSystem(const std::string& busAddress, const std::string& waylandDisplay)
     : seatKeymap_(waylandDisplay) {
   ShellExtensionClient::Handlers handlers;
-  handlers.focusChanged = [this](uint64_t, int32_t pid) { focusChanged(pid); };
+  handlers.focusChanged = [this](uint64_t window, int32_t pid) { focusChanged(window, pid); };
   handlers.acceleratorActivated = [this](uint32_t action) { acceleratorActivated(action); };
   handlers.extensionEnabled = [this](bool enabled) { extensionEnabled(enabled); };
   handlers.extensionServing = [this] { extensionServing(); };
@@ -101,6 +109,10 @@ std::vector<platform::WindowNumber> WindowSystem::processWindows(platform::Proce
 }
 
 bool WindowSystem::raiseWindow(platform::WindowNumber window) {
+  return activateWindow(window);
+}
+
+bool WindowSystem::activateWindow(platform::WindowNumber window) {
   const std::optional<uint64_t> id = numbers_.shellIdOf(window);
   return id && client_->activate(*id);
 }
@@ -112,22 +124,23 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
 
 void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
-  frontPid_ = 0;
+  frontWindow_ = 0;
   frontPending_ = true;
   const uint64_t request = ++frontRequest_;
   client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
     if (request != frontRequest_)
       return;
     frontPending_ = false;
-    frontPid_ = listed ? focusedPid(*listed) : 0;
+    frontWindow_ = listed ? listed->focusWindow : 0;
     missedFocus_ = !listed;
   });
 }
 
-// The Shell lists its windows most recently used first: the last two applications used while
-// the extension was away are reported in the order they were used, so that the program knows
-// which one is in front and which one was before it. The program's own windows are left out:
-// while the extension was away they were its notice of that, which may not have left the list.
+// The Shell lists its windows most recently used first: the ones used last while the extension
+// was away are reported in the order they were used, so that the program knows which window is
+// in front and which one was before it, and which application. The program's own windows are
+// left out: while the extension was away they were its notice of that, which may not have left
+// the list.
 void WindowSystem::catchUpOnFocus() {
   if (!activated_ || !missedFocus_)
     return;
@@ -142,31 +155,29 @@ void WindowSystem::catchUpOnFocus() {
       missedFocus_ = true;
       return;
     }
-    std::vector<platform::ProcessId> used;
-    for (const ShellWindow& window : listed->windows) {
-      if (hasProcess(window) && window.pid != getpid() && used.size() < 2 &&
-          std::find(used.begin(), used.end(), window.pid) == used.end())
-        used.push_back(window.pid);
-    }
-    if (used.empty() || used.front() == frontPid_)
+    const std::vector<const ShellWindow*> used = usedLast(*listed);
+    if (used.empty() || used.front()->id == frontWindow_)
       return;
-    frontPid_ = used.front();
+    frontWindow_ = used.front()->id;
+    std::vector<platform::Activation> reports;
+    for (auto window = used.rbegin(); window != used.rend(); ++window)
+      reports.push_back({(*window)->pid, std::nullopt, numbers_.numberFor((*window)->id)});
     // The callback may replace itself.
     const auto activated = activated_;
-    for (auto pid = used.rbegin(); pid != used.rend(); ++pid)
-      activated({*pid, std::nullopt, platform::kNoWindow});
+    for (const platform::Activation& report : reports)
+      activated(report);
   });
 }
 
-// The focus on no window (the overview, the desktop) leaves the frontmost application as it
-// was: coming back to it is no change.
-void WindowSystem::focusChanged(int32_t pid) {
-  if (!activated_ || frontPending_ || pid <= 0 || pid == frontPid_)
+// The focus on no window (the overview, the desktop) leaves the front window as it was: coming
+// back to it is no change.
+void WindowSystem::focusChanged(uint64_t window, int32_t pid) {
+  if (!activated_ || frontPending_ || window == 0 || pid <= 0 || window == frontWindow_)
     return;
-  frontPid_ = pid;
+  frontWindow_ = window;
   // The callback may replace itself.
   const auto activated = activated_;
-  activated({pid, std::nullopt, platform::kNoWindow});
+  activated({pid, std::nullopt, numbers_.numberFor(window)});
 }
 
 namespace {

@@ -44,18 +44,24 @@ class WindowSystem {
   // none, when it is gone, or without the permission.
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
   // Puts the window in front of its application's other windows. False when it is gone or the
-  // desktop refused. The Shell raises a window only by activating it, so the window also takes
-  // the keyboard, and its application's activation is reported like any other.
+  // desktop refused. The Shell raises a window only by activating it, as activateWindow() does.
   bool raiseWindow(platform::WindowNumber window);
+  // Activates exactly this window with a time taken at the call: on its workspace, which the
+  // Shell shows first, un-minimised, with the keyboard. Its activation is then reported like any
+  // other. False when it is gone or the extension does not answer.
+  bool activateWindow(platform::WindowNumber window);
   // Brings the application to the front with its front window focused, on whichever workspace
   // that window is. The activation is then reported like any other. False when no such
   // application runs or the desktop refused.
   bool activateApplication(platform::ProcessId pid);
-  // From now on `activated` is called each time the frontmost application changes: not for
-  // another window of the same application. The application frontmost when this is called is
-  // not reported until it is activated again. When the extension serves the program again after
-  // it was away, the last two other applications used meanwhile are reported in the order they
-  // were used, if the one in front changed.
+  // From now on `activated` is called each time another window takes the keyboard, with that
+  // window's number (windowList()'s numbering) and its process: another window of the same
+  // process too. The focus leaving every window (the overview) is no change. The window focused
+  // when this is called is not reported until it is focused again. When the extension serves the
+  // program again after it was away, and the window in front changed meanwhile, the windows used
+  // last are reported in the order they were used: the one in front, the one before it, and when
+  // both are of one process, the last window of another process before them, so that the program
+  // knows the previous window and the previous application alike.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
 
   // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
@@ -108,7 +114,7 @@ class WindowSystem {
     platform::HotKeyCallbacks callbacks;
   };
 
-  void focusChanged(int32_t pid);
+  void focusChanged(uint64_t window, int32_t pid);
   // Reports what changed in front while the extension could not say: once it serves again.
   void catchUpOnFocus();
   void acceleratorActivated(uint32_t action);
@@ -128,7 +134,7 @@ class WindowSystem {
   KeyCaps keyCaps_;
   SeatKeymap seatKeymap_;
   std::function<void(const platform::Activation&)> activated_;
-  platform::ProcessId frontPid_ = 0;
+  uint64_t frontWindow_ = 0;  // the Shell's id of the window last reported or found in front
   // Until the Shell has said which window has the focus now, the focus changes arriving are
   // ones it signalled before: history, not activations.
   bool frontPending_ = false;

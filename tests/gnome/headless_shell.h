@@ -35,9 +35,11 @@ enum class ExtensionSetup {
 class HeadlessShell {
  public:
   // `keyboardLayouts`: the user's input sources, xkb layouts such as "de" or "fr+bepo"; none
-  // for the Shell's default.
+  // for the Shell's default. `moreSettings`: groups of the user's settings key file to add, such
+  // as "[org/gnome/desktop/wm/keybindings]\nswitch-windows=['<Control>e']\n".
   explicit HeadlessShell(ExtensionSetup setup = ExtensionSetup::Enabled,
-                         const std::vector<std::string>& keyboardLayouts = {});
+                         const std::vector<std::string>& keyboardLayouts = {},
+                         const std::string& moreSettings = {});
   HeadlessShell(const HeadlessShell&) = delete;
   HeadlessShell& operator=(const HeadlessShell&) = delete;
 
@@ -50,7 +52,10 @@ class HeadlessShell {
 
   // A Qt window titled `title`, in a process of its own as the session's user, once the
   // program's extension lists it. Its pid; 0 when it did not show up.
-  pid_t openWindow(const std::string& title);
+  pid_t openWindow(const std::string& title) { return openWindows({title}); }
+  // One process with a top-level window for each title, shown one after the other, once each has
+  // had the focus: the last one has it then. Its pid; 0 when one did not show up.
+  pid_t openWindows(const std::vector<std::string>& titles);
   // Ends the window's process, once the extension no longer lists it. False when it stays.
   bool closeWindow(pid_t pid);
 
@@ -60,6 +65,9 @@ class HeadlessShell {
   // Runs `command` in the session as startProgram() does and waits for it to end: its exit
   // status, -1 when it did not run or end in time.
   int runInSession(const std::vector<std::string>& command);
+  // Writes the program's settings file, pendulumware.ini, in the session user's configuration
+  // folder, as the program would have stored it. False when it could not.
+  bool writeProgramSettings(const std::string& contents);
   // Puts an executable script named `name` on the program's PATH, ahead of the system's.
   bool addProgramOnPath(const std::string& name, const std::string& script);
   bool programRunning();
@@ -68,7 +76,8 @@ class HeadlessShell {
   std::string shellLog() const;
 
  private:
-  bool prepareHome(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts);
+  bool prepareHome(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts,
+                   const std::string& moreSettings);
   bool startBuses();
   bool startShell();
   bool waitUntilUp();

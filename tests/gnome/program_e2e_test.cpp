@@ -69,6 +69,14 @@ class GnomeProgram : public ::testing::Test {
     return shell.probe().waitUntil([&] { return focused() == pid; });
   }
 
+  bool focusBecomesTitled(const std::string& title) {
+    return shell.probe().waitUntil([&] { return shell.probe().focusedTitle() == title; });
+  }
+
+  bool pressControlW(RemoteKeyboard& keyboard) {
+    return keyboard.type({key::kLeftControl, key::kW});
+  }
+
   HeadlessShell shell;
   pid_t program = 0;
 };
@@ -91,6 +99,48 @@ TEST_F(GnomeProgram, TheShortcutTogglesBetweenTheTwoLatestApplications) {
   ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
   EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
   EXPECT_TRUE(shell.programRunning());
+}
+
+// Between windows, the shortcut goes back to the window used before, also one of the same
+// process, wherever it is; A, W1, W2 goes back to W1.
+TEST_F(GnomeProgram, InWindowModeTheShortcutTogglesBetweenTwoWindowsOfOneProcess) {
+  ASSERT_TRUE(shell.writeProgramSettings("[General]\nswitchWindows=1\n"));
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_NE(shell.openWindow("A"), 0) << shell.shellLog();
+  const pid_t both = shell.openWindows({"W1", "W2"});
+  ASSERT_NE(both, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+
+  for (int press = 0; press < 10; ++press) {
+    ASSERT_TRUE(pressControlW(keyboard));
+    ASSERT_TRUE(focusBecomesTitled(press % 2 == 0 ? "W1" : "W2")) << "press " << press << "\n"
+                                                                  << shell.programLog();
+  }
+  // W2 in front, W1 before it: minimised, W1 comes back.
+  ASSERT_TRUE(shell.probe().minimizeWindowTitled("W1"));
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("W1")) << shell.programLog();
+  for (const gnome_test::ShellProbe::Window& window : shell.probe().windowTitles())
+    EXPECT_FALSE(window.minimized) << window.title;
+  EXPECT_EQ(focused(), both);
+}
+
+// Between applications, as ever: A, W1, W2 goes back to A, and from there to the other
+// application's front window, W2.
+TEST_F(GnomeProgram, InApplicationModeAnotherWindowOfTheSameProcessIsNoSwitch) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_NE(shell.openWindow("A"), 0) << shell.shellLog();
+  ASSERT_NE(shell.openWindows({"W1", "W2"}), 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("A")) << shell.programLog();
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("W2")) << shell.programLog();
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("A")) << shell.programLog();
 }
 
 // The command line reaches the running copy over its name on the bus, and that name keeps a
