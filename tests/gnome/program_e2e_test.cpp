@@ -126,6 +126,26 @@ TEST_F(GnomeProgram, InWindowModeTheShortcutTogglesBetweenTwoWindowsOfOneProcess
   EXPECT_EQ(focused(), both);
 }
 
+// The program's own alert is no window to go back to, in front or not.
+TEST_F(GnomeProgram, InWindowModeTheProgramsAlertIsNoWindowToGoBackTo) {
+  ASSERT_TRUE(shell.writeProgramSettings("[General]\nswitchWindows=1\n"));
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_NE(shell.openWindow("W1"), 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  // Nothing to go back to yet: the press says so in an alert, which takes the focus.
+  ASSERT_TRUE(pressControlW(keyboard));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware", true);
+  })) << shell.programLog();
+  ASSERT_NE(shell.openWindow("W2"), 0) << shell.shellLog();
+  ASSERT_TRUE(shell.probe().activateWindowTitled("Pendulumware"));
+  ASSERT_TRUE(focusBecomes(program));
+
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("W1")) << shell.programLog();
+}
+
 // Between applications, as ever: A, W1, W2 goes back to A, and from there to the other
 // application's front window, W2.
 TEST_F(GnomeProgram, InApplicationModeAnotherWindowOfTheSameProcessIsNoSwitch) {
