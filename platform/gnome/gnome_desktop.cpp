@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include "platform/control/control_service.h"
+#include "platform/control/shared_connection.h"
 #include "platform/control/toggle_refusal.h"
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
@@ -63,10 +64,13 @@ void GnomeDesktop::activateProgram() {
 
 // On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
 // `pendulumware --toggle` hears why nothing switches while the extension is away, and ends with
-// status 1, rather than 0 as though it had switched.
+// status 1, rather than 0 as though it had switched. The extension serves the connection that
+// owns the name: the Shell's end follows the channel onto each connection it claims the name on.
 void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
   shell();
   control::refuseToggleWhen([this] { return switchingUnavailable(); });
+  control::shareConnectionWith(
+      [this](const QDBusConnection& connection) { shell().useConnection(connection); });
   control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 

@@ -61,14 +61,33 @@ std::vector<const ShellWindow*> usedLast(const ShellWindows& listed) {
 
 WindowSystem::WindowSystem(const std::string& busAddress, const std::string& waylandDisplay)
     : seatKeymap_(waylandDisplay) {
+  client_ = std::make_unique<ShellExtensionClient>(connectionTo(busAddress, connectionName_),
+                                                   clientHandlers());
+}
+
+ShellExtensionClient::Handlers WindowSystem::clientHandlers() {
   ShellExtensionClient::Handlers handlers;
   handlers.focusChanged = [this](uint64_t window, int32_t pid) { focusChanged(window, pid); };
   handlers.acceleratorActivated = [this](uint32_t action) { acceleratorActivated(action); };
   handlers.extensionEnabled = [this](bool enabled) { extensionEnabled(enabled); };
   handlers.extensionServing = [this] { extensionServing(); };
   handlers.extensionDisabling = [this](bool untilUnlocked) { extensionDisabling(untilUnlocked); };
-  client_ = std::make_unique<ShellExtensionClient>(connectionTo(busAddress, connectionName_),
-                                                   std::move(handlers));
+  return handlers;
+}
+
+// The old connection's grabs are the extension's to release: it does so when their owner leaves
+// the name.
+void WindowSystem::useConnection(const QDBusConnection& connection) {
+  if (connection.name() == client_->connection().name())
+    return;
+  // The questions still out on the old connection go unanswered with its client.
+  ++frontRequest_;
+  frontPending_ = false;
+  missedFocus_ = activated_ != nullptr;
+  client_ = std::make_unique<ShellExtensionClient>(connection, clientHandlers());
+  if (!connectionName_.empty())
+    QDBusConnection::disconnectFromBus(QString::fromStdString(std::exchange(connectionName_, {})));
+  loseHotKeys();
 }
 
 WindowSystem::~WindowSystem() {

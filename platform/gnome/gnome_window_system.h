@@ -16,13 +16,12 @@
 #include "platform/gnome/extension_state.h"
 #include "platform/gnome/key_caps.h"
 #include "platform/gnome/seat_keymap.h"
+#include "platform/gnome/shell_extension_client.h"
 #include "platform/gnome/window_numbers.h"
 #include "platform/keys.h"
 #include "platform/windows.h"
 
 namespace gnome {
-
-class ShellExtensionClient;
 
 class WindowSystem {
  public:
@@ -103,6 +102,14 @@ class WindowSystem {
   // the Shell disables it, once the hot keys have been taken again or lost.
   void observeExtension(std::function<void(const ExtensionChange&)> changed);
 
+  // From now on the calls and the extension's signals go over `connection`, which is to own the
+  // program's name, as the control channel's new connection does after a lost bus: the
+  // extension serves only that name's owner. The hot keys are lost with the old connection
+  // (the extension releases the grabs of an owner that left) and taken again, and what changed
+  // in front meanwhile reported, once the extension serves the new one. The same connection
+  // again changes nothing.
+  void useConnection(const QDBusConnection& connection);
+
   // QtDBus's name for the private connection to `busAddress`; empty on the session bus.
   const std::string& connectionName() const { return connectionName_; }
 
@@ -114,6 +121,7 @@ class WindowSystem {
     platform::HotKeyCallbacks callbacks;
   };
 
+  ShellExtensionClient::Handlers clientHandlers();
   void focusChanged(uint64_t window, int32_t pid);
   // Reports what changed in front while the extension could not say: once it serves again.
   void catchUpOnFocus();

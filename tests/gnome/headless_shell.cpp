@@ -235,13 +235,19 @@ bool HeadlessShell::closeWindow(pid_t pid) {
 
 // As the session's user, with only the session's environment and GNOME's session variables, the
 // folder of addProgramOnPath() first on the PATH.
-std::vector<std::string> HeadlessShell::programCommand(
-    const std::vector<std::string>& command) const {
+std::vector<std::string> HeadlessShell::programCommand(const std::vector<std::string>& command,
+                                                       const std::string& sessionBus) const {
+  const auto starts = [](const std::string& variable, const char* name) {
+    return variable.rfind(name, 0) == 0;
+  };
   std::vector<std::string> argv = {"env", "-i"};
   for (const std::string& variable : sessionEnvironment()) {
-    argv.push_back(variable.rfind("PATH=", 0) == 0
-                       ? "PATH=" + path("bin") + ":" + variable.substr(5)
-                       : variable);
+    if (starts(variable, "PATH="))
+      argv.push_back("PATH=" + path("bin") + ":" + variable.substr(5));
+    else if (starts(variable, "DBUS_SESSION_BUS_ADDRESS=") && !sessionBus.empty())
+      argv.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBus);
+    else
+      argv.push_back(variable);
   }
   for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
     argv.push_back(variable);
@@ -251,10 +257,10 @@ std::vector<std::string> HeadlessShell::programCommand(
   return argv;
 }
 
-pid_t HeadlessShell::startProgram(const std::string& path) {
+pid_t HeadlessShell::startProgram(const std::string& path, const std::string& sessionBus) {
   std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1",
                                    this->path("program.log")};
-  for (const std::string& word : programCommand({path}))
+  for (const std::string& word : programCommand({path}, sessionBus))
     argv.push_back(word);
   if (!program_.start(argv))
     return 0;

@@ -61,7 +61,8 @@ class HeadlessShell {
 
   // The program at `path` in the session, as the session's user, with GNOME's session
   // variables; its output goes to programLog(). Its pid; 0 when it could not start.
-  pid_t startProgram(const std::string& path);
+  // `sessionBus`: the address the program has for the session bus, when not the bus's own.
+  pid_t startProgram(const std::string& path, const std::string& sessionBus = {});
   // Runs `command` in the session as startProgram() does and waits for it to end: its exit
   // status, -1 when it did not run or end in time.
   int runInSession(const std::vector<std::string>& command);
@@ -81,7 +82,8 @@ class HeadlessShell {
   bool startBuses();
   bool startShell();
   bool waitUntilUp();
-  std::vector<std::string> programCommand(const std::vector<std::string>& command) const;
+  std::vector<std::string> programCommand(const std::vector<std::string>& command,
+                                          const std::string& sessionBus = {}) const;
   void fail(const std::string& what);
   std::vector<std::string> sessionEnvironment() const;
   std::string path(const std::string& name) const { return folder_.file(name); }

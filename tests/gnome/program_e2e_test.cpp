@@ -13,6 +13,7 @@
 #include "platform/gnome/extension_names.h"
 #include "platform/virtual_key_codes.h"
 
+#include "tests/gnome/bus_forwarder.h"
 #include "tests/gnome/bus_name_holder.h"
 #include "tests/gnome/headless_shell.h"
 #include "tests/gnome/program_window_system.h"
@@ -42,13 +43,17 @@ class GnomeProgram : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(shell.failure(), ""); }
 
   // The program is up once it holds its shortcut: the last step of its launch.
-  bool startProgramAndWaitForItsShortcut() {
-    program = shell.startProgram(programPath());
+  bool startProgramAndWaitForItsShortcut(const std::string& sessionBus = {}) {
+    program = shell.startProgram(programPath(), sessionBus);
     return program != 0 && shell.probe().waitUntil([&] {
-      const auto& grabbed = shell.probe().grabbedAccelerators();
-      return !shell.programRunning() ||
-             std::find(grabbed.begin(), grabbed.end(), kDefaultAccelerator) != grabbed.end();
+      return !shell.programRunning() || shortcutGrabs() > 0;
     }) && shell.programRunning();
+  }
+
+  // How often the Shell gave the program's shortcut so far.
+  long shortcutGrabs() {
+    const auto& grabbed = shell.probe().grabbedAccelerators();
+    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator);
   }
 
   // `focused`: the window must have the keyboard too.
@@ -180,6 +185,34 @@ TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
   EXPECT_TRUE(shell.programRunning());
 }
 
+// The program's connection to the bus is dropped while the bus and the Shell go on. The command
+// line's channel connects again and claims the name on a connection of its own, and the Shell's
+// end moves there with it, so that the extension, which serves only the name's owner, serves the
+// program again: it takes its shortcut again, and both the shortcut and the command line switch.
+TEST_F(GnomeProgram, AfterALostBusConnectionTheShortcutAndTheCommandLineWorkAgain) {
+  gnome_test::BusForwarder forwarder(shell.busAddress());
+  ASSERT_NE(forwarder.address(), "");
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut(forwarder.address())) << shell.programLog();
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(pressControlW(keyboard));
+  ASSERT_TRUE(focusBecomes(first)) << shell.programLog();
+
+  ASSERT_TRUE(forwarder.dropConnections());
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 2; })) << shell.programLog();
+  EXPECT_NE(shell.programLog().find("connected to the session bus again"), std::string::npos)
+      << shell.programLog();
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_TRUE(shell.programRunning());
+}
+
 // The extension serves the program, not another client; a program killed without a word leaves
 // its shortcut free for the next start.
 TEST_F(GnomeProgram, TheExtensionRefusesOthersAndFreesTheShortcutOfAKilledProgram) {
@@ -229,15 +262,11 @@ TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
   const pid_t second = shell.openWindow("second");
   ASSERT_NE(first, 0) << shell.shellLog();
   ASSERT_NE(second, 0) << shell.shellLog();
-  const auto grabs = [&] {
-    const auto& grabbed = shell.probe().grabbedAccelerators();
-    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator);
-  };
   const std::string stopped = "the shortcut and switching stopped working";
 
   shell.probe().setLocked(true);
   shell.probe().setLocked(false);
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 2; })) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 2; })) << shell.programLog();
   EXPECT_EQ(occurrences(shell.programLog(), stopped), 0u) << shell.programLog();
 
   const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
@@ -254,7 +283,7 @@ TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
             0);
 
   ASSERT_TRUE(shell.probe().enableExtension(uuid));
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 3; })) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 3; })) << shell.programLog();
   EXPECT_TRUE(shell.probe().waitUntil([&] { return !programShowsWindowTitled("Pendulumware"); }));
   RemoteKeyboard keyboard(shell.probe().bus());
   ASSERT_TRUE(keyboard.started());
