@@ -35,52 +35,39 @@ class WindowSystem {
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
 
-  // The windows applications show, front to back (higher layers first), without the desktop's
-  // background and icons. A window that vanishes while the list is made is left out. Empty when
-  // the desktop cannot answer.
+  // The windows of the Shell's own window switcher, on every workspace, in its order (most
+  // recently used first), which stands for front to back; each numbered as WindowNumbers says.
+  // Empty while the extension does not answer. Each list asks the extension.
   std::vector<platform::ListedWindow> windowList();
-  // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission.
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
-  // Puts the window in front of its application's other windows. False when it is gone or the
-  // desktop refused. The Shell raises a window only by activating it, as activateWindow() does.
+  // The Shell raises a window only by activating it: the same as activateWindow().
   bool raiseWindow(platform::WindowNumber window);
-  // Activates exactly this window with a time taken at the call: on its workspace, which the
-  // Shell shows first, un-minimised, with the keyboard. Its activation is then reported like any
-  // other. False when it is gone or the extension does not answer.
+  // With a time taken at the call, so that the Shell does not take it for an old request; the
+  // Shell shows the window's workspace first and un-minimises it.
   bool activateWindow(platform::WindowNumber window);
-  // Brings the application to the front with its front window focused, on whichever workspace
-  // that window is. The activation is then reported like any other. False when no such
-  // application runs or the desktop refused.
+  // The process's most recently used window, activated.
   bool activateApplication(platform::ProcessId pid);
-  // From now on `activated` is called each time another window takes the keyboard, with that
-  // window's number (windowList()'s numbering) and its process: another window of the same
-  // process too. The focus leaving every window (the overview) is no change. The window focused
-  // when this is called is not reported until it is focused again. When the extension serves the
-  // program again after it was away, and the window in front changed meanwhile, the windows used
-  // last are reported in the order they were used: the one in front, the one before it, and when
-  // both are of one process, the last window of another process before them, so that the program
-  // knows the previous window and the previous application alike.
+  // Each window that takes the keyboard, with no name for its application: the focus leaving
+  // every window (the overview) is no change, and the program's own alerts are reported like
+  // any window (GnomeDesktop leaves them out). When the extension serves the program again after
+  // it was away, and the window in front changed meanwhile, the windows used last are reported
+  // in the order they were used: the one in front, the one before it, and when both are of one
+  // process, the last window of another process before them, so that the program knows the
+  // previous window and the previous application alike.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
 
-  // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
-  // whichever window has the keyboard (the program's own included), calls `pressed` once, from
-  // the event loop; holding the keys calls it no more. Refused, with the reason, when another
-  // program holds the combination, the keyboard has no such key, or the combination has none of
-  // Ctrl, Alt and Super (a plain typing key is never taken): such a refusal leaves nothing
-  // registered. While the extension does not answer, the registration waits (an id, not held,
-  // HotKeyProblem::Unavailable). When the Shell disables the extension (as it does while the
-  // screen is locked) its grabs go, and once a copy of it serves the program again every
+  // The Shell cannot tell when another program lets a combination go: HeldElsewhere is a
+  // refusal for good. While the extension does not answer, the registration waits (an id, not
+  // held, HotKeyProblem::Unavailable). When the Shell disables the extension (as it does while
+  // the screen is locked) its grabs go, and once a copy of it serves the program again every
   // registration not held is taken; each change reaches the registration's `changed`.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                               platform::HotKeyCallbacks callbacks);
-  // The registration's combination no longer calls its callback. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
-  // The text the key shows with no modifier held on the layout the Shell uses at the time of the
-  // call, as UTF-8 and as the layout gives it; empty when the key shows nothing. While the
-  // extension does not answer, on the first of the user's layouts, from the keymap the Shell
-  // gives its Wayland clients (none while the seat has no keyboard).
+  // On the layout the Shell uses at the time of the call. While the extension does not answer,
+  // on the first of the user's layouts, from the keymap the Shell gives its Wayland clients
+  // (none while the seat has no keyboard).
   std::string keyCharacter(uint32_t keyCode);
   // How GNOME's keyboards name the modifiers.
   platform::ModifierNames modifierNames() const;

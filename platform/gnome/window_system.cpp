@@ -1,4 +1,4 @@
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 
 #include <unistd.h>
 
