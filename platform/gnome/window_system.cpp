@@ -82,11 +82,13 @@ void WindowSystem::useConnection(const QDBusConnection& connection) {
     return;
   // The questions still out on the old connection go unanswered with its client.
   ++frontRequest_;
-  frontPending_ = false;
   missedFocus_ = activated_ != nullptr;
   client_ = std::make_unique<ShellExtensionClient>(connection, clientHandlers());
   if (!connectionName_.empty())
     QDBusConnection::disconnectFromBus(QString::fromStdString(std::exchange(connectionName_, {})));
+  // Presses that came on the old connection went with it.
+  heldPresses_.clear();
+  frontPending_ = false;
   loseHotKeys();
 }
 
@@ -149,9 +151,9 @@ void WindowSystem::observeActivations(std::function<void(const platform::Activat
   client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
     if (request != frontRequest_)
       return;
-    frontPending_ = false;
     frontWindow_ = listed ? listed->focusWindow : 0;
     missedFocus_ = !listed;
+    frontKnown();
   });
 }
 
@@ -169,23 +171,28 @@ void WindowSystem::catchUpOnFocus() {
   client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
     if (request != frontRequest_)
       return;
-    frontPending_ = false;
-    if (!listed) {
-      missedFocus_ = true;
-      return;
+    missedFocus_ = !listed;
+    const std::vector<const ShellWindow*> used =
+        listed ? usedLast(*listed) : std::vector<const ShellWindow*>{};
+    if (!used.empty() && used.front()->id != frontWindow_) {
+      frontWindow_ = used.front()->id;
+      std::vector<platform::Activation> reports;
+      for (auto window = used.rbegin(); window != used.rend(); ++window)
+        reports.push_back({(*window)->pid, std::nullopt, numbers_.numberFor((*window)->id)});
+      // The callback may replace itself.
+      const auto activated = activated_;
+      for (const platform::Activation& report : reports)
+        activated(report);
     }
-    const std::vector<const ShellWindow*> used = usedLast(*listed);
-    if (used.empty() || used.front()->id == frontWindow_)
-      return;
-    frontWindow_ = used.front()->id;
-    std::vector<platform::Activation> reports;
-    for (auto window = used.rbegin(); window != used.rend(); ++window)
-      reports.push_back({(*window)->pid, std::nullopt, numbers_.numberFor((*window)->id)});
-    // The callback may replace itself.
-    const auto activated = activated_;
-    for (const platform::Activation& report : reports)
-      activated(report);
+    frontKnown();
   });
+}
+
+// The presses held while the front was being asked for are delivered now, in the order they came.
+void WindowSystem::frontKnown() {
+  frontPending_ = false;
+  for (const uint32_t action : std::exchange(heldPresses_, {}))
+    acceleratorActivated(action);
 }
 
 // The focus on no window (the overview, the desktop) leaves the front window as it was: coming
@@ -247,7 +254,14 @@ void WindowSystem::unregisterHotKey(uint64_t id) {
   hotKeys_.erase(hotKey);
 }
 
+// A press that comes while the front window is being asked for waits for the answer: the Shell
+// sends the press before the answer when it comes right after the extension serves the program
+// again, and the switch would go by what the program knew before the extension went away.
 void WindowSystem::acceleratorActivated(uint32_t action) {
+  if (frontPending_) {
+    heldPresses_.push_back(action);
+    return;
+  }
   for (const auto& [id, hotKey] : hotKeys_) {
     if (hotKey.action != action)
       continue;

@@ -113,6 +113,9 @@ class WindowSystem {
   // Reports what changed in front while the extension could not say: once it serves again.
   void catchUpOnFocus();
   void acceleratorActivated(uint32_t action);
+  // The answer about the front window has come (or will not): focus changes count again, and the
+  // presses held meanwhile are delivered.
+  void frontKnown();
   void extensionServing();
   void extensionDisabling(bool untilUnlocked);
   void extensionEnabled(bool enabled);
@@ -135,6 +138,8 @@ class WindowSystem {
   bool frontPending_ = false;
   // Focus changes went unheard while activations were observed: the extension was away.
   bool missedFocus_ = false;
+  // The hot keys' presses that came while the front window was being asked for (frontPending_).
+  std::vector<uint32_t> heldPresses_;
   uint64_t frontRequest_ = 0;
   std::map<uint64_t, HotKey> hotKeys_;
   std::function<void(const ExtensionChange&)> extensionChanged_;

@@ -202,14 +202,17 @@ TEST_F(GnomeProgram, AfterALostBusConnectionTheShortcutAndTheCommandLineWorkAgai
   ASSERT_TRUE(pressControlW(keyboard));
   ASSERT_TRUE(focusBecomes(first)) << shell.programLog();
 
+  // The user goes back to the second window meanwhile: the program may not hear of it until it
+  // has its connection back, and a press then still goes back to the first.
   ASSERT_TRUE(forwarder.dropConnections());
+  ASSERT_TRUE(shell.probe().activateWindowTitled("second"));
   ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 2; })) << shell.programLog();
   EXPECT_NE(shell.programLog().find("connected to the session bus again"), std::string::npos)
       << shell.programLog();
   ASSERT_TRUE(pressControlW(keyboard));
-  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
-  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
   EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
   EXPECT_TRUE(shell.programRunning());
 }
 
