@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QWidget>
+
+#include "platform/qt/ui/alert_box.h"
 
 namespace sway {
 
@@ -15,7 +16,8 @@ bool isOwnAlertWindow(platform::ProcessId pid, const std::string& title) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (!widget->isVisible() || widget->windowTitle() != shownTitle)
       continue;
-    if (qobject_cast<QDialog*>(widget) && (widget->windowType() == Qt::Dialog || widget->isModal()))
+    // An alert box, modal or not, owned or not (the update check's windows are alerts too).
+    if (qtkit::ui::isAlert(widget))
       return true;
   }
   return false;

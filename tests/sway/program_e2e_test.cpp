@@ -62,6 +62,12 @@ class ProgramOnSway : public ::testing::Test {
   bool programCaughtUp() { return tray.menuRows().has_value(); }
 
   std::string errorsAfterStop() {
+    int signalled = 0;
+    if (!program.running()) {
+      const std::optional<int> status = program.waitForExit(std::chrono::seconds(1), &signalled);
+      return "(ended with status " + std::to_string(status.value_or(-1)) + ", signal " +
+             std::to_string(signalled) + ") " + program.readAllErrors();
+    }
     program.stop();
     return program.readAllErrors();
   }
@@ -237,6 +243,34 @@ TEST_F(ProgramOnSway, TheProgramsAlertsAreNoActivation) {
   ASSERT_TRUE(switchesTo(kControlW, a));
 }
 
+// As many as the reports of the crash took to show it several times over: about ten seconds.
+constexpr int kInstantCloseCycles = 1000;
+
+// sway closes every window of the program the moment it appears, within a millisecond. Qt 6.4's
+// Wayland platform can abort when a window goes just as the compositor answers its last frame
+// (compositor_close_guard.h), and when the program asks to activate a window right after another
+// lost its native window; the program runs no nested event loop, puts the compositor's closes
+// off until no frame is in flight, and goes on answering.
+TEST_F(ProgramOnSway, UpdateWindowsClosedAsTheyAppearNeverBringTheProgramDown) {
+  startProgram();
+  ASSERT_EQ(session.command("for_window [app_id=\"pendulumware\"] kill"), "");
+  for (int cycle = 1; cycle <= kInstantCloseCycles; ++cycle) {
+    // This build has no update source: the check answers at once, in a window.
+    ASSERT_TRUE(tray.choose("Check for Updates..."))
+        << "cycle " << cycle << "; the program says: " << errorsAfterStop();
+    const std::optional<TestWindow> answer = session.waitForWindowOf("new", program.pid());
+    ASSERT_TRUE(answer) << "cycle " << cycle << "; sway answers: " << session.tree().has_value()
+                        << "; the program says: " << errorsAfterStop();
+    ASSERT_TRUE(session.waitForWindowEvent("close", answer->conId)) << "cycle " << cycle;
+  }
+  ASSERT_TRUE(programCaughtUp()) << "the program says: " << errorsAfterStop();
+  EXPECT_EQ(programWindows(), 0u);
+  ASSERT_TRUE(tray.choose(kQuitRow));
+  EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0) << program.readAllErrors();
+  const std::string said = program.readAllErrors();
+  EXPECT_EQ(said.find("Assertion"), std::string::npos) << said;
+}
+
 TEST_F(ProgramOnSway, TheTrayMenuOpensThePreferencesAndQuits) {
   startProgram();
   const std::optional<std::vector<test_support::TrayHost::Row>> rows = tray.menuRows();
@@ -290,29 +324,63 @@ TEST_F(ProgramOnSway, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
   EXPECT_TRUE(switchesTo(kControlW, b));
 }
 
-// Without a tray host on the bus the program says so, and where the preferences are then.
-TEST(ProgramOnSwayWithoutTray, SaysThatThereIsNoTrayAndHowToReachThePreferences) {
-  swaytest::SwaySession session;
-  ASSERT_TRUE(session.error().empty()) << session.error();
+// The program's standard error on its standard output, which the test reads line by line.
+bool startSaying(e2e::ChildProcess& program, swaytest::SwaySession& session) {
   e2e::ChildOptions options = session.clientOptions();
   options.environment["SWAYSOCK"] = session.socketPath();
   options.captureOutput = true;
-  e2e::ChildProcess program;
-  // Its standard error on the standard output, which the test reads line by line.
-  ASSERT_TRUE(program.start(session.asSessionUser({"sh", "-c", "exec \"$0\" 2>&1", programPath()}),
-                            options));
+  return program.start(session.asSessionUser({"sh", "-c", "exec \"$0\" 2>&1", programPath()}),
+                       options);
+}
+
+// What the program says up to the line about the missing tray.
+std::vector<std::string> linesUntilTheTrayLine(e2e::ChildProcess& program) {
   std::vector<std::string> lines;
   while (const std::optional<std::string> line = program.readLine(std::chrono::seconds(20))) {
     lines.push_back(*line);
     if (line->find("--preferences") != std::string::npos)
       break;
   }
+  return lines;
+}
+
+// Without a tray host on the bus the program says so, and where the preferences are meanwhile.
+TEST(ProgramOnSwayWithoutTray, SaysThatThereIsNoTrayAndHowToReachThePreferences) {
+  swaytest::SwaySession session;
+  ASSERT_TRUE(session.error().empty()) << session.error();
+  e2e::ChildProcess program;
+  ASSERT_TRUE(startSaying(program, session));
+  const std::vector<std::string> lines = linesUntilTheTrayLine(program);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(),
-            "pendulumware: no system tray (StatusNotifierItem host) is running; open the "
-            "preferences with `pendulumware --preferences`")
+            "pendulumware: no system tray (StatusNotifierItem host) is running yet; the icon "
+            "appears when one starts, and until then `pendulumware --preferences` opens the "
+            "preferences")
       << ::testing::PrintToString(lines);
   EXPECT_TRUE(program.running());
+}
+
+// A bar started after the program (waybar next to the program in a sway config) gets its item,
+// with the whole menu; and so does one that starts again.
+TEST(ProgramOnSwayWithoutTray, ATrayHostThatStartsLaterGetsTheIcon) {
+  swaytest::SwaySession session;
+  ASSERT_TRUE(session.error().empty()) << session.error();
+  e2e::ChildProcess program;
+  ASSERT_TRUE(startSaying(program, session));
+  // Its first look at the bus found no host.
+  ASSERT_FALSE(linesUntilTheTrayLine(program).empty());
+  for (const char* host : {"a host started after the program", "the host started again"}) {
+    SCOPED_TRACE(host);
+    test_support::TrayHost tray;
+    const std::string trayFailed = tray.start(session.busAddress());
+    ASSERT_TRUE(trayFailed.empty()) << trayFailed;
+    ASSERT_TRUE(tray.waitForItem()) << "no tray item; the program runs: " << program.running();
+    const std::optional<std::vector<test_support::TrayHost::Row>> rows = tray.menuRows();
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(std::any_of(rows->begin(), rows->end(),
+                            [](const auto& row) { return row.label == kPreferencesRow; }));
+    tray.leave();
+  }
 }
 
 }  // namespace
