@@ -71,7 +71,8 @@ class ExtensionObject final : public QDBusVirtualObject {
         message.setDelayedReply(true);
         state_.held.push_back(message);
         // Wakes the test's event loop, which waits for this.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         return true;
       }
       return connection.send(windowListAnswer(message, state_.windows));
