@@ -16,7 +16,10 @@ Compositor WlrootsDesktop::compositor() {
 }
 
 platform::HotKeyBinding WlrootsDesktop::hotKeyBinding(platform::KeyCombination combination) {
-  return {true, shortcutConfigurationLine(combination, compositor())};
+  const Compositor here = compositor();
+  if (std::string note = noBindingNote(here); !note.empty())
+    return {true, "", std::move(note)};
+  return {true, shortcutConfigurationLine(combination, here), ""};
 }
 
 platform::ModifierNames WlrootsDesktop::modifierNames() {

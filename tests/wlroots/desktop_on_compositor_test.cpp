@@ -99,10 +99,12 @@ TEST_P(WlrootsDesktopOnCompositor, TheHotKeyIsTheCompositorsWithTheLineInItsSynt
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine,
             phoc ? "" : "riverctl map normal Control w spawn 'pendulumware --toggle'");
+  EXPECT_EQ(binding.nothingBindsKeys.empty(), !phoc) << "phoc says what is true there";
   setenv("XDG_CURRENT_DESKTOP", "Phosh:GNOME", 1);
   binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine, "") << "phoc binds no commands of its own";
+  EXPECT_THAT(binding.nothingBindsKeys, testing::HasSubstr("pendulumware --toggle"));
 }
 
 // The texts of the labels the program's windows show now.
