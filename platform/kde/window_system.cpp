@@ -112,16 +112,16 @@ bool WindowSystem::activateWindow(platform::WindowNumber window) {
 void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
   const PlasmaWindow* active = windows_->activeWindow();
-  lastActivePid_ = active ? active->pid : 0;
+  lastActiveWindow_ = active ? active->number : platform::kNoWindow;
   pendingActivations_.clear();
 }
 
 void WindowSystem::windowActivated(const PlasmaWindow& window) {
-  if (!activated_ || window.pid <= 0 || window.pid == lastActivePid_)
+  if (!activated_ || window.pid <= 0 || window.number == lastActiveWindow_)
     return;
   if (window.pid == ::getpid() && ownAlertShown_ && ownAlertShown_())
     return;
-  lastActivePid_ = window.pid;
+  lastActiveWindow_ = window.number;
   platform::Activation application{
       .pid = window.pid, .localizedName = std::nullopt, .window = window.number};
   if (!window.appId.empty())

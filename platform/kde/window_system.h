@@ -61,15 +61,16 @@ class WindowSystem {
   // minimised, on whichever workspace that window is. The activation is then reported like any
   // other. False when no window of that process is known or without the grant.
   bool activateApplication(platform::ProcessId pid);
-  // Activates the window by its number; false when it is gone.
+  // Brings exactly this window to the front with the focus, shown again if minimised, on its
+  // virtual desktop (which becomes the current one). False when it is gone or without the grant.
   bool activateWindow(platform::WindowNumber window);
-  // From now on `activated` is called, from the event loop, each time the focus moves to a
-  // window of another process than the one reported last: not for another window of the same
-  // process. The process whose window has the focus when this is called is not reported until it
-  // is activated again. The name is the window's application id.
+  // From now on `activated` is called, from the event loop, each time the focus moves to another
+  // window than the one reported last, another window of the same process too, with that window's
+  // number. The window that has the focus when this is called is not reported until it is
+  // activated again. The name is the window's application id.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
   // While `shown` answers true, the focus moving to a window of this very process is an alert of
-  // the program's own taking it: no activation, and the process reported last stays so, so going
+  // the program's own taking it: no activation, and the window reported last stays so, so going
   // back from the alert is none either.
   void treatOwnWindowsAsAlertsWhile(std::function<bool()> shown) {
     ownAlertShown_ = std::move(shown);
@@ -111,7 +112,7 @@ class WindowSystem {
   std::unique_ptr<GlobalAccel> globalAccel_;
   std::function<void(const platform::Activation&)> activated_;
   std::function<bool()> ownAlertShown_;
-  platform::ProcessId lastActivePid_ = 0;
+  platform::WindowNumber lastActiveWindow_ = platform::kNoWindow;
   // Activations wait here until the event dispatch that found them has finished.
   std::vector<platform::Activation> pendingActivations_;
   std::map<uint64_t, HotKey> hotKeys_;

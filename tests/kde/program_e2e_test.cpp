@@ -258,11 +258,7 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
 
 TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
   // Control+F1 is KWin's "Switch to Desktop 1".
-  QDir().mkpath(session_.path("config/pendulumware"));
-  QFile settings(session_.path(kSettingsFile));
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[General]\nhotKeyCode=122\nhotKeyModifiers=4096\n");
-  settings.close();
+  storeSettings("[General]\nhotKeyCode=122\nhotKeyModifiers=4096\n");
   startProgram();
   // Said on standard error, once the launch has come to the shortcut.
   QString errors;
@@ -270,6 +266,89 @@ TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
     errors += QString::fromUtf8(program_.readAllStandardError());
     return errors.contains("could not be registered (another program holds it)");
   })) << errors.toStdString();
+}
+
+// One process with two windows, w1 and w2, beside the application a.
+class KdeProgramWithTwoWindows : public KdeProgram {
+ protected:
+  void startWindows() {
+    a_ = startApplication("a");
+    w_ = startApplication("w1");
+    ASSERT_TRUE(a_ && w_);
+    aWindow_ = windows_->processWindows(a_->pid()).front();
+    w1_ = windows_->processWindows(w_->pid()).front();
+    w2_ = openWindow(w_, "w2");
+    ASSERT_NE(w2_, platform::kNoWindow);
+  }
+  // Presses the shortcut and waits until the window is the active one, on screen.
+  bool pressGoesTo(platform::WindowNumber window) {
+    lastActivatedWindow_ = platform::kNoWindow;
+    return pressShortcut(kControlW) && waitUntilKwinActivated(window) &&
+           waitUntil([&] { return onScreen(window); });
+  }
+
+  TestWindows* a_ = nullptr;
+  platform::WindowNumber aWindow_ = platform::kNoWindow;
+  TestWindows* w_ = nullptr;
+  platform::WindowNumber w1_ = platform::kNoWindow;
+  platform::WindowNumber w2_ = platform::kNoWindow;
+};
+
+class KdeProgramBetweenWindows : public KdeProgramWithTwoWindows {
+ protected:
+  void SetUp() override {
+    KdeProgramWithTwoWindows::SetUp();
+    if (HasFatalFailure())
+      return;
+    storeSettings("[General]\nswitchWindows=1\n");
+    startProgram();
+    startWindows();
+  }
+};
+
+TEST_F(KdeProgramBetweenWindows, TheShortcutTogglesBetweenTwoWindowsOfOneApplication) {
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(pressGoesTo(i % 2 == 0 ? w1_ : w2_)) << "press " << i + 1;
+  EXPECT_EQ(programWindowCount(), 0U);
+}
+
+TEST_F(KdeProgramBetweenWindows, TheShortcutGoesBackToTheWindowBeforeTheCurrent) {
+  ASSERT_TRUE(activateWindow(aWindow_));
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  EXPECT_TRUE(pressGoesTo(w1_));
+  EXPECT_TRUE(pressGoesTo(w2_));
+}
+
+TEST_F(KdeProgramBetweenWindows, AMinimisedPreviousWindowComesBack) {
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  w_->send("minimize w1");
+  ASSERT_TRUE(waitUntil([&] { return !onScreen(w1_); }));
+  EXPECT_TRUE(pressGoesTo(w1_));
+}
+
+// Between applications, as ever: another window of the same application is no activation, and
+// the switch brings the application back with its front window.
+class KdeProgramBetweenApplications : public KdeProgramWithTwoWindows {
+ protected:
+  void SetUp() override {
+    KdeProgramWithTwoWindows::SetUp();
+    if (HasFatalFailure())
+      return;
+    startProgram();
+    startWindows();
+  }
+};
+
+TEST_F(KdeProgramBetweenApplications, AnotherWindowOfTheSameApplicationIsNoActivation) {
+  ASSERT_TRUE(activateWindow(aWindow_));
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  EXPECT_TRUE(pressGoesTo(aWindow_));
+  EXPECT_TRUE(pressGoesTo(w2_));
 }
 
 class KdeProgramWithoutItsEntry : public KdeProgram {
