@@ -16,6 +16,7 @@
 
 #include "platform/kde/program_sync.h"
 #include "platform/kde/qt_key_codes.h"
+#include "platform/kde/shortcuts_inhibitor.h"
 #include "platform/kde/window_system.h"
 #include "platform/qt/program_identity.h"
 #include "platform/qt/termination_signals.h"
@@ -81,6 +82,7 @@ class AlertCloseWatch : public QObject {
 KdeDesktop::KdeDesktop() = default;
 
 KdeDesktop::~KdeDesktop() {
+  shortcutsInhibitor_.reset();
   alertWatch_.reset();
   sync_.reset();
   windows_.reset();
@@ -93,12 +95,15 @@ WindowSystem& KdeDesktop::windows() {
     alertWatch_ = std::make_unique<AlertCloseWatch>(*windows_);
     windows_->treatOwnWindowsAsAlertsWhile([this] { return alertWatch_->alertShownOrClosing(); });
     sync_ = std::make_unique<ProgramSync>(*windows_);
-    // KGlobalAccel keeps a block, and an action's keys, after the program has gone: on its way
-    // out the program lifts a block the recorder left and gives its shortcuts back.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [this] {
-      windows_->blockGlobalShortcuts(false);
-      windows_->unregisterAllHotKeys();
-    });
+    // KGlobalAccel keeps an action's keys after the program has gone: on its way out the program
+    // gives its shortcuts back. (A copy killed on the way leaves them, and the next start takes
+    // them back, see GlobalAccel.)
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [this] { windows_->unregisterAllHotKeys(); });
+    // An earlier copy whose recorder paused the session's shortcuts through KGlobalAccel and was
+    // killed before it ended the pause left every shortcut of the session dead; this one never
+    // pauses them so (see ShortcutsInhibitor) and ends such a pause.
+    windows_->endShortcutPauseLeftBehind();
   }
   return *windows_;
 }
@@ -147,6 +152,13 @@ void KdeDesktop::observeActivations(std::function<void(const platform::Activatio
 
 platform::HotKeyRegistration KdeDesktop::registerHotKey(platform::KeyCombination combination,
                                                         platform::HotKeyCallbacks callbacks) {
+  // Without KWin's grant no window can be seen or switched to: a press says what is missing.
+  callbacks.pressed = [this, pressed = std::move(callbacks.pressed)] {
+    if (!whenWindowsAreControlled())
+      return;
+    if (pressed)
+      pressed();
+  };
   return windows().registerHotKey(combination, std::move(callbacks));
 }
 
@@ -169,15 +181,22 @@ platform::KeyCaptureScope KdeDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
   // KWin shows no client the keys sent to other applications: the program's own windows only.
   // A combination KGlobalAccel holds (the program's own shortcut among them) would never reach
-  // them, so the session's shortcuts rest while the recorder records.
-  windows().blockGlobalShortcuts(true);
+  // them, so the session's shortcuts rest in the program's focused window while it records.
+  windows();
+  if (!shortcutsInhibitor_)
+    shortcutsInhibitor_ = std::make_unique<ShortcutsInhibitor>();
+  if (!shortcutsInhibitor_->start())
+    std::fprintf(stderr,
+                 "%s: KWin offers no keyboard-shortcuts inhibitor: the recorder cannot take a "
+                 "combination another shortcut of the session holds\n",
+                 qtkit::kProgramFileName);
   return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
 }
 
 void KdeDesktop::stopKeyCapture() {
   qtkit::ui::stopWidgetKeyCapture();
-  if (windows_)
-    windows_->blockGlobalShortcuts(false);
+  if (shortcutsInhibitor_)
+    shortcutsInhibitor_->stop();
 }
 
 }  // namespace kde

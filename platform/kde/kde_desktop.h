@@ -18,6 +18,7 @@ namespace kde {
 
 class AlertCloseWatch;
 class ProgramSync;
+class ShortcutsInhibitor;
 class WindowSystem;
 
 class KdeDesktop : public qtkit::QtDesktop {
@@ -55,8 +56,13 @@ class KdeDesktop : public qtkit::QtDesktop {
   void prepareInterface() override;
   // The Qt application and the window system, made at the first operation that needs them.
   WindowSystem& windows();
+  // Whether KWin lets the program see and activate windows; when not, shows (once at a time) the
+  // alert that says what is missing. For a switch asked for by the shortcut or the command line.
+  bool whenWindowsAreControlled();
 
   std::unique_ptr<WindowSystem> windows_;
+  std::unique_ptr<ShortcutsInhibitor> shortcutsInhibitor_;
+  bool explainingMissingAccess_ = false;
   std::unique_ptr<ProgramSync> sync_;
   std::unique_ptr<AlertCloseWatch> alertWatch_;
 };

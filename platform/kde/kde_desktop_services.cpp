@@ -17,8 +17,25 @@ platform::WindowAccessHelp KdeDesktop::windowAccessHelp() {
   return windowAccessExplanation(runningProgramPath());
 }
 
+bool KdeDesktop::whenWindowsAreControlled() {
+  if (mayControlWindows())
+    return true;
+  // Presses keep coming while the alert is up; each would put one more alert on top of it.
+  if (explainingMissingAccess_)
+    return false;
+  explainingMissingAccess_ = true;
+  showAlert(missingAccessAlert(runningProgramPath()),
+            [this](size_t) { explainingMissingAccess_ = false; });
+  return false;
+}
+
 void KdeDesktop::serveControlRequests(platform::ControlRequests requests) {
   windows();
+  // `pendulumware --toggle` without KWin's grant says what is missing, as the shortcut does.
+  requests.toggle = [this, toggle = std::move(requests.toggle)] {
+    if (whenWindowsAreControlled() && toggle)
+      toggle();
+  };
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here before it shows or registers anything.
   control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),

@@ -26,9 +26,13 @@ void ProgramSync::Sync(const QDBusMessage& call) {
   // are queued; the answer goes after them.
   windows_.catchUp();
   // The same for the toolkit's own connection, which carries the key presses and focus changes
-  // of the program's windows: Qt makes a round trip and delivers what it brought.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  // of the program's windows: Qt makes a round trip and delivers what it brought. Once more, so
+  // that what handling those sent on that connection (the recorder's shortcuts inhibitor) has
+  // reached KWin too.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     QGuiApplication::sync();
+    QGuiApplication::sync();
+  }
   const QDBusMessage reply = call.createReply();
   QMetaObject::invokeMethod(
       this, [reply] { QDBusConnection::sessionBus().send(reply); }, Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/interface.h"
 #include "platform/services.h"
 
 namespace kde {
@@ -16,6 +17,8 @@ inline constexpr char kWindowAccessGrant[] =
 
 // The explanation for the program at `program`, the absolute path it runs from.
 platform::WindowAccessHelp windowAccessExplanation(const std::string& program);
+// The alert for a switch asked for without the access: what is missing and the same two lines.
+platform::AlertContent missingAccessAlert(const std::string& program);
 
 // The absolute path of the running executable, as KWin sees it (links resolved); empty when the
 // system does not say.

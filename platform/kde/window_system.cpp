@@ -56,8 +56,6 @@ WindowSystem::WindowSystem()
 }
 
 WindowSystem::~WindowSystem() {
-  // The block is the session's, not this program's: left in place it would outlive the program.
-  blockGlobalShortcuts(false);
   unregisterAllHotKeys();
   // The window objects go before the connection they live on.
   windows_.reset();
@@ -200,11 +198,8 @@ void WindowSystem::hotKeyPressed(const QString& action) {
   }
 }
 
-void WindowSystem::blockGlobalShortcuts(bool blocked) {
-  if (blocked == shortcutsBlocked_)
-    return;
-  shortcutsBlocked_ = blocked;
-  globalAccel_->blockAll(blocked);
+void WindowSystem::endShortcutPauseLeftBehind() {
+  globalAccel_->endPause();
 }
 
 platform::ModifierNames WindowSystem::modifierNames() const {

@@ -88,10 +88,9 @@ class WindowSystem {
   // Unregisters every hot key still registered, giving KGlobalAccel their keys back.
   void unregisterAllHotKeys();
 
-  // While blocked, no global shortcut of the session fires, this program's included: their keys
-  // go to the focused window, for a shortcut recorder there to record. Nothing when KGlobalAccel
-  // cannot be reached. The destructor lifts a block left in place.
-  void blockGlobalShortcuts(bool blocked);
+  // Ends KGlobalAccel's pause of every shortcut of the session (blockGlobalShortcuts), which
+  // outlives a program killed while it held it. Asked without waiting for the answer.
+  void endShortcutPauseLeftBehind();
 
   // How a PC keyboard names the modifiers.
   platform::ModifierNames modifierNames() const;
@@ -117,7 +116,6 @@ class WindowSystem {
   std::vector<platform::Activation> pendingActivations_;
   std::map<uint64_t, HotKey> hotKeys_;
   uint64_t lastHotKeyId_ = 0;
-  bool shortcutsBlocked_ = false;
 };
 
 }  // namespace kde

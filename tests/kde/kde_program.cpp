@@ -102,9 +102,9 @@ bool KdeProgram::pressShortcut(std::initializer_list<uint32_t> keys) {
          waitUntil([&] { return shortcutSignals_.presses() > before; }) && syncProgram();
 }
 
-bool KdeProgram::activate(TestWindows* application, const QString& title) {
-  application->forget();
-  return windows_->activateApplication(application->pid()) && application->waitUntilActive(title) &&
+bool KdeProgram::activate(TestWindows* application) {
+  lastActivated_ = 0;
+  return windows_->activateApplication(application->pid()) && waitUntilActivated(application) &&
          syncProgram();
 }
 
@@ -144,6 +144,10 @@ platform::WindowNumber KdeProgram::openWindow(TestWindows* application, const QS
 bool KdeProgram::activateWindow(platform::WindowNumber window) {
   lastActivatedWindow_ = platform::kNoWindow;
   return windows_->activateWindow(window) && waitUntilKwinActivated(window) && syncProgram();
+}
+
+bool KdeProgram::waitUntilActivated(TestWindows* application) {
+  return waitUntil([&] { return lastActivated_ == application->pid(); });
 }
 
 bool KdeProgram::waitUntilKwinActivated(platform::WindowNumber window) {

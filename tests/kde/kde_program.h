@@ -34,9 +34,12 @@ class KdeProgram : public testing::Test {
   bool syncProgram();
   // Presses the keys of a shortcut the program holds and waits until it has handled the press.
   bool pressShortcut(std::initializer_list<uint32_t> keys);
-  // Activates the application's window and waits until it has the focus and the program has
-  // seen that.
-  bool activate(TestWindows* application, const QString& title);
+  // Activates the application (another than the active one) and waits until KWin reports it
+  // active and the program has seen that.
+  bool activate(TestWindows* application);
+  // Waits until KWin reports a window of the application active, since lastActivated_ was last
+  // cleared.
+  bool waitUntilActivated(TestWindows* application);
   // Starts a test application with one window and waits until it has the focus and is listed.
   TestWindows* startApplication(const QString& title);
   // Opens another window of the application; its number once it is listed and has the focus.
@@ -44,9 +47,9 @@ class KdeProgram : public testing::Test {
   // Activates exactly that window (another than the active one) and waits until KWin reports it
   // active and the program has seen that.
   bool activateWindow(platform::WindowNumber window);
-  // Waits until KWin reports the window active, since lastActivatedWindow_ was last cleared. KWin's
-  // word, not the client's: a Qt client that loses the focus and gets it back before it has read
-  // the loss (a busy machine) reports no change of focus at all.
+  // Waits until KWin reports the window active, since lastActivatedWindow_ was last cleared.
+  // These waits take KWin's word, not the client's: a Qt client that loses the focus and gets it
+  // back before it has read the loss (a busy machine) reports no change of focus at all.
   bool waitUntilKwinActivated(platform::WindowNumber window);
   // Whether the window is listed and not minimised.
   bool onScreen(platform::WindowNumber window);

@@ -21,13 +21,13 @@ TEST_F(KdeProgram, TheShortcutTogglesBetweenTheTwoLatestWindows) {
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
   for (int i = 0; i < 10; ++i) {
     TestWindows* expected = i % 2 == 0 ? a : b;
-    expected->forget();
+    lastActivated_ = 0;
     ASSERT_TRUE(pressShortcut(kControlW));
-    ASSERT_TRUE(expected->waitUntilActive(i % 2 == 0 ? "a" : "b")) << "press " << i + 1;
+    ASSERT_TRUE(waitUntilActivated(expected)) << "press " << i + 1;
   }
   EXPECT_EQ(programWindowCount(), 0U);
 }
@@ -38,12 +38,12 @@ TEST_F(KdeProgram, WithThreeApplicationsTheShortcutGoesBackToTheOneBeforeTheCurr
   TestWindows* b = startApplication("b");
   TestWindows* c = startApplication("c");
   ASSERT_TRUE(a && b && c);
-  for (auto [application, title] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}})
-    ASSERT_TRUE(activate(application, title));
-  for (auto [application, title] : {std::pair{b, "b"}, {c, "c"}, {b, "b"}}) {
-    application->forget();
+  for (TestWindows* application : {a, b, c})
+    ASSERT_TRUE(activate(application));
+  for (TestWindows* application : {b, c, b}) {
+    lastActivated_ = 0;
     ASSERT_TRUE(pressShortcut(kControlW));
-    ASSERT_TRUE(application->waitUntilActive(title));
+    ASSERT_TRUE(waitUntilActivated(application));
   }
   EXPECT_EQ(programWindowCount(), 0U);
 }
@@ -54,20 +54,20 @@ TEST_F(KdeProgram, APressAfterThePreviousApplicationQuitDoesNothing) {
   TestWindows* b = startApplication("b");
   TestWindows* c = startApplication("c");
   ASSERT_TRUE(a && b && c);
-  for (auto [application, title] : {std::pair{a, "a"}, {c, "c"}, {b, "b"}})
-    ASSERT_TRUE(activate(application, title));
+  for (TestWindows* application : {a, c, b})
+    ASSERT_TRUE(activate(application));
   // KWin gives the focus back to C, the window before B: B, which quit, is now the previous
   // application.
-  c->forget();
+  lastActivated_ = 0;
   session_.stopWindows(b);
-  ASSERT_TRUE(c->waitUntilActive("c"));
+  ASSERT_TRUE(waitUntilActivated(c));
   ASSERT_TRUE(pressShortcut(kControlW));
   // The press changed nothing: A can be activated (a press that did would have activated it
   // already), and from A the shortcut goes back to C.
-  ASSERT_TRUE(activate(a, "a"));
-  c->forget();
+  ASSERT_TRUE(activate(a));
+  lastActivated_ = 0;
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(c->waitUntilActive("c"));
+  EXPECT_TRUE(waitUntilActivated(c));
   EXPECT_EQ(programWindowCount(), 0U);
   EXPECT_EQ(program_.state(), QProcess::Running);
 }
@@ -79,20 +79,19 @@ TEST_F(KdeProgram, TheProgramsAlertsAreNoActivation) {
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
   // This build has no update source: the check ends in an alert that says so.
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   lastActivated_ = 0;
-  b->forget();
   ASSERT_TRUE(tray_.choose("Check for Updates"));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }));
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  ASSERT_TRUE(b->waitUntilActive("b"));
-  a->forget();
+  ASSERT_TRUE(waitUntilActivated(b));
+  lastActivated_ = 0;
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(waitUntilActivated(a));
 }
 
 // On Wayland the program's name on the session bus keeps a second copy away, and the command
@@ -102,8 +101,8 @@ TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
 
   auto runCopy = [&](const QStringList& arguments, QString& errors) {
     QProcess copy;
@@ -118,14 +117,14 @@ TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
   EXPECT_EQ(runCopy({}, errors), 0);
   EXPECT_TRUE(errors.contains("already running")) << errors.toStdString();
 
-  a->forget();
+  lastActivated_ = 0;
   EXPECT_EQ(runCopy({QStringLiteral("--toggle")}, errors), 0) << errors.toStdString();
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(waitUntilActivated(a));
   // The shortcut is still the first copy's.
   ASSERT_TRUE(syncProgram());
-  b->forget();
+  lastActivated_ = 0;
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(b->waitUntilActive("b"));
+  EXPECT_TRUE(waitUntilActivated(b));
 }
 
 TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
@@ -153,13 +152,13 @@ TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne)
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(activate(a, "a"));
-  ASSERT_TRUE(activate(b, "b"));
+  ASSERT_TRUE(activate(a));
+  ASSERT_TRUE(activate(b));
   // Control+W is no longer the program's: it goes to B like any typing.
   ASSERT_TRUE(keyboard_.press(kControlW));
-  a->forget();
+  lastActivated_ = 0;
   ASSERT_TRUE(pressShortcut(kControlShiftK));
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(waitUntilActivated(a));
 }
 
 // A Wayland program cannot give itself the focus; the program asks KWin, as for any window.
@@ -192,9 +191,9 @@ TEST_F(KdeProgram, RecordingTheCurrentShortcutAgainRecordsItWithoutSwitching) {
   EXPECT_EQ(shortcutSignals_.presses(), 0);
 
   // Once it has recorded, the shortcut switches again: from the preferences window back to A.
-  a->forget();
+  lastActivated_ = 0;
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(a->waitUntilActive("a"));
+  EXPECT_TRUE(waitUntilActivated(a));
 }
 
 TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
@@ -254,6 +253,62 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
   ASSERT_TRUE(other.registerHotKey({vk::W, platform::kCtrl}, [&presses] { ++presses; }).accepted());
   ASSERT_TRUE(keyboard_.press(kControlW));
   EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
+// Another program's shortcut fires: the session's shortcuts are not paused.
+bool otherProgramsShortcutWorks(FakeKeyboard& keyboard) {
+  ShortcutSignals other;
+  return other.listen(kOtherProgramComponent) &&
+         keyboard.press({KEY_LEFTCTRL, KEY_LEFTALT, KEY_O}) &&
+         waitUntil([&] { return other.presses() == 1; });
+}
+
+// Killed while it records, the program leaves nothing paused: the rest it gives the session's
+// shortcuts belongs to its window on its own compositor connection, which KWin forgets with the
+// connection. Started again, it takes its shortcut back from what the killed copy left.
+TEST_F(KdeProgram, KilledWhileRecordingItLeavesTheSessionsShortcutsWorkingAndStartsAgain) {
+  ASSERT_TRUE(registerOtherProgramShortcut());
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(syncProgram());
+  program_.kill();
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+  EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
+
+  programBusName_.clear();
+  tray_.forgetItems();
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  const platform::WindowNumber windowA = windows_->processWindows(a->pid()).front();
+  const platform::WindowNumber windowB = windows_->processWindows(b->pid()).front();
+  ASSERT_TRUE(activateWindow(windowA));
+  ASSERT_TRUE(activateWindow(windowB));
+  const int pressesBefore = shortcutSignals_.presses();
+  lastActivatedWindow_ = platform::kNoWindow;
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(waitUntilKwinActivated(windowA));
+  EXPECT_EQ(shortcutSignals_.presses(), pressesBefore + 1);
+  EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
+}
+
+// A copy of an older build paused every shortcut of the session through KGlobalAccel while it
+// recorded, and a copy killed meanwhile left them paused: the next start ends the pause.
+TEST_F(KdeProgram, StartingEndsAPauseOfTheSessionsShortcutsAnEarlierCopyLeft) {
+  ASSERT_TRUE(registerOtherProgramShortcut());
+  QDBusMessage pause = QDBusMessage::createMethodCall(
+      "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", "blockGlobalShortcuts");
+  pause.setArguments({true});
+  ASSERT_EQ(callServing(pause).type(), QDBusMessage::ReplyMessage);
+  startProgram();
+  // The program asks without waiting for the answer; KWin answers the test's call after it.
+  ASSERT_FALSE(controlWIsFree());
+  EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a && syncProgram());
+  EXPECT_TRUE(pressShortcut(kControlW));
 }
 
 TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
@@ -355,6 +410,37 @@ class KdeProgramWithoutItsEntry : public KdeProgram {
  protected:
   KdeProgramWithoutItsEntry() { grantProgram_ = false; }
 };
+
+// Without the grant nothing can be switched to: the shortcut and the command line say what is
+// missing (the text is window_access_test's), one alert at a time.
+TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing) {
+  startProgram(false);
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1 && lastActivated_ == pid; }));
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0 && !tray_.items().isEmpty(); }));
+
+  for (const char* asked : {"shortcut", "command line"}) {
+    lastActivated_ = 0;
+    if (std::string(asked) == "shortcut") {
+      ASSERT_TRUE(pressShortcut(kControlW));
+    } else {
+      QProcess toggle;
+      toggle.setProcessEnvironment(program_.processEnvironment());
+      toggle.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), {QStringLiteral("--toggle")});
+      ASSERT_TRUE(toggle.waitForStarted() &&
+                  waitUntil([&] { return toggle.state() == QProcess::NotRunning; }));
+      EXPECT_EQ(toggle.exitCode(), 0) << asked;
+    }
+    EXPECT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }))
+        << asked;
+    // Asked again while the alert is up: no second alert over it.
+    ASSERT_TRUE(pressShortcut(kControlW));
+    EXPECT_EQ(programWindowCount(), 1U) << asked;
+    ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+    ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; })) << asked;
+  }
+}
 
 TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered) {
   startProgram(false);

@@ -33,6 +33,8 @@ class TrayHost : public QObject {
 
   // The items registered so far, as "service" or "service/path".
   const QStringList& items() const { return items_; }
+  // Forgets them, as for a program that has gone.
+  void forgetItems() { items_.clear(); }
   // The rows of the first item's menu, top to bottom, separators left out; nothing when there is
   // no item or its menu cannot be read.
   std::optional<std::vector<Row>> menuRows();
