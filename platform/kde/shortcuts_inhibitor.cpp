@@ -1,16 +1,14 @@
 #include "platform/kde/shortcuts_inhibitor.h"
 
-#include <poll.h>
-#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
 #include <QGuiApplication>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
+#include "platform/kde/toolkit_connection.h"
 
 namespace kde {
 
@@ -21,7 +19,6 @@ namespace {
 constexpr std::chrono::milliseconds kBindDeadline{2000};
 
 struct Globals {
-  wl_registry* registry = nullptr;
   zwp_keyboard_shortcuts_inhibit_manager_v1* manager = nullptr;
   wl_seat* seat = nullptr;
 };
@@ -41,62 +38,6 @@ void registryGlobal(void* data, wl_registry* registry, uint32_t name, const char
 void registryGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
 const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
 
-void syncDone(void* data, wl_callback* /*callback*/, uint32_t /*serial*/) {
-  *static_cast<bool*>(data) = true;
-}
-const wl_callback_listener kSyncListener = {syncDone};
-
-// Dispatches the queue until the compositor has answered every request sent before, reading the
-// connection beside the toolkit's own reader (libwayland lets readers take turns). False when the
-// connection fails or the deadline passes first.
-bool roundtrip(wl_display* display, wl_event_queue* queue, wl_display* proxyOnQueue) {
-  const auto deadline = std::chrono::steady_clock::now() + kBindDeadline;
-  bool answered = false;
-  wl_callback* sync = wl_display_sync(proxyOnQueue);
-  wl_callback_add_listener(sync, &kSyncListener, &answered);
-  while (!answered) {
-    if (wl_display_prepare_read_queue(display, queue) != 0) {
-      if (wl_display_dispatch_queue_pending(display, queue) < 0)
-        break;
-      continue;
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display);
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd socket = {wl_display_get_fd(display), POLLIN, 0};
-    const int ready = left.count() > 0 ? ::poll(&socket, 1, static_cast<int>(left.count())) : 0;
-    if (ready <= 0) {
-      wl_display_cancel_read(display);
-      if (ready < 0 && errno == EINTR)
-        continue;
-      break;
-    }
-    if (wl_display_read_events(display) < 0 ||
-        wl_display_dispatch_queue_pending(display, queue) < 0)
-      break;
-  }
-  wl_callback_destroy(sync);
-  return answered;
-}
-
-wl_display* toolkitDisplay() {
-  if (!QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
-    return nullptr;
-  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
-                : nullptr;
-}
-
-wl_surface* surfaceOf(QWindow* window) {
-  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (!native || !window->handle())
-    return nullptr;
-  return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
-}
-
 }  // namespace
 
 ShortcutsInhibitor::~ShortcutsInhibitor() {
@@ -111,26 +52,25 @@ bool ShortcutsInhibitor::bind() {
   if (bound_)
     return manager_ && seat_;
   bound_ = true;
-  display_ = toolkitDisplay();
+  display_ = toolkit::display();
   if (!display_)
     return false;
-  // On a queue of its own, so that the toolkit's dispatch never sees the registry; what is bound
-  // then goes to the toolkit's queue, where the seat's events find no listener and are dropped.
-  wl_event_queue* queue = wl_display_create_queue(display_);
-  auto* onQueue = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue), queue);
+  // The registry on a queue of its own, so that Qt's dispatch never sees it; what is bound then
+  // goes to Qt's queue, where the seat's events find no listener and are dropped.
   Globals globals;
-  globals.registry = wl_display_get_registry(onQueue);
-  wl_registry_add_listener(globals.registry, &kRegistryListener, &globals);
-  roundtrip(display_, queue, onQueue);
+  wl_registry* registry = nullptr;
+  toolkit::answered(
+      [&](wl_display* onQueue) {
+        registry = wl_display_get_registry(onQueue);
+        wl_registry_add_listener(registry, &kRegistryListener, &globals);
+      },
+      kBindDeadline);
   for (wl_proxy* bound :
        {reinterpret_cast<wl_proxy*>(globals.manager), reinterpret_cast<wl_proxy*>(globals.seat)}) {
     if (bound)
       wl_proxy_set_queue(bound, nullptr);
   }
-  wl_registry_destroy(globals.registry);
-  wl_proxy_wrapper_destroy(onQueue);
-  wl_event_queue_destroy(queue);
+  wl_registry_destroy(registry);
   manager_ = globals.manager;
   seat_ = globals.seat;
   return manager_ && seat_;
@@ -158,7 +98,7 @@ void ShortcutsInhibitor::follow(QWindow* window) {
   // had it, for when the focus comes back.
   if (!window || window == window_)
     return;
-  wl_surface* surface = surfaceOf(window);
+  wl_surface* surface = toolkit::surfaceOf(window);
   if (!surface)
     return;
   release();
