@@ -6,9 +6,10 @@
 //
 // A process makes one KdeDesktop: the Qt application object, the compositor connection and the
 // program's KGlobalAccel component belong to the process. The operations are implemented by
-// concern: the event loop, windows and keys here, the permission and the control channel in
-// kde_desktop_services.cpp; the settings, the login item and the interface are
-// qtkit::QtDesktop's.
+// concern: the event loop and the program in kde_desktop.cpp, windows and activations in
+// kde_desktop_windows.cpp, the hot key and the recorder's keys in kde_desktop_keys.cpp, the
+// permission and the control channel in kde_desktop_services.cpp; the settings, the login item
+// and the interface are qtkit::QtDesktop's.
 
 #include <memory>
 
