@@ -13,7 +13,7 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
-#include "tests/control/private_bus.h"
+#include "tests/support/private_bus.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int starts = argc > 3 ? std::atoi(argv[3]) : 20;
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   if (bus.address().empty()) {
     std::fprintf(stderr, "benchmark: dbus-daemon did not start\n");
     return 1;

@@ -10,7 +10,7 @@
 #include "bench/sample_stats.h"
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
-#include "tests/sway/event_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/sway/sway_session.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::vector<double> timeSwitches(const pid_t& lastReported,
   for (int i = 0; i < switches; ++i) {
     const swaytest::TestWindow& target = targets[i % 2];
     const Clock::time_point start = Clock::now();
-    if (!request(target) || !swaytest::runEventsUntil([&] { return lastReported == target.pid; }))
+    if (!request(target) || !test_support::waitUntil([&] { return lastReported == target.pid; }))
       return {};
     samples.push_back(millisecondsSince(start));
   }
@@ -56,7 +56,7 @@ bool timeKeys(swaytest::SwaySession& session, int presses, const std::vector<std
     if (!wtype.start(session.asSessionUser(argv), session.clientOptions()))
       return false;
     if (callbacks) {
-      if (!swaytest::runEventsUntil([&] { return *callbacks > before; }))
+      if (!test_support::waitUntil([&] { return *callbacks > before; }))
         return false;
       toCallback.push_back(millisecondsSince(start));
     }

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "bench/sample_stats.h"
+#include "tests/support/tray_host.h"
 #include "tests/sway/sway_session.h"
-#include "tests/sway/tray_host.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no sway: %s\n", session.error().c_str());
       return 1;
     }
-    swaytest::TrayHost tray(session.busAddress());
-    if (!tray.error().empty())
+    test_support::TrayHost tray;
+    if (!tray.start(session.busAddress()).empty())
       return 1;
     e2e::ChildOptions options = session.clientOptions();
     options.environment["SWAYSOCK"] = session.socketPath();
@@ -51,11 +51,10 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     if (!program.start(session.asSessionUser({programPath(argc, argv)}), options))
       return 1;
-    const std::optional<std::string> item = tray.waitForItem();
-    if (!item)
+    if (!tray.waitForItem())
       return 1;
     toItem.push_back(millisecondsSince(start));
-    if (!tray.menuRows(*item))
+    if (!tray.menuRows())
       return 1;
     toAnswer.push_back(millisecondsSince(start));
     if (run > 0)

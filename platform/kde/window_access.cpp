@@ -1,9 +1,5 @@
 #include "platform/kde/window_access.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 namespace kde {
 
 namespace {
@@ -41,14 +37,6 @@ platform::AlertContent missingAccessAlert(const std::string& program) {
           "since no installed menu entry allows " +
               path + ".\n\n" + howToGrant(path),
           {"OK"}};
-}
-
-std::string runningProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
-    return "";
-  return std::string(buffer, static_cast<size_t>(length));
 }
 
 }  // namespace kde

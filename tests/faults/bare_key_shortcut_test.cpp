@@ -1,12 +1,12 @@
 // A settings file holding a shortcut without Control, Alt or Super: the program must not take the
 // plain key from every application.
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
 
-class BareKeyShortcut : public ProgramOnDesktop {};
+class BareKeyShortcut : public ProgramOnPrivateDesktop {};
 
 TEST_F(BareKeyShortcut, IsRefusedWithOneLineAndTypingGoesToTheTerminal) {
   // W with a bit no modifier stands for: the recorder never stores it, a hand edit can.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
@@ -29,7 +29,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-class DesktopFails : public ProgramOnDesktop {};
+class DesktopFails : public ProgramOnPrivateDesktop {};
 
 TEST_F(DesktopFails, ProgramLeavesPromptlyWhenTheXServerDies) {
   const e2e::SampleClient a = desktop.startXlogo();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
@@ -67,7 +67,8 @@ void PrintTo(const Flood& flood, std::ostream* out) {
   *out << flood.name;
 }
 
-class ClientMessageFlood : public ProgramOnDesktop, public ::testing::WithParamInterface<Flood> {};
+class ClientMessageFlood : public ProgramOnPrivateDesktop,
+                           public ::testing::WithParamInterface<Flood> {};
 
 TEST_P(ClientMessageFlood, MemoryComesBackThePressInItSwitchesAndNothingIsLogged) {
   const Flood& flood = GetParam();
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Flood{"UnknownProtocolsToEveryWindow", "protocols", true}),
     [](const ::testing::TestParamInfo<Flood>& info) { return std::string(info.param.name); });
 
-class LostClaim : public ProgramOnDesktop {};
+class LostClaim : public ProgramOnPrivateDesktop {};
 
 TEST_F(LostClaim, AnotherClientTakingTheDisplaySendsTheProgramAwayWithOneLine) {
   const e2e::SampleClient a = desktop.startXlogo();

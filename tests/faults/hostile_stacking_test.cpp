@@ -3,7 +3,7 @@
 
 #include <xcb/xcb.h>
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
@@ -19,7 +19,7 @@ std::vector<xcb_window_t> bogusWindows(uint32_t count) {
   return ids;
 }
 
-class HostileStackingList : public ProgramOnDesktop {};
+class HostileStackingList : public ProgramOnPrivateDesktop {};
 
 TEST_F(HostileStackingList, TheFrontmostWindowsAreFoundAndTheSwitchLands) {
   const e2e::SampleClient a = desktop.startXlogo();

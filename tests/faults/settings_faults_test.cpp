@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/qt/ini_store.h"
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
@@ -25,7 +25,7 @@ std::vector<std::string> entriesOf(const fs::path& folder) {
   return names;
 }
 
-class SettingsFaults : public ProgramOnDesktop {};
+class SettingsFaults : public ProgramOnPrivateDesktop {};
 
 TEST_F(SettingsFaults, ACorruptFileGivesTheDefaultShortcutAndIsLeftAsItWas) {
   const std::string corrupt = "[General]\nhotKeyCode=40\n\x01\xff no equals sign\n";

@@ -1,12 +1,12 @@
 // Activations and switches while another client opens and closes windows as fast as it can:
 // the window list changes under every query, windows vanish while they are being read.
 
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 namespace faults {
 namespace {
 
-class WindowChurn : public ProgramOnDesktop {};
+class WindowChurn : public ProgramOnPrivateDesktop {};
 
 TEST_F(WindowChurn, ActivationsAndSwitchesStayRightWhileWindowsComeAndGo) {
   const e2e::SampleClient a = desktop.startXlogo();

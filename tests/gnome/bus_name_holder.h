@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins on a GNOME Shell session's bus, each on a connection of its own: a client that
 // owns a name (a tray host's StatusNotifierWatcher), and the running program's control
-// interface, which records the calls it gets.
+// interface, which records the calls it gets. A tray host that takes items is
+// tests/support/tray_host.h.
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -81,43 +82,5 @@ inline constexpr const char* kExtensionsAppScript =
     "#!/bin/sh\n"
     "exec dbus-send --session --type=method_call --dest=io.github.pendulumware.TestExtensionsApp "
     "/ io.github.pendulumware.TestExtensionsApp.Started\n";
-
-// A tray host as the program's Qt tray icon finds one: the StatusNotifierWatcher, recording
-// the process of each item registered with it, and choosing a row of the last item's menu as a
-// click in the tray would (over the item's com.canonical.dbusmenu interface).
-class TrayHostStandIn final : public QObject, protected QDBusContext {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-  Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
- public:
-  explicit TrayHostStandIn(const std::string& busAddress);
-
-  bool owned() const { return name_.owned(); }
-  // The processes whose items registered, in order.
-  const std::vector<unsigned>& registeredPids() const { return pids_; }
-
-  // False when no item registered or its menu has no row titled so.
-  bool chooseMenuRow(const std::string& title);
-
-  bool hostRegistered() const { return true; }
-  int protocolVersion() const { return 0; }
-  QStringList items() const { return items_; }
-
- public slots:
-  void RegisterStatusNotifierItem(const QString& service);
-  void RegisterStatusNotifierHost(const QString&) {}
-
- signals:
-  void StatusNotifierItemRegistered(const QString& service);
-
- private:
-  BusNameHolder name_;
-  QStringList items_;
-  std::vector<unsigned> pids_;
-  std::vector<QString> owners_;  // the unique bus name of each item's registration
-};
 
 }  // namespace gnome_test

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/gnome/extension_names.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace gnome_test {
 
@@ -14,38 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The session's user: nobody. GNOME Shell need not run as root, and the KDE and sway tests run
-// their compositors as this user too.
-constexpr uid_t kUser = 65534;
-constexpr gid_t kGroup = 65534;
 const char* const kWaylandDisplay = "wayland-test";
 const char* const kReadyUuid = "test-shell-ready@pendulumware.github.io";
 const char* const kReadyName = "io.github.pendulumware.TestShellReady";
-
-std::vector<std::string> asSessionUser() {
-  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=KILL"};
-}
-
-// A bus any user of the machine may use: the Shell runs as nobody, the test as root.
-std::string busConfiguration(const std::string& type, const std::string& socketFolder) {
-  return R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>)" +
-         type +
-         R"(</type>
-  <listen>unix:dir=)" +
-         socketFolder + R"(</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-}
 
 // The user's settings, in GLib's key-file settings backend: the extensions enabled at login,
 // no welcome tour, and no animations to wait for.
@@ -57,7 +29,7 @@ std::string inputSources(const std::vector<std::string>& layouts) {
 }
 
 std::string settings(bool programExtensionEnabled, const std::vector<std::string>& layouts) {
-  std::string enabled = std::string("'") + kReadyUuid + "'";
+  std::string enabled = std::string("'") + kReadyUuid + "', '" + kNeighbourUuid + "'";
   if (programExtensionEnabled)
     enabled += std::string(", '") + gnome::kExtensionUuid + "'";
   return (layouts.empty() ? std::string() : inputSources(layouts)) +
@@ -80,16 +52,17 @@ const char* const kFailingExtension =
     "    return { enable() { throw new Error('cannot start'); }, disable() {} };\n"
     "}\n";
 
+const char* const kNeighbourMetadata = R"({
+  "uuid": "test-neighbour@pendulumware.github.io",
+  "name": "Test neighbour",
+  "description": "Does nothing.",
+  "shell-version": ["43"]
+}
+)";
+
 void copyFolder(const fs::path& from, const fs::path& to) {
   fs::create_directories(to);
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
-void giveToSessionUser(const fs::path& root) {
-  if (chown(root.c_str(), kUser, kGroup) != 0)
-    return;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    (void)lchown(entry.path().c_str(), kUser, kGroup);
 }
 
 std::string tail(const std::string& text, size_t length) {
@@ -120,6 +93,10 @@ HeadlessShell::HeadlessShell(ExtensionSetup setup,
     waitUntilUp();
 }
 
+std::string HeadlessShell::waylandDisplay() const {
+  return path("run") + "/" + kWaylandDisplay;
+}
+
 bool HeadlessShell::prepareHome(ExtensionSetup setup,
                                 const std::vector<std::string>& keyboardLayouts) {
   const fs::path home = path("home");
@@ -129,6 +106,8 @@ bool HeadlessShell::prepareHome(ExtensionSetup setup,
   fs::create_directories(path("run"), failed);
   fs::permissions(path("run"), fs::perms::owner_all, failed);
   copyFolder(PENDULUM_GNOME_READY_EXTENSION_DIR, extensions / kReadyUuid);
+  e2e::writeFile(extensions / kNeighbourUuid / "metadata.json", kNeighbourMetadata);
+  e2e::writeFile(extensions / kNeighbourUuid / "extension.js", kSilentExtension);
   if (setup != ExtensionSetup::Absent)
     copyFolder(PENDULUM_GNOME_EXTENSION_DIR, program);
   if (setup == ExtensionSetup::OutOfDate) {
@@ -142,26 +121,18 @@ bool HeadlessShell::prepareHome(ExtensionSetup setup,
     e2e::writeFile(program / "extension.js", kFailingExtension);
   e2e::writeFile(home / ".config/glib-2.0/settings/keyfile",
                  settings(setup != ExtensionSetup::NotEnabled, keyboardLayouts));
-  fs::permissions(home, fs::perms::owner_all, failed);
-  giveToSessionUser(home);
-  giveToSessionUser(path("run"));
-  return !failed;
+  // The session's user: GNOME Shell need not run as root.
+  return !failed && test_support::giveToUnprivilegedUser(home, fs::perms::owner_all, true) &&
+         test_support::giveToUnprivilegedUser(path("run"), fs::perms::owner_all, true);
 }
 
 bool HeadlessShell::startBuses() {
-  const auto start = [this](e2e::ChildProcess& bus, const std::string& type) {
-    const std::string config = path(type + "-bus.conf");
-    e2e::writeFile(config, busConfiguration(type, folder_.path().string()));
-    e2e::ChildOptions options;
-    options.captureOutput = true;
-    if (!bus.start({"dbus-daemon", "--config-file=" + config, "--print-address", "--nofork"},
-                   options))
-      return std::string();
-    // The daemon prints its address once it listens.
-    return bus.readLine(std::chrono::seconds(20)).value_or("");
-  };
-  busAddress_ = start(sessionBus_, "session");
-  systemBusAddress_ = start(systemBus_, "system");
+  sessionBus_ = std::make_unique<test_support::PrivateBus>();
+  test_support::BusOptions system;
+  system.type = "system";
+  systemBus_ = std::make_unique<test_support::PrivateBus>(system);
+  busAddress_ = sessionBus_->address();
+  systemBusAddress_ = systemBus_->address();
   return !busAddress_.empty() && !systemBusAddress_.empty();
 }
 
@@ -188,12 +159,10 @@ bool HeadlessShell::startShell() {
        {"GSETTINGS_BACKEND=keyfile", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
     argv.push_back(variable);
   argv.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + systemBusAddress_);
-  for (const std::string& word : asSessionUser())
+  for (const std::string& word : test_support::asUnprivilegedUser(
+           {"gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1280x800",
+            std::string("--wayland-display=") + kWaylandDisplay}))
     argv.push_back(word);
-  for (const char* word :
-       {"gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1280x800"})
-    argv.push_back(word);
-  argv.push_back(std::string("--wayland-display=") + kWaylandDisplay);
   return shell_.start(argv);
 }
 
@@ -223,10 +192,9 @@ pid_t HeadlessShell::openWindow(const std::string& title) {
     argv.push_back(variable);
   argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
   argv.push_back("QT_QPA_PLATFORM=wayland");
-  for (const std::string& word : asSessionUser())
+  for (const std::string& word :
+       test_support::asUnprivilegedUser({PENDULUM_GNOME_TEST_WINDOW, title}))
     argv.push_back(word);
-  argv.push_back(PENDULUM_GNOME_TEST_WINDOW);
-  argv.push_back(title);
   auto window = std::make_unique<e2e::ChildProcess>();
   if (!window->start(argv))
     return 0;
@@ -266,9 +234,8 @@ std::vector<std::string> HeadlessShell::programCommand(
   for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
     argv.push_back(variable);
   argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
-  for (const std::string& word : asSessionUser())
+  for (const std::string& word : test_support::asUnprivilegedUser(command))
     argv.push_back(word);
-  argv.insert(argv.end(), command.begin(), command.end());
   return argv;
 }
 

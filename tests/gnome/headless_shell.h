@@ -14,8 +14,13 @@
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/gnome/shell_probe.h"
+#include "tests/support/private_bus.h"
 
 namespace gnome_test {
+
+// An extension that does nothing, enabled just before the program's: when it is turned off, the
+// Shell disables the program's extension and enables it again, saying nothing of its state.
+inline constexpr const char* kNeighbourUuid = "test-neighbour@pendulumware.github.io";
 
 // How the session's user has the program's extension.
 enum class ExtensionSetup {
@@ -39,6 +44,8 @@ class HeadlessShell {
   // Empty once the session is up; otherwise what failed, with the end of the Shell's log.
   const std::string& failure() const { return failure_; }
   const std::string& busAddress() const { return busAddress_; }
+  // The Shell's Wayland socket, as an absolute path.
+  std::string waylandDisplay() const;
   ShellProbe& probe() { return *probe_; }
 
   // A Qt window titled `title`, in a process of its own as the session's user, once the
@@ -71,8 +78,8 @@ class HeadlessShell {
   std::string path(const std::string& name) const { return folder_.file(name); }
 
   e2e::TempFolder folder_;
-  e2e::ChildProcess sessionBus_;
-  e2e::ChildProcess systemBus_;
+  std::unique_ptr<test_support::PrivateBus> sessionBus_;
+  std::unique_ptr<test_support::PrivateBus> systemBus_;
   e2e::ChildProcess shell_;
   std::string busAddress_;
   std::string systemBusAddress_;

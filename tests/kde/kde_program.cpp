@@ -69,11 +69,17 @@ void KdeProgram::startProgram(bool waitForTray) {
   program_.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), {});
   ASSERT_TRUE(program_.waitForStarted(kDeadline.count()));
   if (waitForTray) {
-    ASSERT_TRUE(waitUntil(
-        [&] { return !tray_.items().isEmpty() || program_.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return hasTrayItem() || program_.state() == QProcess::NotRunning; }));
     ASSERT_EQ(program_.state(), QProcess::Running) << program_.readAllStandardError().toStdString();
     ASSERT_TRUE(syncProgram());
   }
+}
+
+bool KdeProgram::hasTrayItem() const {
+  const std::vector<unsigned> pids = tray_.registeredPids();
+  return std::find(pids.begin(), pids.end(), static_cast<unsigned>(program_.processId())) !=
+         pids.end();
 }
 
 bool KdeProgram::syncProgram() {
@@ -103,9 +109,17 @@ bool KdeProgram::pressShortcut(std::initializer_list<uint32_t> keys) {
 }
 
 bool KdeProgram::activate(TestWindows* application) {
-  lastActivated_ = 0;
-  return windows_->activateApplication(application->pid()) && waitUntilActivated(application) &&
+  forgetActivations();
+  return windows_->activateApplication(application->pid()) && becomesActive(application) &&
          syncProgram();
+}
+
+bool KdeProgram::becomesActive(TestWindows* application) {
+  const auto pid = static_cast<platform::ProcessId>(application->pid());
+  return waitUntil([&] {
+    const std::vector<platform::ListedWindow> windows = windows_->windowList();
+    return lastActivated_ == pid && !windows.empty() && windows.front().pid == pid;
+  });
 }
 
 TestWindows* KdeProgram::startApplication(const QString& title) {
@@ -146,10 +160,6 @@ bool KdeProgram::activateWindow(platform::WindowNumber window) {
   return windows_->activateWindow(window) && waitUntilKwinActivated(window) && syncProgram();
 }
 
-bool KdeProgram::waitUntilActivated(TestWindows* application) {
-  return waitUntil([&] { return lastActivated_ == application->pid(); });
-}
-
 bool KdeProgram::waitUntilKwinActivated(platform::WindowNumber window) {
   return waitUntil([&] { return lastActivatedWindow_ == window; });
 }
@@ -175,8 +185,8 @@ size_t KdeProgram::programWindowCount() {
 
 bool KdeProgram::openPreferences() {
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
-  lastActivated_ = 0;
-  return tray_.choose("Preferences") &&
+  forgetActivations();
+  return tray_.choose("Preferences", test_support::TrayHost::Match::Start) &&
          waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; });
 }
 

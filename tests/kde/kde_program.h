@@ -18,7 +18,7 @@
 #include "tests/kde/fake_keyboard.h"
 #include "tests/kde/kde_session.h"
 #include "tests/kde/shortcut_signals.h"
-#include "tests/kde/tray_host.h"
+#include "tests/support/tray_host.h"
 
 namespace kde_test {
 
@@ -30,16 +30,22 @@ class KdeProgram : public testing::Test {
   // Starts the program and waits until it has launched: its tray item is registered and its
   // launch has run to the end. With `waitForTray` false, only until it is on the bus.
   void startProgram(bool waitForTray = true);
+  // Whether the program started last has registered its tray item.
+  bool hasTrayItem() const;
   // Waits until the program has handled everything KWin and the bus told it before the call.
   bool syncProgram();
   // Presses the keys of a shortcut the program holds and waits until it has handled the press.
   bool pressShortcut(std::initializer_list<uint32_t> keys);
-  // Activates the application (another than the active one) and waits until KWin reports it
-  // active and the program has seen that.
+  // Activates the application's window and waits until it is active and the program has seen
+  // that.
   bool activate(TestWindows* application);
-  // Waits until KWin reports a window of the application active, since lastActivated_ was last
-  // cleared.
-  bool waitUntilActivated(TestWindows* application);
+  // Forgets the activations KWin reported so far; then waits until KWin says that the
+  // application is active: the activation reported for its process, as the program hears it,
+  // with its window in front. A test window's own focus report is no sign here: Qt reports no
+  // change for a window that lost the focus and got it back before it looked, which a loaded
+  // machine makes likely.
+  void forgetActivations() { lastActivated_ = 0; }
+  bool becomesActive(TestWindows* application);
   // Starts a test application with one window and waits until it has the focus and is listed.
   TestWindows* startApplication(const QString& title);
   // Opens another window of the application; its number once it is listed and has the focus.
@@ -66,7 +72,7 @@ class KdeProgram : public testing::Test {
   bool grantProgram_ = true;
   KdeSession session_;
   std::unique_ptr<kde::WindowSystem> windows_;
-  TrayHost tray_;
+  test_support::TrayHost tray_;
   FakeKeyboard keyboard_;
   ShortcutSignals shortcutSignals_;
   QProcess program_;

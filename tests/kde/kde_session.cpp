@@ -25,23 +25,6 @@ const QString kKwinName = QStringLiteral("kwin_wayland");
 const QString kGrantedInterfaces =
     QStringLiteral("org_kde_plasma_window_management,org_kde_kwin_fake_input");
 
-// A session bus that starts no services: a service the session lacks must stay missing, and
-// KGlobalAccel must be KWin's own.
-const char* kBusConfiguration = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 bool writeFile(const QString& path, const QByteArray& contents) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -116,7 +99,7 @@ bool TestWindows::waitUntilActive(const QString& title) {
 KdeSession::~KdeSession() {
   windows_.clear();
   stop(compositor_);
-  stop(bus_);
+  bus_.reset();
 }
 
 QString KdeSession::testProgramEntry() {
@@ -165,22 +148,15 @@ QProcessEnvironment KdeSession::childEnvironment() const {
   return environment;
 }
 
+// A bus that starts no services: a service the session lacks must stay missing, and
+// KGlobalAccel must be KWin's own.
 std::string KdeSession::startBus() {
-  const QString socket = path("runtime/bus");
-  if (!writeFile(path("bus.conf"), QString::fromLatin1(kBusConfiguration).arg(socket).toUtf8()))
-    return "cannot write the bus configuration";
-  bus_.setProcessEnvironment(childEnvironment());
-  bus_.setStandardErrorFile(path("bus.log"));
-  dieWithParent(bus_);
-  bus_.start(QStringLiteral("dbus-daemon"),
-             {QStringLiteral("--config-file=") + path("bus.conf"), QStringLiteral("--nofork"),
-              QStringLiteral("--print-address=1")});
-  // The daemon prints its address once it listens.
-  if (!waitUntil([this] { return bus_.canReadLine() || bus_.state() == QProcess::NotRunning; }) ||
-      !bus_.canReadLine()) {
+  test_support::BusOptions options;
+  options.socketPath = path("runtime/bus").toStdString();
+  bus_ = std::make_unique<test_support::PrivateBus>(options);
+  if (bus_->address().empty())
     return "the session bus did not start";
-  }
-  qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus_->address()));
   return QDBusConnection::sessionBus().isConnected() ? "" : "cannot connect to the session bus";
 }
 

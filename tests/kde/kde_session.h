@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/support/private_bus.h"
+
 namespace kde_test {
 
 // A running copy of the test window program (test_window.cpp).
@@ -87,7 +89,7 @@ class KdeSession {
   std::string compositorLog() const;
 
   QTemporaryDir folder_;
-  QProcess bus_;
+  std::unique_ptr<test_support::PrivateBus> bus_;
   QProcess compositor_;
   std::list<std::unique_ptr<TestWindows>> windows_;
 };

@@ -24,10 +24,9 @@ TEST_F(KdeProgram, TheShortcutTogglesBetweenTheTwoLatestWindows) {
   ASSERT_TRUE(activate(a));
   ASSERT_TRUE(activate(b));
   for (int i = 0; i < 10; ++i) {
-    TestWindows* expected = i % 2 == 0 ? a : b;
-    lastActivated_ = 0;
+    forgetActivations();
     ASSERT_TRUE(pressShortcut(kControlW));
-    ASSERT_TRUE(waitUntilActivated(expected)) << "press " << i + 1;
+    ASSERT_TRUE(becomesActive(i % 2 == 0 ? a : b)) << "press " << i + 1;
   }
   EXPECT_EQ(programWindowCount(), 0U);
 }
@@ -41,9 +40,9 @@ TEST_F(KdeProgram, WithThreeApplicationsTheShortcutGoesBackToTheOneBeforeTheCurr
   for (TestWindows* application : {a, b, c})
     ASSERT_TRUE(activate(application));
   for (TestWindows* application : {b, c, b}) {
-    lastActivated_ = 0;
+    forgetActivations();
     ASSERT_TRUE(pressShortcut(kControlW));
-    ASSERT_TRUE(waitUntilActivated(application));
+    ASSERT_TRUE(becomesActive(application));
   }
   EXPECT_EQ(programWindowCount(), 0U);
 }
@@ -58,16 +57,16 @@ TEST_F(KdeProgram, APressAfterThePreviousApplicationQuitDoesNothing) {
     ASSERT_TRUE(activate(application));
   // KWin gives the focus back to C, the window before B: B, which quit, is now the previous
   // application.
-  lastActivated_ = 0;
+  forgetActivations();
   session_.stopWindows(b);
-  ASSERT_TRUE(waitUntilActivated(c));
+  ASSERT_TRUE(becomesActive(c));
   ASSERT_TRUE(pressShortcut(kControlW));
   // The press changed nothing: A can be activated (a press that did would have activated it
   // already), and from A the shortcut goes back to C.
   ASSERT_TRUE(activate(a));
-  lastActivated_ = 0;
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(waitUntilActivated(c));
+  EXPECT_TRUE(becomesActive(c));
   EXPECT_EQ(programWindowCount(), 0U);
   EXPECT_EQ(program_.state(), QProcess::Running);
 }
@@ -83,15 +82,15 @@ TEST_F(KdeProgram, TheProgramsAlertsAreNoActivation) {
   ASSERT_TRUE(activate(b));
   // This build has no update source: the check ends in an alert that says so.
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
-  lastActivated_ = 0;
-  ASSERT_TRUE(tray_.choose("Check for Updates"));
+  forgetActivations();
+  ASSERT_TRUE(tray_.choose("Check for Updates", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }));
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  ASSERT_TRUE(waitUntilActivated(b));
-  lastActivated_ = 0;
+  ASSERT_TRUE(becomesActive(b));
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(waitUntilActivated(a));
+  EXPECT_TRUE(becomesActive(a));
 }
 
 // On Wayland the program's name on the session bus keeps a second copy away, and the command
@@ -117,14 +116,14 @@ TEST_F(KdeProgram, ASecondCopyLeavesAndTheCommandLineReachesTheFirst) {
   EXPECT_EQ(runCopy({}, errors), 0);
   EXPECT_TRUE(errors.contains("already running")) << errors.toStdString();
 
-  lastActivated_ = 0;
+  forgetActivations();
   EXPECT_EQ(runCopy({QStringLiteral("--toggle")}, errors), 0) << errors.toStdString();
-  EXPECT_TRUE(waitUntilActivated(a));
+  EXPECT_TRUE(becomesActive(a));
   // The shortcut is still the first copy's.
   ASSERT_TRUE(syncProgram());
-  lastActivated_ = 0;
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(waitUntilActivated(b));
+  EXPECT_TRUE(becomesActive(b));
 }
 
 TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
@@ -132,7 +131,7 @@ TEST_F(KdeProgram, TheTrayMenuShowsItsRows) {
   const auto rows = tray_.menuRows();
   ASSERT_TRUE(rows);
   std::vector<std::string> labels;
-  for (const TrayHost::Row& row : *rows)
+  for (const test_support::TrayHost::Row& row : *rows)
     labels.push_back(row.label);
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Preferences..."), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Quit Pendulumware"), labels.end());
@@ -156,9 +155,9 @@ TEST_F(KdeProgram, ARecordedShortcutIsStoredAndSwitchesAtOnceInPlaceOfTheOldOne)
   ASSERT_TRUE(activate(b));
   // Control+W is no longer the program's: it goes to B like any typing.
   ASSERT_TRUE(keyboard_.press(kControlW));
-  lastActivated_ = 0;
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlShiftK));
-  EXPECT_TRUE(waitUntilActivated(a));
+  EXPECT_TRUE(becomesActive(a));
 }
 
 // A Wayland program cannot give itself the focus; the program asks KWin, as for any window.
@@ -191,9 +190,9 @@ TEST_F(KdeProgram, RecordingTheCurrentShortcutAgainRecordsItWithoutSwitching) {
   EXPECT_EQ(shortcutSignals_.presses(), 0);
 
   // Once it has recorded, the shortcut switches again: from the preferences window back to A.
-  lastActivated_ = 0;
+  forgetActivations();
   ASSERT_TRUE(pressShortcut(kControlW));
-  EXPECT_TRUE(waitUntilActivated(a));
+  EXPECT_TRUE(becomesActive(a));
 }
 
 TEST_F(KdeProgram, TheLoginCheckboxCreatesAndRemovesTheAutostartEntry) {
@@ -221,7 +220,7 @@ bool controlWIsFree() {
 TEST_F(KdeProgram, QuitEndsTheProgramWithStatusZeroAndGivesTheShortcutBack) {
   startProgram();
   ASSERT_FALSE(controlWIsFree());
-  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(tray_.choose("Quit", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_.exitCode(), 0) << program_.readAllStandardError().toStdString();
@@ -244,7 +243,7 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
   ASSERT_TRUE(openPreferences());
   ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
   ASSERT_TRUE(syncProgram());
-  ASSERT_TRUE(tray_.choose("Quit"));
+  ASSERT_TRUE(tray_.choose("Quit", test_support::TrayHost::Match::Start));
   ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
 
   // A shortcut of another program still fires.
@@ -277,7 +276,6 @@ TEST_F(KdeProgram, KilledWhileRecordingItLeavesTheSessionsShortcutsWorkingAndSta
   EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
 
   programBusName_.clear();
-  tray_.forgetItems();
   startProgram();
   TestWindows* a = startApplication("a");
   TestWindows* b = startApplication("b");
@@ -418,10 +416,10 @@ TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing)
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1 && lastActivated_ == pid; }));
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
-  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0 && !tray_.items().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0 && hasTrayItem(); }));
 
   for (const char* asked : {"shortcut", "command line"}) {
-    lastActivated_ = 0;
+    forgetActivations();
     if (std::string(asked) == "shortcut") {
       ASSERT_TRUE(pressShortcut(kControlW));
     } else {
@@ -442,16 +440,16 @@ TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing)
   }
 }
 
-TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered) {
+// The launch goes on while the alert is up: the tray icon is there before the alert is answered.
+TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOn) {
   startProgram(false);
   // The alert, the program's only window, takes the focus.
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
-  EXPECT_TRUE(tray_.items().isEmpty());
+  EXPECT_TRUE(waitUntil([&] { return hasTrayItem(); }));
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  EXPECT_TRUE(waitUntil([&] { return !tray_.items().isEmpty(); }));
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 // menu's rows can be read and chosen over the bus as a panel would.
 
 #include "tests/kde/kde_fixture.h"
-#include "tests/kde/tray_host.h"
+#include "tests/support/tray_host.h"
 
 namespace kde_test {
 namespace {
 
 TEST_F(KdeDesktop, QtsTrayIconRegistersWithTheHostAndItsRowsCanBeChosen) {
-  TrayHost host;
+  test_support::TrayHost host;
   ASSERT_EQ(host.start(), "");
   TestWindows* tray = session_.startWindows({"--tray"});
   ASSERT_TRUE(tray);
-  ASSERT_TRUE(waitUntil([&] { return !host.items().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !host.items().empty(); }));
 
   const auto rows = host.menuRows();
   ASSERT_TRUE(rows);
@@ -22,9 +22,9 @@ TEST_F(KdeDesktop, QtsTrayIconRegistersWithTheHostAndItsRowsCanBeChosen) {
   EXPECT_EQ(rows->at(2).label, "Last Row");
   EXPECT_FALSE(rows->at(2).enabled);
 
-  ASSERT_TRUE(host.choose("Second"));
+  ASSERT_TRUE(host.choose("Second", test_support::TrayHost::Match::Start));
   EXPECT_TRUE(tray->waitForLine("chosen Second Row"));
-  EXPECT_FALSE(host.choose("No Such Row"));
+  EXPECT_FALSE(host.choose("No Such Row", test_support::TrayHost::Match::Start));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/control/program_file.h"
 #include "platform/kde/window_access.h"
 
 #include "tests/kde/kde_fixture.h"
@@ -79,10 +80,14 @@ TEST_F(KdeDesktop, ListsAMinimisedWindowOffScreenAndActivatingShowsIt) {
   a->send("minimize a");
   ASSERT_TRUE(waitUntil([&] { return !onScreen(); }));
 
-  a->forget();
+  // KWin's word that a is active, in front and on screen again, as the program hears it; a's own
+  // report of the focus may not come (see ActivatesTheApplicationsFrontWindow).
+  platform::ProcessId reported = 0;
+  windows_->observeActivations(
+      [&reported](const Activation& application) { reported = application.pid; });
   ASSERT_TRUE(windows_->activateApplication(a->pid()));
-  EXPECT_TRUE(a->waitUntilActive("a"));
-  EXPECT_TRUE(waitUntil(onScreen));
+  EXPECT_TRUE(waitUntil(
+      [&] { return reported == a->pid() && listedNumbers().front() == windowA && onScreen(); }));
 }
 
 TEST_F(KdeDesktop, ReportsEveryActivationOfAnotherWindowWithItsNumber) {
@@ -196,7 +201,8 @@ TEST_F(KdeDesktopWithoutGrant, SaysTheGrantIsMissingAndListsNothing) {
 
 // The entry lines the alert tells the user to write, taken from its text as it shows them.
 QString entryFromTheAlert() {
-  const platform::WindowAccessHelp why = kde::windowAccessExplanation(kde::runningProgramPath());
+  const platform::WindowAccessHelp why =
+      kde::windowAccessExplanation(control::runningProgramFile());
   QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pendulumware\n");
   for (const QString& line : QString::fromStdString(why.body).split('\n')) {
     if (line.startsWith(QStringLiteral("    ")))

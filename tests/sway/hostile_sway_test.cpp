@@ -9,7 +9,7 @@
 
 #include "platform/sway/sway_ipc.h"
 #include "platform/sway/sway_window_system.h"
-#include "tests/sway/event_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/sway/fake_sway.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST(SwayEvents, ArriveInOrderHoweverTheStreamIsCut) {
   sway::EventChannel channel(fake.socketPath(), 1s);
   Received received;
   ASSERT_TRUE(subscribe(channel, received));
-  ASSERT_TRUE(swaytest::runEventsUntil([&] { return received.ids.size() == 50; }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return received.ids.size() == 50; }));
   for (int id = 1; id <= 50; ++id)
     EXPECT_EQ(received.ids[static_cast<size_t>(id - 1)], id);
   EXPECT_TRUE(received.losses.empty());
@@ -175,7 +175,7 @@ TEST(SwayEvents, AnEventThatIsNoJsonIsDroppedAndTheStreamGoesOn) {
   Received received;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(subscribe(channel, received));
-  ASSERT_TRUE(swaytest::runEventsUntil([&] { return !received.ids.empty(); }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return !received.ids.empty(); }));
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(received.ids, std::vector<int>{8});
   EXPECT_TRUE(received.losses.empty());
@@ -204,9 +204,9 @@ TEST_P(SwayBadEventStream, EndsInOneLossAfterTheEventsBeforeIt) {
   sway::EventChannel channel(fake.socketPath(), 1s);
   Received received;
   ASSERT_TRUE(subscribe(channel, received));
-  ASSERT_TRUE(swaytest::runEventsUntil([&] { return !received.losses.empty(); }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return !received.losses.empty(); }));
   // Whatever else is pending is handled too; still one loss.
-  swaytest::runEventsUntil([] { return false; }, 50ms);
+  test_support::waitUntil([] { return false; }, 50ms);
   EXPECT_EQ(received.ids, std::vector<int>{3});
   EXPECT_EQ(received.losses.size(), 1u);
   EXPECT_FALSE(received.losses[0].empty());

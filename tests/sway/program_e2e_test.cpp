@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/sway/tree_views.h"
-#include "tests/sway/event_wait.h"
+#include "tests/support/event_loop_wait.h"
+#include "tests/support/tray_host.h"
 #include "tests/sway/sway_session.h"
-#include "tests/sway/tray_host.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ using swaytest::TestWindow;
 
 // What the program's bindings run: a nop naming the program, the copy and the registration.
 const std::string kProgramBinding = "nop pendulumware-";
-const QString kPreferencesRow = QStringLiteral("Preferences...");
-const QString kQuitRow = QStringLiteral("Quit Pendulumware");
+const std::string kPreferencesRow = "Preferences...";
+const std::string kQuitRow = "Quit Pendulumware";
 const std::vector<std::string> kControlW = {"-M", "ctrl", "w", "-m", "ctrl"};
 const std::vector<std::string> kControlShiftK = {"-M", "ctrl",  "-M", "shift", "k",
                                                  "-m", "shift", "-m", "ctrl"};
@@ -43,8 +43,8 @@ class ProgramOnSway : public ::testing::Test {
     ASSERT_TRUE(session.error().empty()) << session.error();
     // The program's windows see every press typed into them, the first included.
     ASSERT_TRUE(session.holdKeyboard());
-    tray = std::make_unique<swaytest::TrayHost>(session.busAddress());
-    ASSERT_TRUE(tray->error().empty()) << tray->error();
+    const std::string trayFailed = tray.start(session.busAddress());
+    ASSERT_TRUE(trayFailed.empty()) << trayFailed;
   }
 
   // Starts the program and waits until its launch is over: its tray item has registered, and
@@ -54,14 +54,12 @@ class ProgramOnSway : public ::testing::Test {
     options.environment["SWAYSOCK"] = session.socketPath();
     options.captureOutput = true;
     ASSERT_TRUE(program.start(session.asSessionUser({programPath()}), options)) << programPath();
-    const std::optional<std::string> registered = tray->waitForItem();
-    ASSERT_TRUE(registered) << "no tray item; the program says: " << errorsAfterStop();
-    item = *registered;
+    ASSERT_TRUE(tray.waitForItem()) << "no tray item; the program says: " << errorsAfterStop();
     ASSERT_TRUE(programCaughtUp());
   }
 
   // A reply from the program's event loop: everything it had before is handled.
-  bool programCaughtUp() { return tray->menuRows(item).has_value(); }
+  bool programCaughtUp() { return tray.menuRows().has_value(); }
 
   std::string errorsAfterStop() {
     program.stop();
@@ -100,9 +98,8 @@ class ProgramOnSway : public ::testing::Test {
   }
 
   swaytest::SwaySession session;
-  std::unique_ptr<swaytest::TrayHost> tray;
+  test_support::TrayHost tray;
   e2e::ChildProcess program;
-  std::string item;
 };
 
 TEST_F(ProgramOnSway, TheShortcutTogglesBetweenTheTwoLatestWindows) {
@@ -152,7 +149,7 @@ TEST_F(ProgramOnSway, TheRecordedShortcutIsTheHotKeyAtOnce) {
   QFileSystemWatcher settings({QString::fromStdString(folder)});
   startProgram();
 
-  ASSERT_TRUE(tray->chooseRow(item, kPreferencesRow));
+  ASSERT_TRUE(tray.choose(kPreferencesRow));
   const std::optional<TestWindow> prefs = session.waitForWindowOf("new", program.pid());
   ASSERT_TRUE(prefs);
   ASSERT_TRUE(session.waitForWindowEvent("focus", prefs->conId));
@@ -169,7 +166,7 @@ TEST_F(ProgramOnSway, TheRecordedShortcutIsTheHotKeyAtOnce) {
     stored.close();
     return text.contains("hotKeyCode=40") && text.contains("hotKeyModifiers=4608");
   };
-  ASSERT_TRUE(swaytest::runEventsUntil(recorded))
+  ASSERT_TRUE(test_support::waitUntil(recorded))
       << (stored.open(QIODevice::ReadOnly) ? stored.readAll().toStdString() : "(no settings)")
       << "\nthe program says: " << errorsAfterStop();
   ASSERT_TRUE(programCaughtUp());
@@ -197,7 +194,7 @@ TEST_F(ProgramOnSway, TheHotKeyPressedWhileRecordingIsRecordedAndSwitchesNothing
   startProgram();
   open("window-a");
   open("window-b");
-  ASSERT_TRUE(tray->chooseRow(item, kPreferencesRow));
+  ASSERT_TRUE(tray.choose(kPreferencesRow));
   const std::optional<TestWindow> prefs = session.waitForWindowOf("new", program.pid());
   ASSERT_TRUE(prefs);
   ASSERT_TRUE(session.waitForWindowEvent("focus", prefs->conId));
@@ -213,7 +210,7 @@ TEST_F(ProgramOnSway, TheHotKeyPressedWhileRecordingIsRecordedAndSwitchesNothing
     stored.close();
     return text.contains("hotKeyCode=13") && text.contains("hotKeyModifiers=4096");
   };
-  ASSERT_TRUE(swaytest::runEventsUntil(recorded));
+  ASSERT_TRUE(test_support::waitUntil(recorded));
   ASSERT_TRUE(programCaughtUp());
   const std::optional<QJsonObject> tree = session.tree();
   ASSERT_TRUE(tree);
@@ -230,7 +227,7 @@ TEST_F(ProgramOnSway, TheProgramsAlertsAreNoActivation) {
   const TestWindow a = open("window-a");
   const TestWindow b = open("window-b");
   // This build has no update source: the check ends in an alert that says so.
-  ASSERT_TRUE(tray->chooseRow(item, QStringLiteral("Check for Updates...")));
+  ASSERT_TRUE(tray.choose("Check for Updates..."));
   const std::optional<TestWindow> alert = session.waitForWindowOf("new", program.pid());
   ASSERT_TRUE(alert);
   ASSERT_TRUE(session.waitForWindowEvent("focus", alert->conId));
@@ -242,15 +239,18 @@ TEST_F(ProgramOnSway, TheProgramsAlertsAreNoActivation) {
 
 TEST_F(ProgramOnSway, TheTrayMenuOpensThePreferencesAndQuits) {
   startProgram();
-  const std::optional<std::vector<QString>> rows = tray->menuRows(item);
+  const std::optional<std::vector<test_support::TrayHost::Row>> rows = tray.menuRows();
   ASSERT_TRUE(rows);
-  EXPECT_NE(std::find(rows->begin(), rows->end(), kPreferencesRow), rows->end());
-  EXPECT_NE(std::find(rows->begin(), rows->end(), kQuitRow), rows->end());
+  std::vector<std::string> labels;
+  for (const test_support::TrayHost::Row& row : *rows)
+    labels.push_back(row.label);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), kPreferencesRow), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), kQuitRow), labels.end());
 
-  ASSERT_TRUE(tray->chooseRow(item, kPreferencesRow));
+  ASSERT_TRUE(tray.choose(kPreferencesRow));
   const std::optional<TestWindow> prefs = session.waitForWindowOf("new", program.pid());
   ASSERT_TRUE(prefs);
-  ASSERT_TRUE(tray->chooseRow(item, kQuitRow));
+  ASSERT_TRUE(tray.choose(kQuitRow));
   EXPECT_EQ(program.waitForExit(std::chrono::seconds(20)), 0) << program.readAllErrors();
   // sway would keep the binding after the program: it has unbound it on its way out.
   EXPECT_TRUE(controlWIsUnbound());

@@ -12,69 +12,20 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "tests/support/headless_sway.h"
+#include "tests/support/ready_pipe.h"
+#include "tests/support/unprivileged_user.h"
+
 namespace swaytest {
 
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::ReadyPipe;
 
-constexpr uid_t kNobody = 65534;
 // Generous: a loaded CI machine starts sway and foot slowly, and nothing waits this long when
 // all goes well.
 constexpr auto kWait = 20s;
-
-bool runningAsRoot() {
-  return geteuid() == 0;
-}
-
-// A pipe whose write end a child keeps (under the same number) to say it is ready.
-struct ReadyPipe {
-  int readEnd = -1;
-  int writeEnd = -1;
-  ReadyPipe() {
-    int fds[2];
-    // Not close-on-exec: the write end must survive into the child.
-    if (pipe(fds) == 0) {
-      readEnd = fds[0];
-      writeEnd = fds[1];
-      fcntl(readEnd, F_SETFD, FD_CLOEXEC);
-    }
-  }
-  ~ReadyPipe() {
-    closeWriteEnd();
-    if (readEnd >= 0)
-      close(readEnd);
-  }
-  void closeWriteEnd() {
-    if (writeEnd >= 0)
-      close(writeEnd);
-    writeEnd = -1;
-  }
-  // The first line written, once every writer has written it or gone.
-  std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
-    const auto deadline = sway::Clock::now() + timeout;
-    std::string line;
-    while (true) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - sway::Clock::now());
-      pollfd p{readEnd, POLLIN, 0};
-      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
-        return std::nullopt;
-      char c;
-      const ssize_t n = read(readEnd, &c, 1);
-      if (n <= 0)
-        return std::nullopt;
-      if (c == '\n')
-        return line;
-      line += c;
-    }
-  }
-};
-
-void giveToSessionUser(const std::string& path) {
-  if (runningAsRoot() && chown(path.c_str(), kNobody, kNobody) != 0)
-    return;
-}
 
 }  // namespace
 
@@ -89,17 +40,11 @@ SwaySession::~SwaySession() {
   clients_.clear();
   footServer_.stop();
   sway_.stop();
-  bus_.stop();
+  bus_.reset();
 }
 
 std::vector<std::string> SwaySession::asSessionUser(std::vector<std::string> argv) const {
-  if (!runningAsRoot())
-    return argv;
-  // The parent-death signal would not survive the change of user otherwise.
-  std::vector<std::string> wrapped = {"setpriv",        "--reuid=65534", "--regid=65534",
-                                      "--clear-groups", "--pdeathsig",   "keep"};
-  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
-  return wrapped;
+  return test_support::asUnprivilegedUser(std::move(argv));
 }
 
 e2e::ChildOptions SwaySession::clientOptions() const {
@@ -129,83 +74,42 @@ bool SwaySession::writeFiles() {
   runtimeDir_ = folder_.file("runtime");
   home_ = folder_.file("home");
   for (const std::string& dir : {runtimeDir_, home_}) {
-    if (mkdir(dir.c_str(), 0700) != 0) {
+    if (mkdir(dir.c_str(), 0700) != 0 ||
+        !test_support::giveToUnprivilegedUser(dir, std::filesystem::perms::owner_all)) {
       error_ = "cannot make " + dir;
       return false;
     }
-    giveToSessionUser(dir);
   }
-  e2e::writeFile(folder_.file("bus.conf"), R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=)" + runtimeDir_ + R"(/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <!-- The test process, root while the session runs as nobody, talks on it too. -->
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)");
   return true;
 }
 
 bool SwaySession::startBus() {
-  e2e::ChildOptions options;
-  options.captureOutput = true;
-  if (!bus_.start(asSessionUser({"dbus-daemon", "--config-file=" + folder_.file("bus.conf"),
-                                 "--nofork", "--print-address"}),
-                  options)) {
-    error_ = "cannot start dbus-daemon";
-    return false;
-  }
-  // The address comes once the bus listens.
-  std::optional<std::string> address = bus_.readLine(kWait);
-  if (!address || address->empty()) {
+  // In the runtime folder, which only the session's user may enter: the bus runs as that user.
+  test_support::BusOptions options;
+  options.socketPath = runtimeDir_ + "/bus";
+  options.asUnprivilegedUser = true;
+  bus_ = std::make_unique<test_support::PrivateBus>(options);
+  busAddress_ = bus_->address();
+  if (busAddress_.empty()) {
     error_ = "the session bus did not start";
     return false;
   }
-  busAddress_ = *address;
   return true;
 }
 
 bool SwaySession::startSway() {
-  ReadyPipe ready;
-  // sway runs `exec` lines once its IPC and Wayland sockets are up: the line names both.
-  e2e::writeFile(folder_.file("sway.conf"),
-                 "output HEADLESS-1 resolution 1280x800\n"
-                 "xwayland disable\n"
-                 "exec sh -c 'echo \"$SWAYSOCK $WAYLAND_DISPLAY\" >&" +
-                     std::to_string(ready.writeEnd) + "'\n");
-  e2e::ChildOptions options;
-  options.environment = {{"XDG_RUNTIME_DIR", runtimeDir_},
-                         {"HOME", home_},
-                         {"XDG_CONFIG_HOME", home_ + "/.config"},
-                         {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
-                         {"WLR_BACKENDS", "headless"},
-                         {"WLR_RENDERER", "pixman"},
-                         {"WLR_LIBINPUT_NO_DEVICES", "1"}};
-  // An empty SWAYSOCK or WAYLAND_DISPLAY would break sway: the test's own must not reach it.
-  options.unsetEnvironment = {"SWAYSOCK", "I3SOCK", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"};
-  options.passFd = ready.writeEnd;
-  if (!sway_.start(asSessionUser({"sway", "-c", folder_.file("sway.conf")}), options)) {
-    error_ = "cannot start sway";
-    return false;
-  }
-  ready.closeWriteEnd();
-  const std::optional<std::string> line = ready.readLine(kWait);
-  const size_t space = line ? line->find(' ') : std::string::npos;
-  if (space == std::string::npos || space == 0 || space + 1 == line->size()) {
-    error_ = "sway did not come up (run with PENDULUM_E2E_VERBOSE=1 to see its output)";
-    return false;
-  }
-  socketPath_ = line->substr(0, space);
-  waylandDisplay_ = line->substr(space + 1);
-  return true;
+  test_support::HeadlessSwaySetup setup;
+  setup.runtimeFolder = runtimeDir_;
+  setup.configFile = folder_.file("sway.conf");
+  setup.environment = {{"HOME", home_},
+                       {"XDG_CONFIG_HOME", home_ + "/.config"},
+                       {"DBUS_SESSION_BUS_ADDRESS", busAddress_}};
+  setup.patience = kWait;
+  const test_support::SwayStart started = test_support::startHeadlessSway(sway_, setup);
+  error_ = started.failure;
+  socketPath_ = started.ipcSocket;
+  waylandDisplay_ = started.waylandDisplay;
+  return error_.empty();
 }
 
 bool SwaySession::connect() {
@@ -344,14 +248,15 @@ std::optional<TestWindow> SwaySession::openServerWindow(const std::string& appId
     ReadyPipe ready;
     footServerSocket_ = runtimeDir_ + "/foot-server.sock";
     e2e::ChildOptions options = clientOptions();
-    options.passFd = ready.writeEnd;
+    options.passFd = ready.writeEnd();
     // The server prints its process number once its socket listens.
     if (!footServer_.start(asSessionUser({"foot", "--server=" + footServerSocket_,
-                                          "--print-pid=" + std::to_string(ready.writeEnd)}),
+                                          "--print-pid=" + std::to_string(ready.writeEnd())}),
                            options))
       return std::nullopt;
     ready.closeWriteEnd();
-    if (!ready.readLine(kWait))
+    std::string printed;
+    if (ready.readLine(kWait, printed) != ReadyPipe::Outcome::Line)
       return std::nullopt;
     footServerPid_ = footServer_.pid();
   }

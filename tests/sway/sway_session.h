@@ -20,6 +20,7 @@
 #include "platform/sway/sway_ipc.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/private_bus.h"
 
 namespace swaytest {
 
@@ -103,7 +104,7 @@ class SwaySession {
   std::string socketPath_;
   std::string waylandDisplay_;
   std::string busAddress_;
-  e2e::ChildProcess bus_;
+  std::unique_ptr<test_support::PrivateBus> bus_;
   e2e::ChildProcess sway_;
   std::unique_ptr<sway::RequestChannel> commands_;
   sway::IpcSocket events_;

@@ -10,7 +10,7 @@
 #include "platform/keycodes/key_table.h"
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
-#include "tests/sway/event_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/sway/sway_session.h"
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using platform::ListedWindow;
 using platform::WindowNumber;
-using swaytest::runEventsUntil;
 using swaytest::TestWindow;
+using test_support::waitUntil;
 
 constexpr platform::Modifiers kAllModifiers =
     platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift;
@@ -51,7 +51,7 @@ struct Activations {
     });
   }
   bool waitForCount(size_t count) {
-    return runEventsUntil([&] { return reports.size() >= count; });
+    return waitUntil([&] { return reports.size() >= count; });
   }
 };
 
@@ -97,7 +97,7 @@ TEST_F(SwayDesktop, OrdersWindowsAcrossWorkspacesByWhenTheyLastHadTheFocus) {
   const TestWindow second = openOfServer("S2");
   ASSERT_TRUE(session.focus(a.conId));
   // The window system has seen every focus change once it reports the last.
-  ASSERT_TRUE(runEventsUntil(
+  ASSERT_TRUE(waitUntil(
       [&] { return !activations.reports.empty() && activations.reports.back().first == a.pid; }));
   // The tree alone would put S1 before S2: it is on the workspace that has the focus.
   EXPECT_EQ(windows.processWindows(first.pid),
@@ -158,7 +158,7 @@ TEST_F(SwayDesktop, APressCallsTheHotKeyOnceHoweverLongItIsHeld) {
   // W is held past sway's repeat delay (600 ms) before E follows; E's press arrives after
   // everything W's brought.
   ASSERT_TRUE(session.type({"-M", "ctrl", "-P", "w", "-s", "1000", "-p", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
 }
 
@@ -184,7 +184,7 @@ TEST_F(SwayDesktop, TheIsoKeyAndNumLockFireTheirHotKeys) {
   ASSERT_TRUE(numLock.registerOn(windows, vk::KeypadClear).accepted());
   ASSERT_TRUE(probe.registerOn(windows, vk::E).accepted());
   ASSERT_TRUE(session.type({"-M", "ctrl", "-k", "less", "-k", "Num_Lock", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(iso.presses, 1);
   EXPECT_EQ(numLock.presses, 1);
 }
@@ -230,7 +230,7 @@ TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
   windows.unregisterHotKey(w.id);
   windows.unregisterHotKey(w.id);  // twice: ignored
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 0);
   EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
 }
@@ -258,7 +258,7 @@ TEST_F(SwayDesktop, OtherNopBindingsAndAnotherCopyDoNotReachTheCallbacks) {
                             "bindsym Ctrl+t nop 1"),
             "");
   ASSERT_TRUE(session.type({"-M", "ctrl", "q", "t", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return w.presses == 1 && e.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return w.presses == 1 && e.presses == 1; }));
   // Either copy has seen every binding event up to the one meant for it, and the later events
   // of the other copy come with no press.
   EXPECT_EQ(w.presses, 1);
@@ -280,7 +280,7 @@ TEST_F(SwayDesktop, HotKeysAreBoundAgainWhenSwayReloadsItsConfiguration) {
   // The window system handled the reload before this later event.
   ASSERT_TRUE(activations.waitForCount(1));
   ASSERT_TRUE(session.type({"-M", "ctrl", "w", "e", "-m", "ctrl"}));
-  ASSERT_TRUE(runEventsUntil([&] { return probe.presses == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
   EXPECT_EQ(w.presses, 1);
 }
 
@@ -314,14 +314,20 @@ TEST_F(SwayDesktop, AVanishedSwayGivesHandledFailuresAndOneLineOnStderr) {
 
 TEST_F(SwayDesktop, AFrozenSwayCostsOneDeadlineACallAndIsUsedAgainOnceItAnswers) {
   const TestWindow a = open("A");
-  sway::WindowSystem windows(session.socketPath(), 300ms);
+  // Long enough for a sway that runs to answer on a loaded machine: the deadline is all the
+  // window system gives it.
+  constexpr auto kDeadline = 1s;
+  sway::WindowSystem windows(session.socketPath(), kDeadline);
   session.freezeSway();
   testing::internal::CaptureStderr();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(windows.windowList().empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2 * kDeadline);
   testing::internal::GetCapturedStderr();
   session.thawSway();
+  // Once sway answers again (the session's own request, with its own patience), the window
+  // system's next call reaches it.
+  ASSERT_TRUE(session.tree());
   EXPECT_EQ(windows.windowList(), (std::vector<ListedWindow>{{a.pid, a.conId, 0, true}}));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/ui/tray_desktop.h"
 
 namespace {
@@ -27,12 +29,19 @@ class AlertsOnTheDesktop : public ::testing::Test {
     ASSERT_TRUE(tray.startProgram()) << tray.program().readAllErrors();
   }
 
-  // The program's alert once one is shown; every alert is titled after the program.
+  // The program's alert once one is shown: every alert is titled after the program, and has the
+  // alerts' window role. An update check that takes longer than a moment (its helper starting on
+  // a loaded or cold machine) shows its progress, "Checking for updates...", in a window of the
+  // same title first; that one is no alert, and its Return would cancel the check.
   std::optional<xcb_window_t> shownAlert() {
-    const std::vector<xcb_window_t> shown = tray.probe().windowsTitled("Pendulumware");
-    if (shown.size() != 1)
+    std::vector<xcb_window_t> alerts;
+    for (xcb_window_t window : tray.probe().windowsTitled("Pendulumware")) {
+      if (tray.isAlert(window))
+        alerts.push_back(window);
+    }
+    if (alerts.size() != 1)
       return std::nullopt;
-    return shown[0];
+    return alerts[0];
   }
 
   // Waits for the alert, gives it the keyboard as the user would and closes it with Return.
@@ -89,6 +98,27 @@ TEST_F(AlertsOnTheDesktop, ThePreferencesWindowStaysAWindowToGoBackToAcrossAnAle
   EXPECT_TRUE(pressLandsOn(a.window));
   EXPECT_TRUE(pressLandsOn(*preferences));
   EXPECT_TRUE(pressLandsOn(a.window));
+}
+
+// An alert waits for nobody: the preferences window opened while one is up takes its keys
+// (Tab, Space, Escape), and the alert is still there to answer afterwards.
+TEST_F(AlertsOnTheDesktop, ThePreferencesOpenedWhileAnAlertIsUpTakeTheirKeys) {
+  ASSERT_TRUE(tray.press("ctrl+w"));
+  ASSERT_TRUE(waitUntil([&] { return shownAlert().has_value(); }, kDeadline));
+  ASSERT_TRUE(tray.choosePreferences());
+  std::optional<xcb_window_t> preferences;
+  ASSERT_TRUE(
+      waitUntil([&] { return (preferences = tray.preferencesWindow()).has_value(); }, kDeadline));
+  ASSERT_TRUE(tray.desktop().activate(*preferences));
+  ASSERT_TRUE(tray.press("Tab"));
+  ASSERT_TRUE(tray.press("space"));
+  EXPECT_TRUE(
+      waitUntil([&] { return std::filesystem::exists(tray.autostartEntryPath()); }, kDeadline))
+      << "Space on the login checkbox starts the program at login";
+  ASSERT_TRUE(tray.press("Escape"));
+  EXPECT_TRUE(waitUntil([&] { return tray.preferencesWindowCount() == 0; }, kDeadline));
+  EXPECT_TRUE(shownAlert().has_value()) << "the alert is still up";
+  EXPECT_TRUE(answerAlert());
 }
 
 }  // namespace

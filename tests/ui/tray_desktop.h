@@ -56,6 +56,8 @@ class TrayDesktop {
   bool viewable(xcb_window_t window);
   // The names of the actions the window manager allows on `window`, space-separated.
   std::string allowedActions(xcb_window_t window);
+  // Whether `window` is one of the program's alerts, by its window role (WM_WINDOW_ROLE).
+  bool isAlert(xcb_window_t window);
 
   std::string settingsText();
   std::string autostartEntryPath() const;

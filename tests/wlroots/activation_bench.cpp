@@ -14,7 +14,7 @@
 
 #include "bench/sample_stats.h"
 #include "platform/wlroots/window_system.h"
-#include "tests/wlroots/event_loop_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
 
 namespace {
@@ -27,7 +27,7 @@ platform::ProcessId openWindow(wlroots_test::HeadlessCompositor& compositor,
                                const std::string& appId) {
   const size_t before = reports.size();
   if (!compositor.openWindow(appId) ||
-      !wlroots_test::waitFor([&] { return reports.size() > before; }))
+      !test_support::waitUntil([&] { return reports.size() > before; }))
     return 0;
   return reports.back().pid;
 }
@@ -59,7 +59,7 @@ std::vector<double> measure(wlroots_test::Compositor kind, int activations) {
     const size_t before = reports.size();
     const auto start = Clock::now();
     if (!windows->activateApplication(pids[i % 2]) ||
-        !wlroots_test::waitFor([&] { return reports.size() > before; })) {
+        !test_support::waitUntil([&] { return reports.size() > before; })) {
       std::fprintf(stderr, "activation %d was not reported on %s\n", i, wlroots_test::nameOf(kind));
       return {};
     }

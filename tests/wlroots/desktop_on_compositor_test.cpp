@@ -18,8 +18,8 @@
 #include "platform/virtual_key_codes.h"
 #include "prefs/prefs_window_controller.h"
 #include "tests/support/alert_answer.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/test_support.h"
-#include "tests/wlroots/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 #include "tracking/window_tracker.h"
@@ -35,7 +35,6 @@ Desktop& desktop() {
 namespace {
 
 using wlroots_test::Compositor;
-using wlroots_test::waitFor;
 
 class WlrootsDesktopOnCompositor : public testing::TestWithParam<Compositor> {
  protected:
@@ -53,7 +52,8 @@ class WlrootsDesktopOnCompositor : public testing::TestWithParam<Compositor> {
   // Opens a window and waits until the tracker has it as the current window.
   void openTrackedWindow(const std::string& appId) {
     ASSERT_TRUE(compositor.openWindow(appId));
-    ASSERT_TRUE(waitFor([&] { return currentName() == appId; })) << appId << " not tracked";
+    ASSERT_TRUE(test_support::waitUntil([&] { return currentName() == appId; }))
+        << appId << " not tracked";
   }
 
   static std::string currentName() {
@@ -73,11 +73,11 @@ TEST_P(WlrootsDesktopOnCompositor, TheToggleGoesBackAndForthBetweenTheLatestTwoA
 
   WindowTracker::shared().toggleToPrevious();
   EXPECT_TRUE(probe.waitUntilActivated("A"));
-  ASSERT_TRUE(waitFor([] { return currentName() == "A"; }));
+  ASSERT_TRUE(test_support::waitUntil([] { return currentName() == "A"; }));
 
   WindowTracker::shared().toggleToPrevious();
   EXPECT_TRUE(probe.waitUntilActivated("B"));
-  ASSERT_TRUE(waitFor([] { return currentName() == "B"; }));
+  ASSERT_TRUE(test_support::waitUntil([] { return currentName() == "B"; }));
   const auto& previous = WindowTrackerProbe::previous(WindowTracker::shared());
   ASSERT_TRUE(previous);
   EXPECT_EQ(previous->appName, "A");
@@ -117,7 +117,7 @@ TEST_P(WlrootsDesktopOnCompositor, ThePreferencesShowTheLineForTheCompositorsCon
   unsetenv("SWAYSOCK");
   setenv("XDG_CURRENT_DESKTOP", "Hyprland", 1);
   PrefsWindowController::show();
-  EXPECT_TRUE(waitFor([] { return !labelTexts().empty(); }));
+  EXPECT_TRUE(test_support::waitUntil([] { return !labelTexts().empty(); }));
   EXPECT_THAT(labelTexts(), testing::Contains("Put this line in your compositor's configuration:\n"
                                               "bind = CTRL, w, exec, pendulumware --toggle"));
   for (QWidget* widget : QApplication::allWidgets()) {
@@ -154,7 +154,7 @@ class WlrootsDesktopAlerts : public testing::TestWithParam<Compositor> {
 
   bool openReportedWindow(const std::string& appId) {
     return compositor.openWindow(appId) &&
-           waitFor([&] { return !reported.empty() && reported.back() == appId; });
+           test_support::waitUntil([&] { return !reported.empty() && reported.back() == appId; });
   }
 
   // Held from a static, so that it stays reachable to the leak checker too.

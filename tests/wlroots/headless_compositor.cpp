@@ -10,20 +10,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/headless_sway.h"
+#include "tests/support/unprivileged_user.h"
+
 namespace wlroots_test {
-
-namespace {
-
-// nobody: sway refuses root, and phoc is not meant to run as root either.
-constexpr uid_t kCompositorUser = 65534;
-constexpr gid_t kCompositorGroup = 65534;
-
-bool giveToCompositorUser(const std::string& path, mode_t mode) {
-  return chown(path.c_str(), kCompositorUser, kCompositorGroup) == 0 &&
-         chmod(path.c_str(), mode) == 0;
-}
-
-}  // namespace
 
 const char* nameOf(Compositor compositor) {
   return compositor == Compositor::Sway ? "sway" : "phoc";
@@ -44,84 +34,74 @@ HeadlessCompositor::~HeadlessCompositor() {
 
 bool HeadlessCompositor::start(const std::vector<std::string>& configuration,
                                const std::string& programs) {
-  const std::string folder = folder_.path().string();
   runtimeFolder_ = folder_.file("runtime");
-  const std::string readyFifo = folder_.file("ready");
   std::filesystem::create_directory(runtimeFolder_);
-  if (mkfifo(readyFifo.c_str(), 0600) != 0) {
-    failure_ = "no fifo for the compositor's start";
-    return false;
-  }
-  const std::vector<std::string> command = commandLine(configuration, readyFifo);
-  if (!giveToCompositorUser(folder, 0755) || !giveToCompositorUser(runtimeFolder_, 0700) ||
-      !giveToCompositorUser(readyFifo, 0600)) {
+  if (!test_support::giveToUnprivilegedUser(folder_.path(), std::filesystem::perms(0755)) ||
+      !test_support::giveToUnprivilegedUser(runtimeFolder_, std::filesystem::perms::owner_all)) {
     failure_ = "the test's folder cannot be given to the compositor's user";
     return false;
   }
-  const int ready = open(readyFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  e2e::ChildOptions options;
   const char* path = std::getenv("PATH");
-  options.environment = {
-      {"XDG_RUNTIME_DIR", runtimeFolder_},
-      {"HOME", folder},
-      {"WLR_BACKENDS", "headless"},
-      {"WLR_RENDERER", "pixman"},
-      {"WLR_LIBINPUT_NO_DEVICES", "1"},
+  std::map<std::string, std::string> environment = {
+      {"HOME", folder_.path().string()},
       {"PATH", (programs.empty() ? "" : programs + ":") + (path ? path : "/usr/bin:/bin")},
   };
-  // Never empty: sway cannot bind its IPC socket with an empty SWAYSOCK, and crashes.
-  options.unsetEnvironment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK",
-                              "I3SOCK",          "DISPLAY",        "DBUS_SESSION_BUS_ADDRESS"};
-  const std::string user = std::to_string(kCompositorUser);
-  const std::string group = std::to_string(kCompositorGroup);
-  // --pdeathsig keep: the kernel drops the parent-death signal with the change of user, and a
-  // test that crashes must not leave its compositor behind.
-  std::vector<std::string> argv = {"setpriv",        "--reuid=" + user, "--regid=" + group,
-                                   "--clear-groups", "--pdeathsig",     "keep"};
-  argv.insert(argv.end(), command.begin(), command.end());
-  const bool launched = ready >= 0 && process_.start(argv, options);
-  const bool up = launched && waitUntilUp(ready);
+  if (compositor_ == Compositor::Phoc)
+    return startPhoc(environment);
+  test_support::HeadlessSwaySetup sway;
+  sway.runtimeFolder = runtimeFolder_;
+  sway.configFile = folder_.file("config");
+  sway.configuration = configuration;
+  sway.environment = environment;
+  // It runs no bar: it talks to no session bus.
+  sway.unsetEnvironment = {"DBUS_SESSION_BUS_ADDRESS"};
+  sway.patience = kPatience;
+  const test_support::SwayStart started = test_support::startHeadlessSway(process_, sway);
+  failure_ = started.failure;
+  swaySocket_ = started.ipcSocket;
+  const std::string& display = started.waylandDisplay;
+  display_ = display.starts_with('/') ? display : runtimeFolder_ + "/" + display;
+  return failure_.empty();
+}
+
+bool HeadlessCompositor::startPhoc(const std::map<std::string, std::string>& environment) {
+  const std::string readyFifo = folder_.file("ready");
+  if (mkfifo(readyFifo.c_str(), 0600) != 0 ||
+      !test_support::giveToUnprivilegedUser(readyFifo, std::filesystem::perms(0600))) {
+    failure_ = "no fifo for the compositor's start";
+    return false;
+  }
+  const std::string config = folder_.file("phoc.ini");
+  e2e::writeFile(config, "[core]\nxwayland=false\n[output:HEADLESS-1]\nmode=1280x800\n");
+  const int ready = open(readyFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  e2e::ChildOptions options;
+  options.environment = environment;
+  options.environment["XDG_RUNTIME_DIR"] = runtimeFolder_;
+  options.environment["WLR_BACKENDS"] = "headless";
+  options.environment["WLR_RENDERER"] = "pixman";
+  options.environment["WLR_LIBINPUT_NO_DEVICES"] = "1";
+  options.unsetEnvironment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY",
+                              "DBUS_SESSION_BUS_ADDRESS"};
+  // Its session program, run through the shell once it is up.
+  const std::vector<std::string> argv = test_support::asUnprivilegedUser(
+      {"phoc", "-C", config, "-E", std::string(PENDULUM_VIRTUAL_SEAT) + " " + readyFifo});
+  const bool up = ready >= 0 && process_.start(argv, options) && waitUntilUp(ready);
   if (ready >= 0)
     close(ready);
   return up;
 }
 
-std::vector<std::string> HeadlessCompositor::commandLine(
-    const std::vector<std::string>& configuration, const std::string& readyFifo) {
-  std::ostringstream lines;
-  if (compositor_ == Compositor::Phoc) {
-    const std::string config = folder_.file("phoc.ini");
-    lines << "[core]\nxwayland=false\n[output:HEADLESS-1]\nmode=1280x800\n";
-    e2e::writeFile(config, lines.str());
-    // Its session program, run through the shell once it is up.
-    return {"phoc", "-C", config, "-E", std::string(PENDULUM_VIRTUAL_SEAT) + " " + readyFifo};
-  }
-  const std::string config = folder_.file("config");
-  const std::string readyScript = folder_.file("ready.sh");
-  // Run by sway once it is up, with the names of its sockets in its environment.
-  e2e::writeFile(readyScript,
-                 "#!/bin/sh\necho \"$WAYLAND_DISPLAY $SWAYSOCK\" > '" + readyFifo + "'\n");
-  chmod(readyScript.c_str(), 0755);
-  lines << "output HEADLESS-1 resolution 1280x800\n"
-        << "xwayland disable\n";
-  for (const auto& line : configuration)
-    lines << line << "\n";
-  lines << "exec " << readyScript << "\n";
-  e2e::writeFile(config, lines.str());
-  return {"sway", "-c", config};
-}
-
+// phoc's session program names its socket in the fifo once the seat is there.
 bool HeadlessCompositor::waitUntilUp(int readyFifo) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   std::string said;
   while (said.find('\n') == std::string::npos) {
     if (!process_.running()) {
-      failure_ = std::string(nameOf(compositor_)) +
-                 " ended at its start (PENDULUM_E2E_VERBOSE=1 shows its messages)";
+      failure_ = "phoc ended at its start (PENDULUM_E2E_VERBOSE=1 shows its messages)";
       return false;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      failure_ = std::string(nameOf(compositor_)) + " did not come up in time";
+      failure_ = "phoc did not come up in time";
       return false;
     }
     // Wakes up now and then to see whether the compositor is still there.
@@ -135,12 +115,12 @@ bool HeadlessCompositor::waitUntilUp(int readyFifo) {
   }
   std::istringstream names(said);
   std::string display;
-  names >> display >> swaySocket_;
-  display_ = display.starts_with('/') ? display : runtimeFolder_ + "/" + display;
-  if (display.empty() || (compositor_ == Compositor::Sway && swaySocket_.empty())) {
-    failure_ = std::string(nameOf(compositor_)) + " named no sockets: " + said;
+  names >> display;
+  if (display.empty()) {
+    failure_ = "phoc named no socket: " + said;
     return false;
   }
+  display_ = display.starts_with('/') ? display : runtimeFolder_ + "/" + display;
   return true;
 }
 

@@ -68,8 +68,7 @@ class HeadlessCompositor {
 
  private:
   bool start(const std::vector<std::string>& configuration, const std::string& programs);
-  std::vector<std::string> commandLine(const std::vector<std::string>& configuration,
-                                       const std::string& readyFifo);
+  bool startPhoc(const std::map<std::string, std::string>& environment);
   bool waitUntilUp(int readyFifo);
 
   Compositor compositor_;

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "tests/control/private_bus.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/private_bus.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 
@@ -89,7 +89,7 @@ std::pair<std::optional<int>, std::string> command(std::map<std::string, std::st
 }
 
 TEST_P(WlrootsProgramOn, TheToggleCommandSwitchesBackAndForth) {
-  control_test::PrivateBus bus;
+  test_support::PrivateBus bus;
   ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
   wlroots_test::HeadlessCompositor compositor(GetParam());
   ASSERT_TRUE(compositor.started()) << compositor.failure();

@@ -15,8 +15,8 @@
 
 #include "bench/sample_stats.h"
 #include "platform/wlroots/wlroots_desktop.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/test_support.h"
-#include "tests/wlroots/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 #include "tracking/window_tracker.h"
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   WindowTracker::shared().start();
   for (const char* appId : {"A", "B"}) {
     if (!compositor.openWindow(appId) ||
-        !wlroots_test::waitFor([&] { return currentName() == appId; })) {
+        !test_support::waitUntil([&] { return currentName() == appId; })) {
       std::fprintf(stderr, "window %s was not tracked\n", appId);
       return 1;
     }
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     seen.push_back(millisecondsSince(start));
-    if (!wlroots_test::waitFor([&] { return currentName() == next; })) {
+    if (!test_support::waitUntil([&] { return currentName() == next; })) {
       std::fprintf(stderr, "switch %d was not tracked\n", i);
       return 1;
     }

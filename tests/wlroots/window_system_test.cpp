@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/wlroots/toplevel_list.h"
-#include "tests/wlroots/event_loop_wait.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/toplevel_probe.h"
 
@@ -21,7 +21,6 @@ using platform::ProcessId;
 using platform::WindowNumber;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using wlroots_test::waitFor;
 
 class WlrootsWindowSystem : public testing::TestWithParam<wlroots_test::Compositor> {
  protected:
@@ -39,7 +38,7 @@ class WlrootsWindowSystem : public testing::TestWithParam<wlroots_test::Composit
   ProcessId openFrontWindow(const std::string& appId, const std::string& title = {}) {
     const size_t before = reports.size();
     EXPECT_TRUE(compositor.openWindow(appId, title));
-    const bool reported = waitFor([&] { return reports.size() > before; });
+    const bool reported = test_support::waitUntil([&] { return reports.size() > before; });
     EXPECT_TRUE(reported) << "no activation reported for the new window of " << appId;
     if (!reported)
       return 0;
@@ -64,8 +63,9 @@ class WlrootsWindowSystem : public testing::TestWithParam<wlroots_test::Composit
   // Reports the activation of `pid` and waits for it.
   bool activateAndWait(ProcessId pid) {
     const size_t before = reports.size();
-    return windows->activateApplication(pid) &&
-           waitFor([&] { return reports.size() > before && reports.back().pid == pid; });
+    return windows->activateApplication(pid) && test_support::waitUntil([&] {
+             return reports.size() > before && reports.back().pid == pid;
+           });
   }
 
   wlroots_test::HeadlessCompositor compositor{GetParam()};
@@ -81,7 +81,7 @@ TEST_P(WlrootsWindowSystem, ListsEveryToplevelUnderItsApplicationsStandIn) {
   EXPECT_GE(b, wlroots::kFirstStandInPid);
   // A second window of A: the same stand-in.
   ASSERT_TRUE(compositor.openWindow("A", "A2"));
-  ASSERT_TRUE(waitFor([&] { return windows->processWindows(a).size() == 2; }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return windows->processWindows(a).size() == 2; }));
 
   const auto list = windows->windowList();
   ASSERT_EQ(list.size(), 3u);
@@ -117,7 +117,7 @@ TEST_P(WlrootsWindowSystem, OrdersWindowsByTheirLatestActivation) {
 TEST_P(WlrootsWindowSystem, ActivatingAnApplicationActivatesItsFrontWindow) {
   const ProcessId a = openFrontWindow("A", "A1");
   ASSERT_TRUE(compositor.openWindow("A", "A2"));
-  ASSERT_TRUE(waitFor([&] { return windows->processWindows(a).size() == 2; }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return windows->processWindows(a).size() == 2; }));
   openFrontWindow("B");
   wlroots_test::ToplevelProbe probe(compositor.display());
   ASSERT_TRUE(probe.connected()) << probe.failure();
@@ -157,13 +157,13 @@ TEST_P(WlrootsWindowSystem, AClosedWindowLeavesTheListAndItsApplicationWithIt) {
   const WindowNumber wb = onlyWindowOf(b);
 
   compositor.closeWindow("B");
-  ASSERT_TRUE(waitFor([&] { return windows->windowList().size() == 1; }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return windows->windowList().size() == 1; }));
   EXPECT_EQ(windows->windowList().front().pid, a);
   EXPECT_THAT(windows->processWindows(b), IsEmpty());
   EXPECT_FALSE(windows->raiseWindow(wb));
   EXPECT_FALSE(windows->activateApplication(b));
   // The compositor gives the focus back to A.
-  EXPECT_TRUE(waitFor([&] { return reports.back().pid == a; }));
+  EXPECT_TRUE(test_support::waitUntil([&] { return reports.back().pid == a; }));
 }
 
 TEST_P(WlrootsWindowSystem, AVanishedCompositorLeavesNothingToListOrActivate) {
@@ -172,7 +172,7 @@ TEST_P(WlrootsWindowSystem, AVanishedCompositorLeavesNothingToListOrActivate) {
   const size_t reportsBefore = reports.size();
 
   compositor.kill();
-  ASSERT_TRUE(waitFor([&] { return windows->windowList().empty(); }));
+  ASSERT_TRUE(test_support::waitUntil([&] { return windows->windowList().empty(); }));
   EXPECT_THAT(windows->processWindows(a), IsEmpty());
   EXPECT_FALSE(windows->raiseWindow(wa));
   EXPECT_FALSE(windows->activateApplication(a));

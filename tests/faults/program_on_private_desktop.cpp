@@ -1,4 +1,4 @@
-#include "tests/faults/program_on_desktop.h"
+#include "tests/faults/program_on_private_desktop.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -77,7 +77,7 @@ bool underAddressSanitizer() {
 #endif
 }
 
-void ProgramOnDesktop::SetUp() {
+void ProgramOnPrivateDesktop::SetUp() {
   ASSERT_EQ(desktop.start(), "");
   // Qt insists on a private runtime folder.
   ASSERT_EQ(chmod(home.path().c_str(), 0700), 0);
@@ -87,21 +87,21 @@ void ProgramOnDesktop::SetUp() {
   ASSERT_TRUE(watcher_->connected());
 }
 
-void ProgramOnDesktop::TearDown() {
+void ProgramOnPrivateDesktop::TearDown() {
   program.stop();
   watcher_.reset();
   desktop.stop();
 }
 
-std::string ProgramOnDesktop::settingsPath() const {
+std::string ProgramOnPrivateDesktop::settingsPath() const {
   return (home.path() / "config" / "pendulumware" / "pendulumware.ini").string();
 }
 
-std::string ProgramOnDesktop::defaultSettings() {
+std::string ProgramOnPrivateDesktop::defaultSettings() {
   return "[General]\nhotKeyCode=13\nhotKeyModifiers=4096\n";
 }
 
-bool ProgramOnDesktop::startProgram() {
+bool ProgramOnPrivateDesktop::startProgram() {
   e2e::ChildOptions options = desktop.childOptions();
   options.environment["HOME"] = home.path().string();
   options.environment["XDG_CONFIG_HOME"] = (home.path() / "config").string();
@@ -126,7 +126,7 @@ bool ProgramOnDesktop::startProgram() {
   return ready;
 }
 
-const std::string& ProgramOnDesktop::programErrors() {
+const std::string& ProgramOnPrivateDesktop::programErrors() {
   std::string written = program.readAllErrors();
   // The program says at its start that no tray and no session bus run on this desktop, which has
   // neither; the tests look at what it says besides. The lines are known by their ends.
@@ -143,7 +143,7 @@ const std::string& ProgramOnDesktop::programErrors() {
   return errors_;
 }
 
-long ProgramOnDesktop::programResidentKiB() {
+long ProgramOnPrivateDesktop::programResidentKiB() {
   std::ifstream status("/proc/" + std::to_string(program.pid()) + "/status");
   std::string key;
   while (status >> key) {
@@ -157,7 +157,7 @@ long ProgramOnDesktop::programResidentKiB() {
   return 0;
 }
 
-bool ProgramOnDesktop::activate(xcb_window_t window) {
+bool ProgramOnPrivateDesktop::activate(xcb_window_t window) {
   // A request that reaches the window manager while it is still putting the window on screen
   // can be dropped; ask again now and then.
   const auto deadline = Clock::now() + e2e::kDeadline;
@@ -173,7 +173,7 @@ bool ProgramOnDesktop::activate(xcb_window_t window) {
   return false;
 }
 
-void ProgramOnDesktop::requestActivation(xcb_window_t window) {
+void ProgramOnPrivateDesktop::requestActivation(xcb_window_t window) {
   e2e::XProbe& probe = desktop.probe();
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
@@ -188,18 +188,18 @@ void ProgramOnDesktop::requestActivation(xcb_window_t window) {
   xcb_flush(probe.connection());
 }
 
-bool ProgramOnDesktop::programCaughtUp() {
+bool ProgramOnPrivateDesktop::programCaughtUp() {
   if (!program.running() || desktop.waitUntilProgramCaughtUp())
     return true;
   ADD_FAILURE() << "the program did not answer a ping; it wrote: " << programErrors();
   return false;
 }
 
-bool ProgramOnDesktop::waitForActive(xcb_window_t window) {
+bool ProgramOnPrivateDesktop::waitForActive(xcb_window_t window) {
   return watcher_->waitFor(window, e2e::kDeadline);
 }
 
-bool ProgramOnDesktop::pressLandsOn(xcb_window_t expected) {
+bool ProgramOnPrivateDesktop::pressLandsOn(xcb_window_t expected) {
   // The server stamps key events in milliseconds, and a press stamped like the release before it
   // is the keyboard's auto-repeat to the program. No hand presses twice in one millisecond;
   // injected presses can, so they keep a little apart.
@@ -210,7 +210,7 @@ bool ProgramOnDesktop::pressLandsOn(xcb_window_t expected) {
   return waitForActive(expected);
 }
 
-bool ProgramOnDesktop::toggleWorks(xcb_window_t a, xcb_window_t b) {
+bool ProgramOnPrivateDesktop::toggleWorks(xcb_window_t a, xcb_window_t b) {
   // The window manager lists a window before it shows it; activations wait until it is shown.
   xcb_connection_t* c = desktop.probe().connection();
   const auto viewable = [c](xcb_window_t w) {

@@ -1,7 +1,8 @@
 #pragma once
-// The program itself, built as users run it, on a private desktop: a home and configuration
-// folder of its own, its standard error captured, and ways to drive it from outside as a user
-// and the window manager would.
+// The program itself, built as users run it, on a private X11 desktop (e2e::PrivateDesktop:
+// Xvfb and a window manager; the behaviour tests' ProgramOnDesktop is the program on the
+// simulated desktop): a home and configuration folder of its own, its standard error captured,
+// and ways to drive it from outside as a user and the window manager would.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -21,7 +22,7 @@ inline constexpr xcb_keycode_t kCtrl = 37;
 inline constexpr xcb_keycode_t kWKey = 25;
 inline constexpr xcb_keycode_t kEscapeKey = 9;
 
-class ProgramOnDesktop : public ::testing::Test {
+class ProgramOnPrivateDesktop : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
