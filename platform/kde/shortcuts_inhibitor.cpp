@@ -2,6 +2,7 @@
 
 #include <wayland-client.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <chrono>
@@ -80,7 +81,8 @@ bool ShortcutsInhibitor::start() {
   if (!bind())
     return false;
   if (!focusChanges_) {
-    focusChanges_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+    focusChanges_ = QObject::connect(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
+                                     &QGuiApplication::focusWindowChanged,
                                      [this](QWindow* window) { follow(window); });
   }
   follow(QGuiApplication::focusWindow());

@@ -5,6 +5,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <wayland-client.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -55,10 +56,15 @@ bool dispatchUntil(wl_display* display, wl_event_queue* queue, const bool& done,
   return true;
 }
 
+bool onQtWayland() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+         QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 }  // namespace
 
 wl_display* display() {
-  if (!qGuiApp || !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+  if (!onQtWayland())
     return nullptr;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
   return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
@@ -66,8 +72,10 @@ wl_display* display() {
 }
 
 wl_surface* surfaceOf(QWindow* window) {
-  QPlatformNativeInterface* native = qGuiApp ? QGuiApplication::platformNativeInterface() : nullptr;
-  if (!native || !window || !window->handle() || !display())
+  if (!window || !window->handle() || !display())
+    return nullptr;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (!native)
     return nullptr;
   return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
 }
