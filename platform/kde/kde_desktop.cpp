@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/kde/alert_close_watch.h"
+#include "platform/kde/early_close_delay.h"
 #include "platform/kde/program_sync.h"
 #include "platform/kde/shortcuts_inhibitor.h"
 #include "platform/kde/window_system.h"
@@ -51,6 +52,7 @@ KdeDesktop::KdeDesktop() = default;
 
 KdeDesktop::~KdeDesktop() {
   shortcutsInhibitor_.reset();
+  earlyCloseDelay_.reset();
   alertWatch_.reset();
   sync_.reset();
   windows_.reset();
@@ -61,6 +63,7 @@ WindowSystem& KdeDesktop::windows() {
     ensureApplication();
     windows_ = std::make_unique<WindowSystem>();
     alertWatch_ = std::make_unique<AlertCloseWatch>(*windows_);
+    earlyCloseDelay_ = std::make_unique<EarlyCloseDelay>();
     windows_->treatOwnWindowsAsAlertsWhile([this] { return alertWatch_->alertShownOrClosing(); });
     sync_ = std::make_unique<ProgramSync>(*windows_);
     // KGlobalAccel keeps an action's keys after the program has gone: on its way out the program

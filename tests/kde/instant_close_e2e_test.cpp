@@ -1,8 +1,8 @@
 // The program's windows closed by KWin the moment they appear, over and over: a KWin script closes
 // every window of the program's as it is added, while the test asks for the preferences window and
 // for a switch with nothing tracked (an alert) in turn, over the control channel. Qt 6.4's Wayland
-// platform has been seen to abort when a window went this fast; the program must live through
-// every cycle.
+// platform aborts now and then when a window it has just shown is hidden at once
+// (EarlyCloseDelay); the program must live through every cycle.
 
 #include <QDBusMessage>
 
@@ -48,8 +48,14 @@ TEST_F(KdeProgram, LivesThroughItsWindowsClosedTheMomentTheyAppear) {
   for (int cycle = 0; cycle < PENDULUM_KDE_INSTANT_CLOSE_CYCLES; ++cycle) {
     const char* asked = cycle % 2 == 0 ? "ShowPreferences" : "Toggle";
     const int closed = reports.count(QStringLiteral("closed"));
-    ASSERT_EQ(callServing(controlCall(asked)).type(), QDBusMessage::ReplyMessage)
-        << "cycle " << cycle << ": " << program_.readAllStandardError().toStdString();
+    const QDBusMessage answer = callServing(controlCall(asked));
+    if (answer.type() != QDBusMessage::ReplyMessage)
+      waitUntil([&] { return !running(); }, std::chrono::seconds(3));
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage)
+        << "cycle " << cycle << " (" << asked << "): " << answer.errorName().toStdString() << " "
+        << answer.errorMessage().toStdString() << "; running " << running() << ", exit "
+        << program_.exitStatus() << " " << program_.exitCode() << "\n"
+        << program_.readAllStandardError().toStdString();
     // KWin's word that the program has taken the window down, before the next request: an alert
     // asked for while the preferences window is still up would belong to it and go with it,
     // unseen.
