@@ -410,7 +410,8 @@ class KdeProgramWithoutItsEntry : public KdeProgram {
 };
 
 // Without the grant nothing can be switched to: the shortcut and the command line say what is
-// missing (the text is window_access_test's), one alert at a time.
+// missing (the alert's text is window_access_test's), one alert at a time; the command line also
+// says it on its own line and ends with status 1.
 TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing) {
   startProgram(false);
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
@@ -428,7 +429,10 @@ TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing)
       toggle.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), {QStringLiteral("--toggle")});
       ASSERT_TRUE(toggle.waitForStarted() &&
                   waitUntil([&] { return toggle.state() == QProcess::NotRunning; }));
-      EXPECT_EQ(toggle.exitCode(), 0) << asked;
+      EXPECT_EQ(toggle.exitCode(), 1) << asked;
+      EXPECT_TRUE(
+          QString::fromUtf8(toggle.readAllStandardError())
+              .contains("Pendulumware cannot switch windows: KDE Plasma shows it no other"));
     }
     EXPECT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }))
         << asked;
@@ -440,14 +444,13 @@ TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing)
   }
 }
 
-// The launch goes on while the alert is up: the tray icon is there before the alert is answered.
-TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOn) {
+TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnMeanwhile) {
   startProgram(false);
-  // The alert, the program's only window, takes the focus.
+  // The alert, the program's only window, takes the focus; it waits for nobody.
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
-  EXPECT_TRUE(waitUntil([&] { return hasTrayItem(); }));
+  EXPECT_TRUE(waitUntil([&] { return hasTrayItem(); })) << "the tray icon, alert or not";
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
 }
