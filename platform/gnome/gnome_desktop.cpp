@@ -114,10 +114,6 @@ std::string GnomeDesktop::keyCharacter(uint32_t keyCode) {
   return shell().keyCharacter(keyCode);
 }
 
-platform::ModifierNames GnomeDesktop::modifierNames() {
-  return shell().modifierNames();
-}
-
 platform::KeyCaptureScope GnomeDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
   shell();

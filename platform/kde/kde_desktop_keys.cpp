@@ -34,10 +34,6 @@ std::string KdeDesktop::keyCharacter(uint32_t keyCode) {
   return usKeyCharacter(keyCode);
 }
 
-platform::ModifierNames KdeDesktop::modifierNames() {
-  return windows().modifierNames();
-}
-
 platform::KeyCaptureScope KdeDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
   // KWin shows no client the keys sent to other applications: the program's own windows only.

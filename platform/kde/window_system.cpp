@@ -202,12 +202,4 @@ void WindowSystem::endShortcutPauseLeftBehind() {
   globalAccel_->endPause();
 }
 
-platform::ModifierNames WindowSystem::modifierNames() const {
-  return {.ctrl = "Ctrl",
-          .alt = "Alt",
-          .super = "Super",
-          .shift = "Shift",
-          .required = "Ctrl, Alt, or Super"};
-}
-
 }  // namespace kde

@@ -80,9 +80,6 @@ class WindowSystem {
   // outlives a program killed while it held it. Asked without waiting for the answer.
   void endShortcutPauseLeftBehind();
 
-  // How a PC keyboard names the modifiers.
-  platform::ModifierNames modifierNames() const;
-
  private:
   struct HotKey {
     QString action;

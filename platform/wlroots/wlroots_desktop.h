@@ -51,7 +51,6 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   platform::HotKeyBinding hotKeyBinding(platform::KeyCombination combination) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
-  platform::ModifierNames modifierNames() override;
   // Presses in the program's own windows only: the compositor shows the program no others.
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;

@@ -22,10 +22,6 @@ platform::HotKeyBinding WlrootsDesktop::hotKeyBinding(platform::KeyCombination c
   return {true, shortcutConfigurationLine(combination, here), ""};
 }
 
-platform::ModifierNames WlrootsDesktop::modifierNames() {
-  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
-}
-
 platform::KeyCaptureScope WlrootsDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
   return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
