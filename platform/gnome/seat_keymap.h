@@ -8,10 +8,10 @@
 #include <chrono>
 #include <string>
 
+#include "platform/wayland/seat_keyboard.h"
+
 struct wl_display;
-struct wl_keyboard;
 struct wl_registry;
-struct wl_seat;
 
 namespace gnome {
 
@@ -32,25 +32,17 @@ class SeatKeymap {
  private:
   bool connect();
   bool roundtrip(std::chrono::steady_clock::time_point deadline);
-  void requestKeyboard();
   void disconnect();
 
   static void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void onGlobalRemove(void* data, wl_registry* registry, uint32_t name);
-  static void onCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
-  static void onKeymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd,
-                       uint32_t size);
 
   std::string displayName_;
   bool tried_ = false;  // once the connection is lost, the Shell is gone: no second try
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  uint32_t seatName_ = 0;
-  bool capabilitiesKnown_ = false;
-  bool seatHasKeyboard_ = false;
-  wl_keyboard* keyboard_ = nullptr;
+  wayland::SeatKeyboard keyboard_;
   std::string keymap_;
 };
 

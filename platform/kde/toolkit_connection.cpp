@@ -1,6 +1,5 @@
 #include "platform/kde/toolkit_connection.h"
 
-#include <poll.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <wayland-client.h>
@@ -9,52 +8,11 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <cerrno>
+#include "platform/wayland/round_trip.h"
 
 namespace kde::toolkit {
 
 namespace {
-
-void syncDone(void* data, wl_callback* /*callback*/, uint32_t /*serial*/) {
-  *static_cast<bool*>(data) = true;
-}
-const wl_callback_listener kSyncListener = {syncDone};
-
-int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Reads and dispatches the queue until `done`, the deadline, or a failure of the connection.
-bool dispatchUntil(wl_display* display, wl_event_queue* queue, const bool& done,
-                   std::chrono::steady_clock::time_point deadline) {
-  while (!done) {
-    if (wl_display_prepare_read_queue(display, queue) != 0) {
-      if (wl_display_dispatch_queue_pending(display, queue) < 0)
-        return false;
-      continue;
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display);
-      return false;
-    }
-    pollfd socket = {wl_display_get_fd(display), POLLIN, 0};
-    const int left = millisecondsLeft(deadline);
-    const int ready = left > 0 ? ::poll(&socket, 1, left) : 0;
-    if (ready <= 0) {
-      wl_display_cancel_read(display);
-      if (ready < 0 && errno == EINTR)
-        continue;
-      return false;
-    }
-    if (wl_display_read_events(display) < 0 ||
-        wl_display_dispatch_queue_pending(display, queue) < 0) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool onQtWayland() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
@@ -91,11 +49,8 @@ bool answered(const std::function<void(wl_display* onQueue)>& requests,
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue), queue);
   if (requests)
     requests(onQueue);
-  bool done = false;
-  wl_callback* sync = wl_display_sync(onQueue);
-  wl_callback_add_listener(sync, &kSyncListener, &done);
-  const bool ok = dispatchUntil(connection, queue, done, deadline);
-  wl_callback_destroy(sync);
+  const bool ok = wayland::roundTripOnQueue(connection, onQueue, queue, deadline) ==
+                  wayland::RoundTrip::Answered;
   wl_proxy_wrapper_destroy(onQueue);
   wl_event_queue_destroy(queue);
   return ok;

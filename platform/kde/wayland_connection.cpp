@@ -1,26 +1,12 @@
 #include "platform/kde/wayland_connection.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 
 #include <cerrno>
 
+#include "platform/wayland/round_trip.h"
+
 namespace kde {
-
-namespace {
-
-void syncDone(void* data, wl_callback* /*callback*/, uint32_t /*serial*/) {
-  *static_cast<bool*>(data) = true;
-}
-const wl_callback_listener kSyncListener = {syncDone};
-
-int remainingMilliseconds(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-}  // namespace
 
 WaylandConnection::WaylandConnection() : display_(wl_display_connect(nullptr)) {
   if (!display_)
@@ -79,23 +65,13 @@ void WaylandConnection::readAndDispatch() {
 bool WaylandConnection::roundtrip(std::chrono::milliseconds timeout) {
   if (!connected())
     return false;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  bool answered = false;
-  wl_callback* sync = wl_display_sync(display_);
-  wl_callback_add_listener(sync, &kSyncListener, &answered);
+  const wayland::RoundTrip outcome =
+      wayland::roundTrip(display_, std::chrono::steady_clock::now() + timeout);
+  if (outcome == wayland::RoundTrip::Lost)
+    checkError();
+  // What the events made it ask goes now, or once the socket is writable.
   flush();
-  while (!answered && connected()) {
-    pollfd socket = {wl_display_get_fd(display_), POLLIN, 0};
-    const int ready = ::poll(&socket, 1, remainingMilliseconds(deadline));
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready <= 0)
-      break;
-    readAndDispatch();
-    flush();
-  }
-  wl_callback_destroy(sync);
-  return answered;
+  return outcome == wayland::RoundTrip::Answered && connected();
 }
 
 void WaylandConnection::checkError() {

@@ -1,9 +1,5 @@
 #include "platform/wlroots/foreign_toplevels.h"
 
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -11,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/wayland/round_trip.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 namespace wlroots {
@@ -60,26 +57,6 @@ void onState(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
 
 void onParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 
-void onSyncDone(void* data, wl_callback*, uint32_t) {
-  *static_cast<bool*>(data) = true;
-}
-
-const wl_callback_listener kSyncListener = {.done = onSyncDone};
-
-// A keymap is some tens of kilobytes; a compositor that claims more is not believed.
-constexpr uint32_t kLargestKeymap = 4 << 20;
-
-void onKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void onKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
-void onKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void onSeatName(void*, wl_seat*, const char*) {}
-
-int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60'000));
-}
-
 }  // namespace
 
 std::unique_ptr<ForeignToplevels> ForeignToplevels::connect(const std::string& display,
@@ -122,9 +99,7 @@ ForeignToplevels::~ForeignToplevels() {
     zwlr_foreign_toplevel_manager_v1_stop(manager_);
     zwlr_foreign_toplevel_manager_v1_destroy(manager_);
   }
-  dropKeyboard();
-  if (seat_)
-    wl_seat_destroy(seat_);
+  seat_.release();
   if (registry_)
     wl_registry_destroy(registry_);
   wl_display_flush(display_);
@@ -187,13 +162,13 @@ bool ForeignToplevels::flush() {
 
 bool ForeignToplevels::activate(platform::WindowNumber window) {
   const auto handle = handles_.find(window);
-  if (lost_ || !seat_ || handle == handles_.end() || !list_.contains(window))
+  if (lost_ || !seat_.seat() || handle == handles_.end() || !list_.contains(window))
     return false;
   // Activating leaves a minimised window minimised on some compositors: it is shown first.
   const std::optional<ToplevelFacts> facts = list_.facts(window);
   if (facts && facts->minimized)
     zwlr_foreign_toplevel_handle_v1_unset_minimized(handle->second->proxy);
-  zwlr_foreign_toplevel_handle_v1_activate(handle->second->proxy, seat_);
+  zwlr_foreign_toplevel_handle_v1_activate(handle->second->proxy, seat_.seat());
   flush();  // what the socket takes not now goes when it is writable
   return !lost_;
 }
@@ -201,32 +176,14 @@ bool ForeignToplevels::activate(platform::WindowNumber window) {
 bool ForeignToplevels::roundtrip(std::chrono::milliseconds timeout) {
   if (lost_)
     return false;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  bool answered = false;
-  wl_callback* sync = wl_display_sync(display_);
-  wl_callback_add_listener(sync, &kSyncListener, &answered);
-  while (!answered && !lost_) {
-    if (wl_display_prepare_read(display_) != 0) {
-      dispatchPending();
-      continue;
-    }
-    flush();
-    pollfd ready{.fd = fd(), .events = short(POLLIN | (wantsToWrite_ ? POLLOUT : 0)), .revents = 0};
-    const int polled = poll(&ready, 1, millisecondsUntil(deadline));
-    if (polled <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR))) {
-      wl_display_cancel_read(display_);
-      if ((polled < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
-        break;
-      continue;
-    }
-    if (wl_display_read_events(display_) < 0)
-      lose();
-    else
-      dispatchPending();
-  }
-  // Unanswered, the answer that may still come finds no listener.
-  wl_callback_destroy(sync);
-  return answered;
+  const wayland::RoundTrip outcome =
+      wayland::roundTrip(display_, std::chrono::steady_clock::now() + timeout);
+  if (outcome == wayland::RoundTrip::Lost)
+    lose();
+  // What the events made it ask goes now, or once the socket is writable.
+  flush();
+  // A manager the compositor finished meanwhile is lost as well.
+  return outcome == wayland::RoundTrip::Answered && !lost_;
 }
 
 bool ForeignToplevels::dispatchPending() {
@@ -253,87 +210,21 @@ void ForeignToplevels::onGlobal(void* data, wl_registry* registry, uint32_t name
         wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
                          std::min(version, kManagerVersion)));
     zwlr_foreign_toplevel_manager_v1_add_listener(self.manager_, &listener, &self);
-  } else if (!self.seat_ && std::strcmp(interface, wl_seat_interface.name) == 0) {
-    // Passed along with activation requests, and its keyboard gives the keymap: version 1.
-    static const wl_seat_listener listener = {.capabilities = onCapabilities, .name = onSeatName};
-    self.seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    self.seatName_ = name;
-    wl_seat_add_listener(self.seat_, &listener, &self);
+  } else {
+    self.seat_.bindIfSeat(registry, name, interface);
   }
 }
 
 void ForeignToplevels::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
-  auto& self = *static_cast<ForeignToplevels*>(data);
-  if (self.seat_ && name == self.seatName_) {
-    self.dropKeyboard();
-    wl_seat_destroy(self.seat_);
-    self.seat_ = nullptr;
-    self.seatCapabilities_ = 0;
-  }
+  static_cast<ForeignToplevels*>(data)->seat_.forgetIfGone(name);
 }
 
 void ForeignToplevels::feedKeyboard(KeyboardMap& keyboard) {
-  keyboardMap_ = &keyboard;
-  requestKeyboard();
-  flush();
-}
-
-void ForeignToplevels::requestKeyboard() {
-  if (keyboard_ || !keyboardMap_ || !seat_ || lost_ ||
-      !(seatCapabilities_ & WL_SEAT_CAPABILITY_KEYBOARD))
+  if (lost_)
     return;
-  static const wl_keyboard_listener listener = {
-      .keymap = onKeymap,
-      .enter = onKeyboardEnter,
-      .leave = onKeyboardLeave,
-      .key = onKey,
-      .modifiers = onModifiers,
-      .repeat_info = nullptr,  // version 4; the keyboard is bound at 1
-  };
-  keyboard_ = wl_seat_get_keyboard(seat_);
-  wl_keyboard_add_listener(keyboard_, &listener, this);
-}
-
-void ForeignToplevels::dropKeyboard() {
-  // Version 1 has no release request: the proxy goes, the compositor keeps its end until the
-  // connection closes.
-  if (keyboard_)
-    wl_keyboard_destroy(keyboard_);
-  keyboard_ = nullptr;
-}
-
-void ForeignToplevels::onCapabilities(void* data, wl_seat*, uint32_t capabilities) {
-  auto& self = *static_cast<ForeignToplevels*>(data);
-  self.seatCapabilities_ = capabilities;
-  if (capabilities & WL_SEAT_CAPABILITY_KEYBOARD)
-    self.requestKeyboard();
-  else
-    self.dropKeyboard();
-}
-
-void ForeignToplevels::onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
-                                uint32_t size) {
-  auto& self = *static_cast<ForeignToplevels*>(data);
-  // The text ends with a NUL, which xkbcommon is not given. A size beyond the file's end would
-  // fault when read: it is not mapped.
-  struct stat file {};
-  if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 1 && size <= kLargestKeymap &&
-      self.keyboardMap_ && fstat(fd, &file) == 0 && static_cast<off_t>(size) <= file.st_size) {
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped != MAP_FAILED) {
-      const char* text = static_cast<const char*>(mapped);
-      self.keyboardMap_->useKeymap(std::string_view(text, strnlen(text, size)));
-      munmap(mapped, size);
-    }
-  }
-  close(fd);
-}
-
-void ForeignToplevels::onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t,
-                                   uint32_t group) {
-  auto& self = *static_cast<ForeignToplevels*>(data);
-  if (self.keyboardMap_)
-    self.keyboardMap_->selectLayout(group);
+  seat_.read({.keymap = [&keyboard](std::string_view text) { keyboard.useKeymap(text); },
+              .layout = [&keyboard](uint32_t layout) { keyboard.selectLayout(layout); }});
+  flush();
 }
 
 void ForeignToplevels::onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,

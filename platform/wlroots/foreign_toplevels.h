@@ -12,14 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/wayland/seat_keyboard.h"
 #include "platform/windows.h"
 #include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/toplevel_list.h"
 
 struct wl_display;
-struct wl_keyboard;
 struct wl_registry;
-struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwlr_foreign_toplevel_handle_v1;
 
@@ -85,13 +84,6 @@ class ForeignToplevels {
   static void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void onGlobalRemove(void* data, wl_registry* registry, uint32_t name);
-  static void onCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
-  static void onKeymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd,
-                       uint32_t size);
-  static void onModifiers(void* data, wl_keyboard* keyboard, uint32_t serial, uint32_t depressed,
-                          uint32_t latched, uint32_t locked, uint32_t group);
-  void requestKeyboard();
-  void dropKeyboard();
   static void onToplevel(void* data, zwlr_foreign_toplevel_manager_v1* manager,
                          zwlr_foreign_toplevel_handle_v1* handle);
   static void onFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager);
@@ -102,11 +94,8 @@ class ForeignToplevels {
   ToplevelList& list_;
   wl_registry* registry_ = nullptr;
   zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  uint32_t seatName_ = 0;
-  uint32_t seatCapabilities_ = 0;
-  wl_keyboard* keyboard_ = nullptr;
-  KeyboardMap* keyboardMap_ = nullptr;
+  // Passed along with activation requests; its keyboard gives the keymap.
+  wayland::SeatKeyboard seat_;
   std::map<platform::WindowNumber, std::unique_ptr<Handle>> handles_;
   platform::WindowNumber lastWindow_ = platform::kNoWindow;
   bool lost_ = false;
