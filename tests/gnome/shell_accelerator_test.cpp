@@ -3,29 +3,18 @@
 
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/virtual_key_codes.h"
+#include "tests/support/combination_rows.h"
 
 namespace {
 
-using platform::kAlt;
-using platform::kCtrl;
-using platform::kShift;
-using platform::kSuper;
+using namespace test_support::modifiers;
 
-struct Row {
-  const char* name;
-  platform::KeyCombination combination;
-  std::optional<std::string> accelerator;
-};
-
-// The row's name in the test's name and its messages.
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
+using Row = test_support::CombinationRow<std::string>;
 
 class ShellAccelerator : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ShellAccelerator, NamesTheModifiersAndTheKeyByItsPosition) {
-  EXPECT_EQ(gnome::shellAccelerator(GetParam().combination), GetParam().accelerator);
+  EXPECT_EQ(gnome::shellAccelerator(GetParam().combination), GetParam().expected);
 }
 
 // The Shell's key codes are the kernel's plus 8: W is the kernel's 17, 0x19 for the Shell.
@@ -50,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"FunctionKeyItself", {vk::Function, kCtrl}, std::nullopt},
                       Row{"NoSuchKey", {0x7F, kCtrl}, std::nullopt},
                       Row{"FarOutOfRange", {0x10000, kCtrl}, std::nullopt}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    test_support::rowName);
 
 TEST(ShellAcceleratorModifiers, ACombinationNeedsControlAltOrSuper) {
   EXPECT_TRUE(gnome::hasCommandModifier({vk::W, kCtrl}));

@@ -7,28 +7,18 @@
 #include <optional>
 
 #include "platform/virtual_key_codes.h"
+#include "tests/support/combination_rows.h"
 
 namespace {
 
-using platform::kAlt;
-using platform::kCtrl;
-using platform::kShift;
-using platform::kSuper;
+using namespace test_support::modifiers;
 
-struct Row {
-  const char* name;
-  platform::KeyCombination combination;
-  std::optional<int> qtKey;
-};
-
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
+using Row = test_support::CombinationRow<int>;
 
 class QtKeyCombination : public testing::TestWithParam<Row> {};
 
 TEST_P(QtKeyCombination, IsWhatKWinReportsForThePress) {
-  EXPECT_EQ(kde::qtKeyCombination(GetParam().combination), GetParam().qtKey);
+  EXPECT_EQ(kde::qtKeyCombination(GetParam().combination), GetParam().expected);
 }
 
 const Row kRows[] = {
@@ -70,7 +60,6 @@ const Row kRows[] = {
     {"UnknownCode", {0x7F, kCtrl}, std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, QtKeyCombination, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, QtKeyCombination, testing::ValuesIn(kRows), test_support::rowName);
 
 }  // namespace

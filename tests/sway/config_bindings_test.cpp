@@ -12,13 +12,11 @@
 
 #include "platform/virtual_key_codes.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/combination_rows.h"
 
 namespace {
 
-using platform::kAlt;
-using platform::kCtrl;
-using platform::kShift;
-using platform::kSuper;
+using namespace test_support::modifiers;
 
 struct Row {
   const char* name;
@@ -161,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
             "default",
             {vk::W, kCtrl},
             ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::rowName);
 
 // Included files are read as sway reads them: relative to the including file, with the words of
 // a shell, and never by running a command.

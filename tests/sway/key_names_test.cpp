@@ -6,26 +6,18 @@
 #include "platform/sway/key_cap_text.h"
 #include "platform/sway/key_names.h"
 #include "platform/virtual_key_codes.h"
+#include "tests/support/combination_rows.h"
 
 namespace {
 
-using platform::kAlt;
-using platform::kCtrl;
-using platform::kShift;
-using platform::kSuper;
+using namespace test_support::modifiers;
 
-struct Row {
-  const char* name;
-  platform::KeyCombination combination;
-  std::optional<std::string> bindsym;
-  // The row's name stands for it in test names.
-  friend void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-};
+using Row = test_support::CombinationRow<std::string>;
 
 class SwayKeyNames : public ::testing::TestWithParam<Row> {};
 
 TEST_P(SwayKeyNames, WritesTheCombinationAsBindsymTakesIt) {
-  EXPECT_EQ(sway::bindsymCombination(GetParam().combination), GetParam().bindsym);
+  EXPECT_EQ(sway::bindsymCombination(GetParam().combination), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"VolumeKey", {vk::VolumeUp, kCtrl}, "Ctrl+XF86AudioRaiseVolume"},
         Row{"PrintInTheF13Place", {vk::F13, kCtrl}, "Ctrl+Print"},
         Row{"UnknownCode", {0xFFFF, kCtrl}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::rowName);
 
 // sway binds key symbols, so a key's cap shows the character of the symbol bound for it.
 TEST(SwayKeyCapText, IsTheCharacterOfTheBoundKeySymbol) {
