@@ -2,7 +2,7 @@
 
 #include <wayland-client.h>
 
-#include "platform/wayland/round_trip.h"
+#include "platform/wayland/event_dispatch.h"
 
 namespace gnome {
 

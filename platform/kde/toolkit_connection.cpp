@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "platform/wayland/round_trip.h"
+#include "platform/wayland/event_dispatch.h"
 
 namespace kde::toolkit {
 

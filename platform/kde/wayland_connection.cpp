@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/wayland/round_trip.h"
+#include "platform/wayland/event_dispatch.h"
 
 namespace kde {
 
@@ -45,21 +45,9 @@ void WaylandConnection::writable() {
 void WaylandConnection::readable() {
   if (!connected())
     return;
-  readAndDispatch();
+  if (!wayland::readAndDispatch(display_))
+    checkError();
   flush();
-}
-
-void WaylandConnection::readAndDispatch() {
-  // Events another dispatch left queued go first: libwayland reads only into an empty queue.
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0)
-      return checkError();
-  }
-  // The socket is non-blocking for libwayland: an empty one reads nothing.
-  if (wl_display_read_events(display_) < 0)
-    return checkError();
-  if (wl_display_dispatch_pending(display_) < 0)
-    return checkError();
 }
 
 bool WaylandConnection::roundtrip(std::chrono::milliseconds timeout) {

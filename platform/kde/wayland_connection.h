@@ -38,8 +38,6 @@ class WaylandConnection {
  private:
   void readable();
   void writable();
-  // Reads what the socket holds without blocking and dispatches it.
-  void readAndDispatch();
   // Marks the connection lost when libwayland reports an error on it.
   void checkError();
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/wayland/round_trip.h"
+#include "platform/wayland/event_dispatch.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 namespace wlroots {
@@ -132,17 +132,9 @@ bool ForeignToplevels::bindGlobals(std::chrono::milliseconds timeout, std::strin
 void ForeignToplevels::readEvents() {
   if (lost_)
     return;
-  // Events read earlier may wait in the queue: they go first.
-  while (wl_display_prepare_read(display_) != 0) {
-    if (!dispatchPending())
-      return;
-  }
-  if (wl_display_read_events(display_) < 0) {
+  if (!wayland::readAndDispatch(display_))
     lose();
-    return;
-  }
-  if (dispatchPending())
-    flush();  // a closed handle's destroy request
+  flush();  // a closed handle's destroy request
 }
 
 bool ForeignToplevels::flush() {
@@ -184,12 +176,6 @@ bool ForeignToplevels::roundtrip(std::chrono::milliseconds timeout) {
   flush();
   // A manager the compositor finished meanwhile is lost as well.
   return outcome == wayland::RoundTrip::Answered && !lost_;
-}
-
-bool ForeignToplevels::dispatchPending() {
-  if (wl_display_dispatch_pending(display_) < 0)
-    lose();
-  return !lost_;
 }
 
 void ForeignToplevels::lose() {

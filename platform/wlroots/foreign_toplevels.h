@@ -77,7 +77,6 @@ class ForeignToplevels {
  private:
   ForeignToplevels(wl_display* display, ToplevelList& list);
   bool bindGlobals(std::chrono::milliseconds timeout, std::string& failure);
-  bool dispatchPending();
   void lose();
 
   // Protocol callbacks, from libwayland's dispatch.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/wayland/event_dispatch.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 namespace wlroots_test {
@@ -77,13 +78,7 @@ int InstantCloser::fd() const {
 void InstantCloser::readEvents() {
   if (!display_ || lost_)
     return;
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) {
-      lost_ = true;
-      return;
-    }
-  }
-  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0)
+  if (!wayland::readAndDispatch(display_))
     lost_ = true;
   flush();
 }

@@ -1,4 +1,4 @@
-#include "platform/wayland/round_trip.h"
+#include "platform/wayland/event_dispatch.h"
 
 #include <poll.h>
 #include <wayland-client.h>
@@ -77,6 +77,14 @@ RoundTrip syncAndDispatch(wl_display* display, wl_display* syncOn, wl_event_queu
 }
 
 }  // namespace
+
+bool readAndDispatch(wl_display* display) {
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0)
+      return false;
+  }
+  return wl_display_read_events(display) >= 0 && wl_display_dispatch_pending(display) >= 0;
+}
 
 RoundTrip roundTrip(wl_display* display, std::chrono::steady_clock::time_point deadline) {
   return syncAndDispatch(display, display, nullptr, deadline);

@@ -1,9 +1,8 @@
 #pragma once
-// A round trip to the Wayland compositor with a deadline: a wl_display.sync, and the
-// connection's events read and dispatched until the compositor answers it. Written for the
-// program's own connections, which no thread but the caller's reads, and for a queue of its own
-// on the toolkit's connection, which the toolkit's thread reads as well: the reading goes through
-// libwayland's prepare/read protocol either way.
+// Reading and dispatching a Wayland connection's events: what its socket holds now, or until the
+// compositor answers a round trip. Written for the program's own connections, which no thread but
+// the caller's reads, and for a queue of its own on the toolkit's connection, which the toolkit's
+// thread reads as well: the reading goes through libwayland's prepare/read protocol either way.
 
 #include <chrono>
 
@@ -12,6 +11,11 @@ struct wl_event_queue;
 
 namespace wayland {
 
+// Dispatches the events queued before, then reads what the socket holds without waiting for more
+// (libwayland's socket does not block) and dispatches that. False once the connection has failed.
+bool readAndDispatch(wl_display* display);
+
+// A wl_display.sync, and the events read and dispatched until the compositor answers it.
 enum class RoundTrip {
   Answered,  // the compositor has handled every request sent before
   NoAnswer,  // none before the deadline (or poll failed): the connection may still be fine
