@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 
 #include "platform/kde/alert_close_watch.h"
-#include "platform/kde/early_close_delay.h"
 #include "platform/kde/program_sync.h"
 #include "platform/kde/shortcuts_inhibitor.h"
 #include "platform/kde/window_system.h"
@@ -30,7 +29,6 @@ KdeDesktop::KdeDesktop() = default;
 
 KdeDesktop::~KdeDesktop() {
   shortcutsInhibitor_.reset();
-  earlyCloseDelay_.reset();
   alertWatch_.reset();
   sync_.reset();
   windows_.reset();
@@ -41,7 +39,6 @@ WindowSystem& KdeDesktop::windows() {
     ensureApplication();
     windows_ = std::make_unique<WindowSystem>();
     alertWatch_ = std::make_unique<AlertCloseWatch>(*windows_);
-    earlyCloseDelay_ = std::make_unique<EarlyCloseDelay>();
     windows_->treatOwnWindowsAsAlertsWhile([this] { return alertWatch_->alertShownOrClosing(); });
     sync_ = std::make_unique<ProgramSync>(*windows_);
     // KGlobalAccel keeps an action's keys after the program has gone: on its way out the program

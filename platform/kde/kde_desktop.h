@@ -18,7 +18,6 @@
 namespace kde {
 
 class AlertCloseWatch;
-class EarlyCloseDelay;
 class ProgramSync;
 class ShortcutsInhibitor;
 class WindowSystem;
@@ -66,7 +65,6 @@ class KdeDesktop : public qtkit::QtDesktop {
   bool explainingMissingAccess_ = false;
   std::unique_ptr<ProgramSync> sync_;
   std::unique_ptr<AlertCloseWatch> alertWatch_;
-  std::unique_ptr<EarlyCloseDelay> earlyCloseDelay_;
 };
 
 }  // namespace kde

@@ -1,8 +1,12 @@
 // The program's windows closed by KWin the moment they appear, over and over: a KWin script closes
 // every window of the program's as it is added, while the test asks for the preferences window and
 // for a switch with nothing tracked (an alert) in turn, over the control channel. Qt 6.4's Wayland
-// platform aborts now and then when a window it has just shown is hidden at once
-// (EarlyCloseDelay); the program must live through every cycle.
+// platform aborts now and then when a window it has just shown is hidden at once, as its first
+// frame is answered (platform/qt/ui/compositor_close_guard.h); the program must live through every
+// cycle. PENDULUM_KDE_INSTANT_CLOSE_CYCLES in the test's environment sets their number for one
+// run.
+
+#include <cstdlib>
 
 #include <QDBusMessage>
 
@@ -45,7 +49,9 @@ TEST_F(KdeProgram, LivesThroughItsWindowsClosedTheMomentTheyAppear) {
                           QStringLiteral("pendulumware-closer")),
             "");
   auto running = [&] { return program_.state() == QProcess::Running; };
-  for (int cycle = 0; cycle < PENDULUM_KDE_INSTANT_CLOSE_CYCLES; ++cycle) {
+  const char* cycles = std::getenv("PENDULUM_KDE_INSTANT_CLOSE_CYCLES");
+  const int count = cycles && *cycles ? std::atoi(cycles) : PENDULUM_KDE_INSTANT_CLOSE_CYCLES;
+  for (int cycle = 0; cycle < count; ++cycle) {
     const char* asked = cycle % 2 == 0 ? "ShowPreferences" : "Toggle";
     const int closed = reports.count(QStringLiteral("closed"));
     const QDBusMessage answer = callServing(controlCall(asked));
