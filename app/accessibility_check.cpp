@@ -1,20 +1,26 @@
-// The permission check of the launch sequence.
+// The check of the launch sequence for access to other applications' windows.
 #include "app/app_delegate.h"
 #include "platform/desktop.h"
 
-void AppDelegate::checkAccessibility() {
-  if (!platform::desktop().isTrusted(true))
-    showAccessibilityAlert();
+void AppDelegate::checkAccessibility(std::function<void()> then) {
+  if (platform::desktop().mayControlWindows()) {
+    then();
+    return;
+  }
+  showAccessibilityAlert(std::move(then));
 }
 
-void AppDelegate::showAccessibilityAlert() {
-  platform::Desktop& desktop = platform::desktop();
-  // The desktop says how the permission is granted there, in its own settings' words.
-  const platform::PermissionExplanation why = desktop.permissionExplanation();
+void AppDelegate::showAccessibilityAlert(std::function<void()> answered) {
+  // The desktop says how the access is given there, in its own settings' words.
+  const platform::WindowAccessHelp why = platform::desktop().windowAccessHelp();
   const platform::AlertContent alert{
-      why.messageText, why.informativeText, {why.openSettingsButton, why.laterButton}};
-  if (desktop.runAlert(alert) != platform::kFirstButton || why.settingsURL.empty())
-    return;
-  // If the settings cannot open, there is nothing more to do.
-  desktop.openURL(why.settingsURL);
+      why.headline, why.body, {why.openSettingsButton, why.laterButton}};
+  platform::desktop().showAlert(
+      alert, [url = why.settingsURL, answered = std::move(answered)](size_t button) {
+        // If the settings cannot open, there is nothing more to do.
+        if (button == platform::kFirstButton && !url.empty())
+          platform::desktop().openURL(url);
+        if (answered)
+          answered();
+      });
 }

@@ -2,6 +2,7 @@
 // The application delegate: brings the program up once launching has finished and holds the
 // shell's long-lived objects.
 
+#include <functional>
 #include <memory>
 
 #include "platform/interface.h"
@@ -9,12 +10,13 @@
 class AppDelegate {
  public:
   // The tray icon with the program's menu; made in the launch sequence.
-  std::unique_ptr<platform::StatusItem> statusItem;
+  std::unique_ptr<platform::TrayIcon> statusItem;
   // The update component; made in the launch sequence.
   std::unique_ptr<platform::UpdateComponent> updaterController;
 
-  // The launch sequence, in order: the accessibility check, the update component, the tray menu,
-  // activation tracking, then the stored shortcut registered as the hot key.
+  // The launch sequence, in order: the accessibility check (its alert answered, when it shows
+  // one), the update component, the tray menu, activation tracking with the stored way of
+  // switching, then the stored shortcut registered as the hot key.
   void applicationDidFinishLaunching();
 
   // Gives the desktop what the running copy does when another process asks it through the
@@ -23,9 +25,9 @@ class AppDelegate {
   // the launch sequence, so that a copy that leaves on finding another running has shown nothing.
   void serveControlRequests();
 
-  // Explains how to grant the permission to control other applications' windows and offers to
-  // open the desktop's settings for it.
-  void showAccessibilityAlert();
+  // Explains how to give the program access to other applications' windows and offers to open
+  // the desktop's settings for it; `answered` runs once the alert is answered.
+  void showAccessibilityAlert(std::function<void()> answered = nullptr);
 
   // The tray menu's actions.
   // Asks the update component for a check; it talks to the user itself.
@@ -36,9 +38,11 @@ class AppDelegate {
   void quitApp();
 
  private:
-  // Asks whether the program may control other applications' windows, letting the desktop
-  // prompt; explains in an alert when it may not. Returns once the alert is dismissed.
-  void checkAccessibility();
+  // Asks whether the program may control other applications' windows; explains in an alert when
+  // it may not. `then` runs at once, or once the alert is answered.
+  void checkAccessibility(std::function<void()> then);
+  // The launch sequence after the accessibility check.
+  void finishLaunching();
   // The tray icon and its menu.
   void setupMenuBar();
 };

@@ -6,7 +6,7 @@
 
 int main() {
   platform::Desktop& desktop = platform::desktop();
-  desktop.becomeAccessory();
+  desktop.runInBackground();
   delegate = std::make_shared<AppDelegate>();
   return desktop.run([] {
     // First: a copy that finds another running may leave here, before anything is shown.

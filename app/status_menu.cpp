@@ -5,9 +5,8 @@
 
 namespace {
 
-platform::MenuRow actionRow(std::string title, std::string keyEquivalent,
-                            std::function<void()> action) {
-  return {platform::MenuRow::Kind::Action, std::move(title), true, std::move(keyEquivalent),
+platform::MenuRow actionRow(std::string title, std::string menuKey, std::function<void()> action) {
+  return {platform::MenuRow::Kind::Action, std::move(title), true, std::move(menuKey),
           std::move(action)};
 }
 
@@ -15,9 +14,9 @@ platform::MenuRow actionRow(std::string title, std::string keyEquivalent,
 
 void AppDelegate::setupMenuBar() {
   platform::TrayMenu menu;
-  // A desktop without the symbol shows its own icon or none.
-  menu.symbolName = "arrow.left.arrow.right";
-  menu.accessibilityDescription = "Pendulumware";
+  // A desktop without this picture shows the program's icon or none.
+  menu.iconName = "arrow.left.arrow.right";
+  menu.accessibleName = "Pendulumware";
   // The delegate lives for the whole run, so the rows may call it directly.
   menu.rows = {
       {platform::MenuRow::Kind::Action, "Pendulumware v1.1", false, "", nullptr},
@@ -28,7 +27,7 @@ void AppDelegate::setupMenuBar() {
       platform::MenuRow::separator(),
       actionRow("Quit Pendulumware", "q", [this] { quitApp(); }),
   };
-  statusItem = platform::desktop().addStatusItem(std::move(menu));
+  statusItem = platform::desktop().showTrayIcon(std::move(menu));
 }
 
 void AppDelegate::checkForUpdates() {

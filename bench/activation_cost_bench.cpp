@@ -24,11 +24,10 @@ constexpr double kGoalMs = 1.0;
 // following the window manager: the benchmark times the handler on reports of its own.
 class ReportedByHand : public x11::X11Desktop {
  public:
-  void observeActivations(
-      std::function<void(const platform::ActivatedApplication&)> activated) override {
+  void observeActivations(std::function<void(const platform::Activation&)> activated) override {
     handler = std::move(activated);
   }
-  std::function<void(const platform::ActivatedApplication&)> handler;
+  std::function<void(const platform::Activation&)> handler;
 };
 
 ReportedByHand& benchDesktop() {
@@ -88,7 +87,7 @@ bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
     std::fprintf(stderr, "benchmark: the tracker follows no activations\n");
     std::exit(1);
   }
-  const platform::ActivatedApplication reports[] = {{a.pid, "XLogo"}, {b.pid, "XLogo"}};
+  const platform::Activation reports[] = {{a.pid, "XLogo"}, {b.pid, "XLogo"}};
   std::vector<double> samples;
   for (int i = 0; i < kReports; ++i) {
     const auto delivered = Clock::now();

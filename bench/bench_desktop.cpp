@@ -157,7 +157,7 @@ bool BenchDesktop::warmUpToggle(xcb_window_t a, xcb_window_t b) {
     if (!activate(a) || !desktop_.waitUntilProgramCaughtUp() || !activate(b) ||
         !desktop_.waitUntilProgramCaughtUp())
       return false;
-    desktop_.probe().pressKeycodes({kControlKey, kWKey});
+    desktop_.probe().pressKeycodes({kCtrl, kWKey});
     if (watcher_->waitFor(a, milliseconds(300)))
       return true;
   }

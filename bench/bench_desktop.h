@@ -49,7 +49,7 @@ class BenchDesktop {
 };
 
 // The X key codes of Control_L, W and Escape on the server's keymap.
-inline constexpr xcb_keycode_t kControlKey = 37;
+inline constexpr xcb_keycode_t kCtrl = 37;
 inline constexpr xcb_keycode_t kWKey = 25;
 inline constexpr xcb_keycode_t kEscapeKey = 9;
 // F12, bound to openbox's NextWindow.

@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPresses = 100;
 constexpr auto kGap = std::chrono::milliseconds(300);
 // Control+W in the program's key codes, as its settings store it.
-constexpr uint32_t kWKeyCode = 13, kControlModifier = 4096;
+constexpr uint32_t kWKeyCode = 13;
 
 struct Moments {
   Clock::time_point keySeen, handlerStarted, handlerDone;
@@ -39,12 +39,13 @@ Moments moments;
 class TimedDesktop : public x11::X11Desktop {
  public:
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed) override {
-    return X11Desktop::registerHotKey(combination, [pressed] {
+                                              platform::HotKeyCallbacks callbacks) override {
+    callbacks.pressed = [pressed = std::move(callbacks.pressed)] {
       moments.handlerStarted = Clock::now();
       pressed();
       moments.handlerDone = Clock::now();
-    });
+    };
+    return X11Desktop::registerHotKey(combination, std::move(callbacks));
   }
 };
 
@@ -115,7 +116,7 @@ void measure(int windowsOnScreen) {
   app.installNativeEventFilter(&filter);
   WindowTracker& tracker = WindowTracker::shared();
   tracker.start();
-  HotkeyManager::shared().register_(kWKeyCode, kControlModifier);
+  HotkeyManager::shared().register_(kWKeyCode, platform::kCtrl);
   if (!HotkeyManager::shared().lastRegistrationAccepted())
     giveUp("the shortcut was refused");
   const auto currentIs = [&](xcb_window_t window) {
@@ -136,7 +137,7 @@ void measure(int windowsOnScreen) {
     const auto quiet = Clock::now() + kGap;
     pumpUntil([quiet] { return Clock::now() >= quiet; });
     moments = {};
-    xcb_test_fake_input(probe.connection(), XCB_KEY_PRESS, bench::kControlKey, XCB_CURRENT_TIME,
+    xcb_test_fake_input(probe.connection(), XCB_KEY_PRESS, bench::kCtrl, XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
     probe.sync();
     const auto pressed = Clock::now();
@@ -145,7 +146,7 @@ void measure(int windowsOnScreen) {
     xcb_flush(probe.connection());
     if (!pumpUntil([] { return moments.handlerDone != Clock::time_point{}; }))
       giveUp("the press did not reach the handler");
-    for (xcb_keycode_t key : {bench::kWKey, bench::kControlKey})
+    for (xcb_keycode_t key : {bench::kWKey, bench::kCtrl})
       xcb_test_fake_input(probe.connection(), XCB_KEY_RELEASE, key, XCB_CURRENT_TIME,
                           XCB_WINDOW_NONE, 0, 0, 0);
     probe.sync();

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   sway::WindowSystem windows(session.socketPath());
   pid_t lastReported = b->pid;
   windows.observeActivations(
-      [&lastReported](const platform::ActivatedApplication& app) { lastReported = app.pid; });
+      [&lastReported](const platform::Activation& app) { lastReported = app.pid; });
 
   const std::vector<double> raised =
       timeSwitches(lastReported, targets, 200,
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
       [&](const swaytest::TestWindow& w) { return windows.activateApplication(w.pid); });
 
   int presses = 0;
-  if (!windows.registerHotKey({vk::W, platform::kControlKey}, [&presses] { ++presses; }).accepted())
+  if (!windows.registerHotKey({vk::W, platform::kCtrl}, [&presses] { ++presses; }).accepted())
     return 1;
   std::vector<double> keyToCallback, keyRun, plainRun, unused;
   if (!timeKeys(session, 50, {"-M", "ctrl", "w", "-m", "ctrl"}, &presses, keyToCallback, keyRun) ||

@@ -152,8 +152,7 @@ Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
   };
   for (int i = 0; i < presses; ++i) {
     std::this_thread::sleep_for(pace.gap);
-    ours.push_back(
-        timedPress(bench, bench::kControlKey, bench::kWKey, pace.hold, a.window, b.window));
+    ours.push_back(timedPress(bench, bench::kCtrl, bench::kWKey, pace.hold, a.window, b.window));
     bench.desktop().waitUntilProgramCaughtUp();
     nextWindow();
     if (i % 2 == 0) {

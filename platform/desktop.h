@@ -3,7 +3,8 @@
 // desktop implements it in a folder of its own under platform/ (sim/, x11/, ...); the program's
 // logic reaches a desktop only through it. Every call is made, and every callback arrives, on the
 // one event loop, one at a time: a desktop queues its input and never calls back from inside a
-// call the program is making, except where a contract says so (alerts run a nested loop).
+// call the program is making. Nothing runs a nested event loop: alerts and windows answer
+// through callbacks.
 
 #include <cstdint>
 #include <functional>
@@ -28,12 +29,12 @@ class Desktop {
   // Runs the event loop: `didFinishLaunching` once, after the loop has begun and before any
   // input is handled, then input one event at a time until terminate(). Returns the exit status.
   virtual int run(std::function<void()> didFinishLaunching) = 0;
-  // Ends the event loop, the nested loops of open alerts included; run() then returns 0. Nothing
-  // else is done on the way.
+  // Ends the event loop; run() then returns 0. Open alerts go without an answer. Nothing else is
+  // done on the way.
   virtual void terminate() = 0;
   // The program runs in the background: no taskbar entry and no menu bar of its own. Its windows
   // and its activation still work.
-  virtual void becomeAccessory() = 0;
+  virtual void runInBackground() = 0;
   // Brings the program's front window forward and makes the program the active application.
   virtual void activateProgram() = 0;
 
@@ -44,7 +45,7 @@ class Desktop {
   // the desktop cannot answer.
   virtual std::vector<ListedWindow> windowList() = 0;
   // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission (isTrusted()).
+  // none, when it is gone, or without access to windows (mayControlWindows()).
   virtual std::vector<WindowNumber> processWindows(ProcessId pid) = 0;
   // Puts the window in front of its application's other windows. False when it is gone or the
   // desktop refused.
@@ -53,23 +54,34 @@ class Desktop {
   // that window is. The activation is then reported like any other. False when no such
   // application runs or the desktop refused.
   virtual bool activateApplication(ProcessId pid) = 0;
-  // From now on `activated` is called each time the frontmost application changes: not for
-  // another window of the same application, and not for the program's own alerts (they come and
-  // go without becoming the frontmost application; its other windows count like any other). The
-  // application frontmost when this is called is not reported until it is activated again.
-  virtual void observeActivations(std::function<void(const ActivatedApplication&)> activated) = 0;
+  // Brings exactly this window to the front and gives it the keyboard: on its workspace (which
+  // becomes the one shown), un-minimised; its application becomes the active one. The activation
+  // is then reported like any other. False when the window is gone or the desktop refused.
+  virtual bool activateWindow(WindowNumber window) = 0;
+  // From now on `activated` is called each time another window becomes the active one, with
+  // that window and its application: another window of the same application too. An application
+  // made active with no window the desktop can name is reported with kNoWindow. Not for the
+  // program's own alerts (they come and go without becoming active; its other windows count like
+  // any other). The window active when this is called is not reported until it is activated
+  // again. A report costs the same however many windows are open.
+  virtual void observeActivations(std::function<void(const Activation&)> activated) = 0;
 
   // ---- The global hot key ---------------------------------------------------------------------
 
   // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
   // whichever window has the keyboard (the program's own included), calls `pressed` once, from
-  // the event loop; holding the keys calls it no more. Refused, with the reason, when another
-  // program holds the combination, the keyboard has no such key, or the combination has none of
-  // Control, Option and Command (a plain typing key is never taken). A refusal leaves nothing
-  // registered.
+  // the event loop; holding the keys calls it no more. Not held, with the problem and the reason,
+  // when another program holds the combination, the keyboard has no such key, the combination
+  // has none of Ctrl, Alt and Super (a plain typing key is never taken), or the desktop's key
+  // service is away. Where the desktop can tell when such a problem ends (the key let go by the
+  // other program, the service back), the registration waits: it has an id, and once the
+  // desktop takes the combination it calls `changed` with the registration held. A desktop
+  // that loses a held combination (its service gone) calls `changed` with it not held, and
+  // waits again. A refusal for good has no id and leaves nothing registered.
   virtual HotKeyRegistration registerHotKey(KeyCombination combination,
-                                            std::function<void()> pressed) = 0;
-  // The registration's combination no longer calls its callback. An id not registered is ignored.
+                                            HotKeyCallbacks callbacks) = 0;
+  // The registration's combination no longer calls its callbacks, and a waiting one stops
+  // waiting. An id not registered is ignored.
   virtual void unregisterHotKey(uint64_t id) = 0;
   // Who binds the hot key here, and for the combination the line that binds it in the desktop's
   // configuration when that is where it is bound. The answer for one desktop is the same for as
@@ -109,31 +121,34 @@ class Desktop {
 
   // ---- Starting at login ----------------------------------------------------------------------
 
-  virtual LoginItemStatus loginItemStatus() = 0;
-  // Registers (true) or unregisters (false) the program to start at login. Every call makes one
-  // request, whatever the status is; on failure the result says why.
-  virtual ChangeResult setLoginItemEnabled(bool startAtLogin) = 0;
+  // Whether the desktop starts the program when the user logs in.
+  virtual bool startsAtLogin() = 0;
+  // Has the desktop start the program at login (true) or no longer (false). Every call makes one
+  // request, whatever the state is; on failure the result says why.
+  virtual ChangeResult setStartsAtLogin(bool startAtLogin) = 0;
 
-  // ---- The permission to control other applications' windows ----------------------------------
+  // ---- Access to other applications' windows --------------------------------------------------
 
-  // Whether the program may raise and activate other applications' windows. With `mayPrompt`
-  // the desktop may ask the user, in its own way, as well.
-  virtual bool isTrusted(bool mayPrompt) = 0;
-  // How to grant it on this desktop, in the words of its own settings.
-  virtual PermissionExplanation permissionExplanation() = 0;
+  // Whether the program may see, raise and activate other applications' windows here.
+  virtual bool mayControlWindows() = 0;
+  // How the user gives that access on this desktop, in the words of its own settings.
+  virtual WindowAccessHelp windowAccessHelp() = 0;
 
   // ---- The interface --------------------------------------------------------------------------
 
-  // Shows the alert and runs a nested event loop until a button is pressed; input keeps being
-  // delivered meanwhile (the hot key too). Returns the pressed button's index, kFirstButton for
-  // the first; Escape or closing the alert answers the last button.
-  virtual size_t runAlert(const AlertContent& alert) = 0;
+  // Shows the alert and returns at once; input keeps being delivered while it is up (the hot key
+  // too, and the program's other windows take keys). Once a button is pressed the alert goes and
+  // `answered` is called with its index, kFirstButton for the first, from the event loop;
+  // Escape or closing the alert answers the last button. An alert still up when the program
+  // ends is never answered.
+  virtual void showAlert(const AlertContent& alert, std::function<void(size_t)> answered) = 0;
   // Opens the URL with the application that handles its scheme. False when none could be
   // started.
   virtual bool openURL(const std::string& url) = 0;
   // Shows the program's icon in the tray with this menu; choosing a row calls its action from the
-  // event loop, after the menu has closed. The menu never changes afterwards.
-  virtual std::unique_ptr<StatusItem> addStatusItem(TrayMenu menu) = 0;
+  // event loop, after the menu has closed. The menu never changes afterwards. A tray that comes
+  // later, or comes back, gets the icon too.
+  virtual std::unique_ptr<TrayIcon> showTrayIcon(TrayMenu menu) = 0;
   // Builds the preferences window, centred on the screen and not yet shown (bringToFront() shows
   // it). The user's actions go to `events` until the view is destroyed.
   virtual std::unique_ptr<PrefsWindowView> openPrefsWindow(const PrefsWindowModel& model,
@@ -144,14 +159,13 @@ class Desktop {
   // ---- Requests from other processes ----------------------------------------------------------
 
   // From now on each request that reaches the running copy through the desktop's control channel
-  // calls its callback once, from the event loop, after the process that asked has its answer;
-  // a callback may run a nested loop (an alert) meanwhile. Call once, before anything of the
-  // program is shown. On a desktop where the channel is also what keeps a second copy from
-  // running, a second copy leaves here with status 0 after one line on standard error; where
-  // another copy holds the channel but the desktop has a guard of its own, or the channel cannot
-  // be had, one line on standard error says so and the program runs on without it. A desktop
-  // with a guard of its own may open the channel once the launch has run, so that nothing shown
-  // waits for it.
+  // calls its callback once, from the event loop, after the process that asked has its answer. Call
+  // once, before anything of the program is shown. On a desktop where the channel is also what
+  // keeps a second copy from running, a second copy leaves here with status 0 after one line on
+  // standard error; where another copy holds the channel but the desktop has a guard of its own, or
+  // the channel cannot be had, one line on standard error says so and the program runs on without
+  // it. A desktop with a guard of its own may open the channel once the launch has run, so that
+  // nothing shown waits for it.
   virtual void serveControlRequests(ControlRequests requests) = 0;
 };
 

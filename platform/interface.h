@@ -14,11 +14,11 @@ namespace platform {
 
 // ---- Alerts -----------------------------------------------------------------------------------
 
-// A modal alert: a headline, a body, and buttons in order, the first being the default. With no
-// button the alert has one that closes it.
+// An alert: a headline, a body, and buttons in order, the first being the default. With no button
+// the alert has one that closes it.
 struct AlertContent {
-  std::string messageText;      // the headline
-  std::string informativeText;  // the body; may hold line feeds
+  std::string headline;
+  std::string body;  // may hold line feeds
   std::vector<std::string> buttons;
 };
 // The answer of the first button; the second is 1, and so on.
@@ -31,9 +31,10 @@ struct MenuRow {
   Kind kind = Kind::Action;
   std::string title;
   bool enabled = true;
-  // The key that chooses the row while the menu is open, with Command held ("q"); empty for
-  // none. A desktop that cannot make it work shows no hint for it.
-  std::string keyEquivalent;
+  // The key that chooses the row while the menu is open, held with the desktop's menu modifier
+  // (Ctrl on a PC keyboard): "q" for Ctrl+Q. Empty for none. A desktop that cannot make it work
+  // shows no hint for it.
+  std::string menuKey;
   // What choosing the row does; empty for a row that does nothing.
   std::function<void()> action;
 
@@ -42,17 +43,17 @@ struct MenuRow {
 
 // The program's icon in the tray and the menu it opens, top to bottom.
 struct TrayMenu {
-  // The symbol the icon shows, by the program's own name for it, and the name assistive
-  // technologies read for the icon. A desktop without that symbol shows its own icon or none.
-  std::string symbolName;
-  std::string accessibilityDescription;
+  // The picture the icon shows, by the program's own name for it, and the name screen readers
+  // read for the icon. A desktop without that picture shows the program's icon or none.
+  std::string iconName;
+  std::string accessibleName;
   std::vector<MenuRow> rows;
 };
 
 // The icon in the tray while the object lives. Destroying it removes the icon.
-class StatusItem {
+class TrayIcon {
  public:
-  virtual ~StatusItem() = default;
+  virtual ~TrayIcon() = default;
 };
 
 // ---- The preferences window -------------------------------------------------------------------
@@ -103,6 +104,7 @@ struct PrefsWindowModel {
   RecorderModel recorder;
   LabelModel explanation;
   CheckboxModel loginCheckbox;
+  CheckboxModel switchWindowsCheckbox;
   ButtonModel done;
 };
 
@@ -112,8 +114,9 @@ class PrefsWindowEvents {
  public:
   // A click in the recorder field.
   virtual void recorderClicked() = 0;
-  // A click on the checkbox; `checked` is its state after the click.
+  // A click on a checkbox; `checked` is its state after the click.
   virtual void loginCheckboxClicked(bool checked) = 0;
+  virtual void switchWindowsCheckboxClicked(bool checked) = 0;
   // "Done" was pressed, by a click or by Return.
   virtual void doneClicked() = 0;
   // The window is about to go, whichever way: close() from the program, the window's close
@@ -136,8 +139,9 @@ class PrefsWindowView {
   virtual void close() = 0;
   // The recorder's text or look changed.
   virtual void showRecorder(const RecorderModel& recorder) = 0;
-  // The checkbox shows this state.
+  // A checkbox shows this state.
   virtual void showLoginCheckbox(bool checked) = 0;
+  virtual void showSwitchWindowsCheckbox(bool checked) = 0;
 };
 
 // ---- Updates ----------------------------------------------------------------------------------

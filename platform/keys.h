@@ -1,53 +1,103 @@
 #pragma once
 // Keys, modifiers and key presses as the program and every desktop speak them.
 //
-// Key codes are the virtual key codes of platform/virtual_key_codes.h (13 is W): they are what
-// the settings store, so they are the same on every desktop; each desktop maps them to its own
-// keys with a fixed table.
+// Key codes are the key numbers of platform/virtual_key_codes.h (13 is W): they are what the
+// settings store, so they are the same on every desktop; each desktop maps them to its own keys
+// with a fixed table.
 
+#include <compare>
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
-// The modifier bits of a stored shortcut and of a hot-key registration. On a PC keyboard
-// Option is Alt and Command is Super (the Windows key).
-constexpr uint32_t kCommandKey = 0x100;
-constexpr uint32_t kShiftKey = 0x200;
-constexpr uint32_t kOptionKey = 0x800;
-constexpr uint32_t kControlKey = 0x1000;
+// The modifier keys held with a key, as a set: Ctrl, Alt, Super (the Windows or logo key) and
+// Shift. Lock keys (Caps Lock, Num Lock) are no modifiers: a desktop leaves them out.
+class Modifiers {
+ public:
+  constexpr Modifiers() = default;
+  static constexpr Modifiers ctrl() { return Modifiers(1); }
+  static constexpr Modifiers alt() { return Modifiers(2); }
+  static constexpr Modifiers super() { return Modifiers(4); }
+  static constexpr Modifiers shift() { return Modifiers(8); }
+
+  constexpr bool empty() const { return bits_ == 0; }
+  // Whether every modifier of `some` is held (false for an empty `some`).
+  constexpr bool has(Modifiers some) const {
+    return !some.empty() && (bits_ & some.bits_) == some.bits_;
+  }
+  // Whether any modifier of `some` is held.
+  constexpr bool any(Modifiers some) const { return (bits_ & some.bits_) != 0; }
+  constexpr explicit operator bool() const { return !empty(); }
+
+  constexpr Modifiers operator|(Modifiers other) const { return Modifiers(bits_ | other.bits_); }
+  constexpr Modifiers operator&(Modifiers other) const { return Modifiers(bits_ & other.bits_); }
+  constexpr Modifiers& operator|=(Modifiers other) { return *this = *this | other; }
+  friend constexpr auto operator<=>(Modifiers, Modifiers) = default;
+
+ private:
+  constexpr explicit Modifiers(uint8_t bits) : bits_(bits) {}
+  uint8_t bits_ = 0;
+};
+
+inline constexpr Modifiers kCtrl = Modifiers::ctrl();
+inline constexpr Modifiers kAlt = Modifiers::alt();
+inline constexpr Modifiers kSuper = Modifiers::super();
+inline constexpr Modifiers kShift = Modifiers::shift();
+// A global shortcut holds at least one of these: Shift alone only types capitals.
+inline constexpr Modifiers kShortcutModifiers = kCtrl | kAlt | kSuper;
 
 // A key with the modifiers that must be held with it.
 struct KeyCombination {
   uint32_t keyCode = 0;
-  uint32_t modifiers = 0;  // the bits above
+  Modifiers modifiers{};
   friend bool operator==(const KeyCombination&, const KeyCombination&) = default;
 };
 
-// The modifier state a key press carries: which keys were down when it was pressed.
-using EventFlags = uint64_t;
-constexpr EventFlags kEventFlagCapsLock = 0x10000;
-constexpr EventFlags kEventFlagShift = 0x20000;
-constexpr EventFlags kEventFlagControl = 0x40000;
-constexpr EventFlags kEventFlagOption = 0x80000;
-constexpr EventFlags kEventFlagCommand = 0x100000;
-constexpr EventFlags kEventFlagNumericPad = 0x200000;
-constexpr EventFlags kEventFlagFunction = 0x800000;
-
 // One key press, for the shortcut recorder.
 struct KeyEvent {
-  uint16_t keyCode = 0;  // virtual key code
-  EventFlags modifierFlags = 0;
+  uint16_t keyCode = 0;   // the key number
+  Modifiers modifiers{};  // what was held with it
+};
+
+// Why the program does not hold a combination it registered.
+enum class HotKeyProblem {
+  None,
+  HeldElsewhere,  // another program holds it
+  NoSuchKey,      // the keyboard has no such key
+  NeedsModifier,  // it has none of Ctrl, Alt and Super
+  Unavailable,    // the desktop's key service is not there (say, a Shell extension turned off)
 };
 
 // What became of a hot-key registration.
 struct HotKeyRegistration {
-  // Identifies the registration for unregisterHotKey(); 0 when refused.
+  // Identifies the registration for unregisterHotKey(); 0 when it was refused for good.
   uint64_t id = 0;
-  bool accepted() const { return id != 0; }
-  // Why it was refused, for the user ("another program holds it", "the keyboard has no such
-  // key", "a shortcut needs Ctrl, Alt or Super"); empty when accepted.
+  // Whether the combination is the program's now. A registration with an id that is not held
+  // waits: the desktop takes the combination once it can (see registerHotKey()).
+  bool held = false;
+  HotKeyProblem problem = HotKeyProblem::None;
+  // Why it is not held, for the user ("another program holds it", "the keyboard has no such
+  // key", "a shortcut needs Ctrl, Alt or Super"); empty when held.
   std::string refusal;
+  bool accepted() const { return held; }
+};
+
+// What a hot-key registration calls, from the event loop.
+struct HotKeyCallbacks {
+  HotKeyCallbacks() = default;
+  // A registration that only hears its presses; implicit, so the press callback alone will do.
+  template <std::invocable Pressed>
+  HotKeyCallbacks(Pressed onPress) : pressed(std::move(onPress)) {}
+
+  // One press of the combination.
+  std::function<void()> pressed;
+  // A waiting registration was taken, or a held one was lost: the registration as it stands now.
+  // Optional.
+  std::function<void(const HotKeyRegistration&)> changed;
 };
 
 // Who binds the global hot key on a desktop.
@@ -65,11 +115,11 @@ struct HotKeyBinding {
 
 // How the desktop names the four modifiers on its keyboards, for display texts such as
 // "Ctrl+Alt+W". `required` names the modifiers of which a shortcut needs one, as a phrase:
-// "Cmd, Ctrl, or Opt".
+// "Ctrl, Alt, or Super".
 struct ModifierNames {
-  std::string control;
-  std::string option;
-  std::string command;
+  std::string ctrl;
+  std::string alt;
+  std::string super;
   std::string shift;
   std::string required;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's services that answer with a status or an error: stored settings, the login item
-// and the permission to control other applications' windows.
+// The desktop's services that answer with a status or an error: stored settings, starting at
+// login, the access to other applications' windows, and the control channel.
 
 #include <functional>
 #include <string>
@@ -16,19 +16,11 @@ struct ChangeResult {
   static ChangeResult failure(std::string why) { return {false, std::move(why)}; }
 };
 
-// Whether the desktop starts the program when the user logs in.
-enum class LoginItemStatus {
-  NotRegistered,
-  Enabled,           // the only status in which the program starts at login
-  RequiresApproval,  // registered, waiting for the user to allow it
-  NotFound,          // the desktop does not know the program
-};
-
-// How this desktop grants the permission to raise other applications' windows, as the alert
-// that asks the user for it says it, and where its settings are.
-struct PermissionExplanation {
-  std::string messageText;
-  std::string informativeText;
+// How the user lets the program see and control other applications' windows on this desktop, as
+// the alert that asks for it says it, and where the desktop's settings for it are.
+struct WindowAccessHelp {
+  std::string headline;
+  std::string body;
   std::string openSettingsButton;
   std::string laterButton;
   std::string settingsURL;  // empty when the desktop has no settings page for it

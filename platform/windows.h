@@ -23,10 +23,11 @@ struct ListedWindow {
   friend bool operator==(const ListedWindow&, const ListedWindow&) = default;
 };
 
-// The application a desktop reports as newly active.
-struct ActivatedApplication {
-  ProcessId pid = 0;
-  std::optional<std::string> localizedName;  // its display name; nothing when it has none
+// A window that became the active one, with its application.
+struct Activation {
+  ProcessId pid = 0;                         // the application's process
+  std::optional<std::string> localizedName;  // the application's display name, when it has one
+  WindowNumber window = kNoWindow;           // the window, in the window list's numbering
 };
 
 }  // namespace platform

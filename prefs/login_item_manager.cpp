@@ -10,7 +10,7 @@ constexpr char kUnexplainedFailure[] = "The login item could not be changed.";
 }  // namespace
 
 bool LoginItemManager::apply(bool on) {
-  const platform::ChangeResult result = platform::desktop().setLoginItemEnabled(on);
+  const platform::ChangeResult result = platform::desktop().setStartsAtLogin(on);
   if (result.ok)
     return true;
   std::cout << "Login item error: " << (result.error.empty() ? kUnexplainedFailure : result.error)
@@ -19,5 +19,5 @@ bool LoginItemManager::apply(bool on) {
 }
 
 bool LoginItemManager::isEnabled() {
-  return platform::desktop().loginItemStatus() == platform::LoginItemStatus::Enabled;
+  return platform::desktop().startsAtLogin();
 }

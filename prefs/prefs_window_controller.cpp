@@ -4,6 +4,8 @@
 #include "prefs/login_item_manager.h"
 #include "shortcut/hotkey_manager.h"
 #include "shortcut/shortcut_settings.h"
+#include "tracking/switch_mode_setting.h"
+#include "tracking/window_tracker.h"
 
 std::unique_ptr<PrefsWindowController>& PrefsWindowController::instance =
     *new std::unique_ptr<PrefsWindowController>();
@@ -12,13 +14,16 @@ namespace {
 constexpr char kTitle[] = "Pendulumware Preferences";
 constexpr char kCaption[] = "Toggle Shortcut:";
 constexpr char kLoginTitle[] = "Start Pendulumware at login";
+constexpr char kSwitchWindowsTitle[] = "Switch between windows, not only applications";
+// The window's rows from the top, each this high; the switch row sits below the login row.
+constexpr double kRowHeight = 30;
 constexpr char kDone[] = "Done";
 
 // The desktop names the modifiers of which a shortcut needs one. Where its configuration binds
 // the hot key, the explanation is the line to put there instead, on a line of its own that is
 // never broken, for the user to copy.
 platform::LabelModel explanation() {
-  platform::LabelModel label = {{}, {24, 80, 360, 36}, 11.0, true, true, 2};
+  platform::LabelModel label = {{}, {24, 80 + kRowHeight, 360, 36}, 11.0, true, true, 2};
   const Shortcut stored = loadShortcut();
   const platform::HotKeyBinding binding =
       platform::desktop().hotKeyBinding({stored.keyCode, stored.modifiers});
@@ -36,7 +41,7 @@ platform::LabelModel explanation() {
 }
 
 // Stores the recorded shortcut and makes it the hot key at once.
-void shortcutRecorded(uint32_t keyCode, uint32_t modifiers) {
+void shortcutRecorded(uint32_t keyCode, platform::Modifiers modifiers) {
   saveShortcut(keyCode, modifiers);
   HotkeyManager::shared().register_(keyCode, modifiers);
 }
@@ -45,16 +50,25 @@ void shortcutRecorded(uint32_t keyCode, uint32_t modifiers) {
 PrefsWindowController::PrefsWindowController() {
   model.title = kTitle;
   model.contentWidth = 400;
-  model.contentHeight = 180;
+  model.contentHeight = 180 + kRowHeight;
   buildUI();
   window = platform::desktop().openPrefsWindow(model, *this);
+  // The desktop may take the shortcut, or lose it, while the window is open.
+  HotkeyManager::shared().onRegistrationChanged([this] {
+    if (shortcutField)
+      shortcutField->refresh();
+  });
+}
+
+PrefsWindowController::~PrefsWindowController() {
+  HotkeyManager::shared().onRegistrationChanged(nullptr);
 }
 
 void PrefsWindowController::buildUI() {
   model.caption.text = kCaption;
-  model.caption.frame = {24, 124, 130, 22};
+  model.caption.frame = {24, 124 + kRowHeight, 130, 22};
 
-  shortcutField = std::make_unique<ShortcutField>(platform::Frame{160, 120, 200, 30});
+  shortcutField = std::make_unique<ShortcutField>(platform::Frame{160, 120 + kRowHeight, 200, 30});
   shortcutField->shortcutChanged = shortcutRecorded;
   shortcutField->modelChanged = [this](const platform::RecorderModel& recorder) {
     model.recorder = recorder;
@@ -65,7 +79,10 @@ void PrefsWindowController::buildUI() {
 
   model.explanation = explanation();
   // On exactly when the desktop says the program starts at login, as of the window's making.
-  model.loginCheckbox = {kLoginTitle, {24, 48, 300, 22}, LoginItemManager::isEnabled()};
+  model.loginCheckbox = {
+      kLoginTitle, {24, 48 + kRowHeight, 300, 22}, LoginItemManager::isEnabled()};
+  model.switchWindowsCheckbox = {
+      kSwitchWindowsTitle, {24, 48, 360, 22}, WindowTracker::shared().switchesBetweenWindows()};
   model.done = {kDone, {300, 12, 80, 28}, true};
 }
 
@@ -77,6 +94,13 @@ void PrefsWindowController::toggleLogin(bool checked) {
   model.loginCheckbox.checked = LoginItemManager::isEnabled();
   if (window)
     window->showLoginCheckbox(model.loginCheckbox.checked);
+}
+
+void PrefsWindowController::toggleSwitchWindows(bool checked) {
+  // The tracker follows the box at once; the stored value is for the next start.
+  WindowTracker::shared().setSwitchesWindows(checked);
+  model.switchWindowsCheckbox.checked = checked;
+  saveSwitchWindows(checked);
 }
 
 void PrefsWindowController::closeWindow() {
@@ -99,6 +123,10 @@ void PrefsWindowController::recorderClicked() {
 
 void PrefsWindowController::loginCheckboxClicked(bool checked) {
   toggleLogin(checked);
+}
+
+void PrefsWindowController::switchWindowsCheckboxClicked(bool checked) {
+  toggleSwitchWindows(checked);
 }
 
 void PrefsWindowController::doneClicked() {

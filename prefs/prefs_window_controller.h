@@ -1,7 +1,7 @@
 #pragma once
-// The single preferences window: the shortcut recorder, its explanation, the login checkbox
-// and "Done". The controller owns the window's contents as a model; the desktop draws it and
-// reports the user's actions back.
+// The single preferences window: the shortcut recorder, its explanation, the login checkbox,
+// the checkbox for switching between windows, and "Done". The controller owns the window's contents
+// as a model; the desktop draws it and reports the user's actions back.
 
 #include <memory>
 
@@ -17,15 +17,19 @@ class PrefsWindowController final : private platform::PrefsWindowEvents {
   // with it the window.
   void windowWillClose() override;
 
+  ~PrefsWindowController();
+
  private:
   PrefsWindowController();
 
   void buildUI();
   void toggleLogin(bool checked);
+  void toggleSwitchWindows(bool checked);
   void closeWindow();
 
   void recorderClicked() override;
   void loginCheckboxClicked(bool checked) override;
+  void switchWindowsCheckboxClicked(bool checked) override;
   void doneClicked() override;
 
   platform::PrefsWindowModel model;

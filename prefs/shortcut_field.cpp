@@ -7,8 +7,6 @@
 #include "shortcut/shortcut_settings.h"
 
 namespace {
-constexpr uint32_t kCommandControlOption =
-    platform::kCommandKey | platform::kOptionKey | platform::kControlKey;
 constexpr char kPrompt[] = "Press shortcut...";
 // Shown after a shortcut the desktop refused to register, so the user knows the key is dead.
 constexpr char kUnavailable[] = " (unavailable)";
@@ -38,7 +36,7 @@ void ShortcutField::show(std::string text, bool recording) {
     modelChanged(model_);
 }
 
-void ShortcutField::showShortcut(uint32_t keyCode, uint32_t modifiers) {
+void ShortcutField::showShortcut(uint32_t keyCode, platform::Modifiers modifiers) {
   std::string text = Prefs::humanReadable(keyCode, modifiers);
   if (!HotkeyManager::shared().lastRegistrationAccepted() && !boundByDesktopConfiguration())
     text += kUnavailable;
@@ -48,6 +46,11 @@ void ShortcutField::showShortcut(uint32_t keyCode, uint32_t modifiers) {
 void ShortcutField::updateLabel() {
   const Shortcut stored = loadShortcut();
   showShortcut(stored.keyCode, stored.modifiers);
+}
+
+void ShortcutField::refresh() {
+  if (!isRecording)
+    updateLabel();
 }
 
 void ShortcutField::setRecordingState() {
@@ -87,8 +90,8 @@ void ShortcutField::handleKey(const platform::KeyEvent& event) {
     stopRecording();
     return;
   }
-  const uint32_t mask = modifierMask(event.modifierFlags);
-  if ((mask & kCommandControlOption) == 0) {
+  const platform::Modifiers mask = event.modifiers;
+  if (!mask.any(platform::kShortcutModifiers)) {
     show("Need " + platform::desktop().modifierNames().required, true);
     return;
   }

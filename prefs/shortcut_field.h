@@ -1,6 +1,6 @@
 #pragma once
 // The recorder for the global shortcut: shows the stored shortcut, and after a click records the
-// next key press that comes with Command, Control or Option. It owns the recorder's state and
+// next key press that comes with Ctrl, Alt or Super. It owns the recorder's state and
 // text; the desktop draws them (RecorderModel) and supplies the clicks and key presses.
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class ShortcutField {
   ShortcutField& operator=(const ShortcutField&) = delete;
 
   // Called once for each accepted recording, with the key code and modifier mask.
-  std::function<void(uint32_t keyCode, uint32_t modifiers)> shortcutChanged;
+  std::function<void(uint32_t keyCode, platform::Modifiers modifiers)> shortcutChanged;
   // Called each time the text or the look changes, with what is to be drawn now.
   std::function<void(const platform::RecorderModel&)> modelChanged;
   // True while the field waits for a shortcut.
@@ -34,12 +34,14 @@ class ShortcutField {
   void handleKey(const platform::KeyEvent& event);
   // Ends a recording (ending the key capture), or when idle shows the stored shortcut again.
   void stopRecording();
+  // Shows the stored shortcut again, as the hot key stands now; a recording goes on.
+  void refresh();
 
  private:
   void updateLabel();
   void setRecordingState();
   void startRecording();
-  void showShortcut(uint32_t keyCode, uint32_t modifiers);
+  void showShortcut(uint32_t keyCode, platform::Modifiers modifiers);
   void show(std::string text, bool recording);
 
   platform::RecorderModel model_;

@@ -20,17 +20,17 @@ std::string upperCased(const std::string& utf8) {
 
 }  // namespace
 
-std::string Prefs::humanReadable(uint32_t keyCode, uint32_t modifiers) {
+std::string Prefs::humanReadable(uint32_t keyCode, platform::Modifiers modifiers) {
   platform::Desktop& desktop = platform::desktop();
   const platform::ModifierNames names = desktop.modifierNames();
   std::string text;
-  if (modifiers & platform::kControlKey)
-    text += names.control + "+";
-  if (modifiers & platform::kOptionKey)
-    text += names.option + "+";
-  if (modifiers & platform::kCommandKey)
-    text += names.command + "+";
-  if (modifiers & platform::kShiftKey)
+  if (modifiers.has(platform::kCtrl))
+    text += names.ctrl + "+";
+  if (modifiers.has(platform::kAlt))
+    text += names.alt + "+";
+  if (modifiers.has(platform::kSuper))
+    text += names.super + "+";
+  if (modifiers.has(platform::kShift))
     text += names.shift + "+";
   if (auto name = keyName(keyCode))
     return text += *name;

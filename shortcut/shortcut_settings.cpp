@@ -3,6 +3,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/desktop.h"
 #include "shortcut/prefs_display_text.h"
@@ -23,30 +24,57 @@ std::optional<uint32_t> storedValue(const std::string& key) {
 
 // Without the line the recorder would show a shortcut that is gone after a restart, and nobody
 // would know why.
-void reportUnsavedShortcut(uint32_t keyCode, uint32_t modifiers, const std::string& reason) {
+void reportUnsavedShortcut(uint32_t keyCode, platform::Modifiers modifiers,
+                           const std::string& reason) {
   std::cerr << "Pendulumware: the shortcut " << Prefs::humanReadable(keyCode, modifiers)
             << " could not be saved (" << reason << "); it is lost when the program ends."
             << std::endl;
 }
 
+// Each modifier with its bit in the stored mask.
+constexpr std::pair<platform::Modifiers, uint32_t> kStoredBits[] = {
+    {platform::kSuper, 0x100},
+    {platform::kShift, 0x200},
+    {platform::kAlt, 0x800},
+    {platform::kCtrl, 0x1000},
+};
+
 }  // namespace
+
+uint32_t storedModifierMask(platform::Modifiers modifiers) {
+  uint32_t mask = 0;
+  for (const auto& [modifier, bit] : kStoredBits) {
+    if (modifiers.has(modifier))
+      mask |= bit;
+  }
+  return mask;
+}
+
+platform::Modifiers modifiersOfStoredMask(uint32_t mask) {
+  platform::Modifiers modifiers;
+  for (const auto& [modifier, bit] : kStoredBits) {
+    if (mask & bit)
+      modifiers |= modifier;
+  }
+  return modifiers;
+}
 
 Shortcut loadShortcut() {
   // Key code 0 is a real key (A on a US keyboard), so only a missing key code means "default".
   const uint32_t keyCode = storedValue(kHotKeyCodeKey).value_or(kDefaultKeyCode);
   // No recording ever stores a mask of 0: it means "default" as well.
-  uint32_t modifiers = storedValue(kHotKeyModifiersKey).value_or(0);
-  if (modifiers == 0)
-    modifiers = kDefaultModifiers;
-  return {keyCode, modifiers};
+  const uint32_t mask = storedValue(kHotKeyModifiersKey).value_or(0);
+  if (mask == 0)
+    return {keyCode, kDefaultModifiers};
+  return {keyCode, modifiersOfStoredMask(mask)};
 }
 
-void saveShortcut(uint32_t keyCode, uint32_t modifiers) {
+void saveShortcut(uint32_t keyCode, platform::Modifiers modifiers) {
   platform::Desktop& desktop = platform::desktop();
   const std::optional<int64_t> previousKeyCode = desktop.storedInteger(kHotKeyCodeKey);
   platform::ChangeResult saved = desktop.storeInteger(kHotKeyCodeKey, int64_t(keyCode));
   if (saved.ok) {
-    saved = desktop.storeInteger(kHotKeyModifiersKey, int64_t(modifiers));
+    saved = desktop.storeInteger(kHotKeyModifiersKey, int64_t(storedModifierMask(modifiers)));
     // Half a shortcut would start as a key nobody recorded: the old key code goes back where it
     // can (one never stored cannot be taken away again).
     if (!saved.ok && previousKeyCode)
@@ -54,17 +82,4 @@ void saveShortcut(uint32_t keyCode, uint32_t modifiers) {
   }
   if (!saved.ok)
     reportUnsavedShortcut(keyCode, modifiers, saved.error);
-}
-
-uint32_t modifierMask(platform::EventFlags fromEventFlags) {
-  uint32_t mask = 0;
-  if (fromEventFlags & platform::kEventFlagCommand)
-    mask |= platform::kCommandKey;
-  if (fromEventFlags & platform::kEventFlagOption)
-    mask |= platform::kOptionKey;
-  if (fromEventFlags & platform::kEventFlagControl)
-    mask |= platform::kControlKey;
-  if (fromEventFlags & platform::kEventFlagShift)
-    mask |= platform::kShiftKey;
-  return mask;
 }

@@ -4,17 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/virtual_key_codes.h"
+#include "shortcut/shortcut_settings.h"
 #include "tests/program_on_desktop.h"
 
 namespace {
 
-using platform::kControlKey;
-using platform::kOptionKey;
+using platform::kAlt;
+using platform::kCtrl;
 
 // The simulated compositor's syntax: the combination's numbers, so a test sees which one it got.
 std::string bindLine(platform::KeyCombination combination) {
   return "bind " + std::to_string(combination.keyCode) + "/" +
-         std::to_string(combination.modifiers) + " exec pendulumware --toggle";
+         std::to_string(storedModifierMask(combination.modifiers)) + " exec pendulumware --toggle";
 }
 
 class ConfiguredShortcut : public ProgramOnDesktop {
@@ -23,9 +24,9 @@ class ConfiguredShortcut : public ProgramOnDesktop {
     ProgramOnDesktop::SetUp();
     desktop.bindHotKeysInConfiguration(bindLine);
   }
-  void storeShortcut(uint16_t keyCode, uint32_t modifiers) {
+  void storeShortcut(uint16_t keyCode, platform::Modifiers modifiers) {
     desktop.setStoredInteger("hotKeyCode", keyCode);
-    desktop.setStoredInteger("hotKeyModifiers", modifiers);
+    desktop.setStoredInteger("hotKeyModifiers", storedModifierMask(modifiers));
   }
 };
 
@@ -34,16 +35,16 @@ TEST_F(ConfiguredShortcut, TheProgramAsksForNoHotKeyAndReportsNoRefusal) {
   start();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(desktop.hotKeyAttempts().empty());
-  EXPECT_EQ(desktop.statusItems().size(), 1u) << "the rest of the launch is as ever";
+  EXPECT_EQ(desktop.trayIcons().size(), 1u) << "the rest of the launch is as ever";
 
   // The key the configuration would bind does nothing in the program itself.
   visitBetaThenAlpha();
-  press(vk::W, kControlKey);
+  press(vk::W, kCtrl);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
 }
 
 TEST_F(ConfiguredShortcut, ThePreferencesShowTheStoredShortcutAndTheLineThatBindsIt) {
-  storeShortcut(vk::K, kControlKey | kOptionKey);
+  storeShortcut(vk::K, kCtrl | kAlt);
   start();
   openPrefs();
   ASSERT_TRUE(prefsWindow());
@@ -51,7 +52,7 @@ TEST_F(ConfiguredShortcut, ThePreferencesShowTheStoredShortcutAndTheLineThatBind
   EXPECT_FALSE(recorder().recording);
   const platform::LabelModel& explanation = prefsWindow()->model.explanation;
   EXPECT_EQ(explanation.text, "Put this line in your compositor's configuration:\n" +
-                                  bindLine({vk::K, kControlKey | kOptionKey}));
+                                  bindLine({vk::K, kCtrl | kAlt}));
   EXPECT_EQ(explanation.maximumLines, 2) << "the heading and the line";
   EXPECT_FALSE(explanation.wraps) << "the line is never broken";
   EXPECT_TRUE(explanation.selectable) << "the user copies it";
@@ -75,7 +76,7 @@ TEST_F(ConfiguredShortcut, AClickInTheFieldRecordsNothing) {
   EXPECT_EQ(recorder().text, "Ctrl+W");
   EXPECT_FALSE(desktop.keyCaptureActive());
 
-  press(vk::K, kControlKey);
+  press(vk::K, kCtrl);
   EXPECT_FALSE(desktop.storedInteger("hotKeyCode")) << "nothing was stored";
   EXPECT_TRUE(desktop.hotKeyAttempts().empty());
   ASSERT_TRUE(prefsWindow());
@@ -83,14 +84,14 @@ TEST_F(ConfiguredShortcut, AClickInTheFieldRecordsNothing) {
 }
 
 TEST_F(ConfiguredShortcut, RegistrationsAreRefusedWithTheReason) {
-  const platform::HotKeyRegistration result = desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  const platform::HotKeyRegistration result = desktop.registerHotKey({vk::W, kCtrl}, [] {});
   EXPECT_FALSE(result.accepted());
   EXPECT_EQ(result.refusal, "the desktop's configuration binds its hot keys");
   EXPECT_TRUE(desktop.registeredHotKeys().empty());
 
   desktop.bindHotKeysInConfiguration({});
-  EXPECT_FALSE(desktop.hotKeyBinding({vk::W, kControlKey}).byDesktopConfiguration);
-  EXPECT_TRUE(desktop.registerHotKey({vk::W, kControlKey}, [] {}).accepted())
+  EXPECT_FALSE(desktop.hotKeyBinding({vk::W, kCtrl}).byDesktopConfiguration);
+  EXPECT_TRUE(desktop.registerHotKey({vk::W, kCtrl}, [] {}).accepted())
       << "an empty function gives the program its hot keys back";
 }
 

@@ -22,7 +22,7 @@ TEST_F(ControlRequests, AreServedOnceFromTheStartOfTheLaunchBeforeAnythingIsShow
   EXPECT_FALSE(desktop.sendControlRequest(ControlRequest::Toggle)) << "no program runs yet";
   start();
   EXPECT_EQ(desktop.controlChannelServings(), 1);
-  EXPECT_EQ(desktop.statusItemsWhenServed(), 0u)
+  EXPECT_EQ(desktop.trayIconsWhenServed(), 0u)
       << "a copy that leaves on finding another must not have shown its tray icon";
   EXPECT_TRUE(desktop.shownAlerts().empty());
 }
@@ -45,7 +45,7 @@ TEST_F(ControlRequests, ToggleWithNothingTrackedExplainsInTheAlert) {
   start();
   send(ControlRequest::Toggle);
   ASSERT_EQ(desktop.shownAlerts().size(), 1u);
-  EXPECT_EQ(desktop.shownAlerts()[0].informativeText,
+  EXPECT_EQ(desktop.shownAlerts()[0].body,
             "No previous window tracked yet. Switch to another app first.");
   EXPECT_TRUE(desktop.raisedWindows().empty());
 }

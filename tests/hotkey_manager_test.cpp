@@ -7,10 +7,10 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 using Keys = std::vector<platform::KeyCombination>;
 
 constexpr platform::ProcessId kAlpha = 100;
@@ -32,7 +32,7 @@ class HotKeys : public ::testing::Test {
   void TearDown() override { manager->unregister(); }
 
   // Presses the combination and lets the event loop run; returns how many switches it made.
-  size_t press(uint16_t keyCode, uint32_t modifiers) {
+  size_t press(uint16_t keyCode, platform::Modifiers modifiers) {
     const size_t before = desktop.raisedWindows().size() + desktop.shownAlerts().size();
     desktop.pressKey(keyCode, modifiers);
     desktop.pump();
@@ -49,9 +49,9 @@ TEST_F(HotKeys, HandsTheCombinationToTheDesktopUnchecked) {
     bool accepted;
   };
   const Row rows[] = {
-      {{13, 0x1000}, true},
-      {{0, 0x11900}, true},  // a bit no modifier has is the desktop's business
-      {{49, 0}, false},      // a plain key is the desktop's to refuse
+      {{13, platform::kCtrl}, true},
+      {{0, platform::kAlt | platform::kSuper}, true},
+      {{49, {}}, false},  // a plain key is the desktop's to refuse
   };
   for (const Row& row : rows) {
     manager->register_(row.combination.keyCode, row.combination.modifiers);
@@ -63,55 +63,56 @@ TEST_F(HotKeys, HandsTheCombinationToTheDesktopUnchecked) {
 }
 
 TEST_F(HotKeys, APressSwitchesToThePreviousWindowAndTheNextGoesBack) {
-  manager->register_(vk::W, kControlKey);
-  EXPECT_EQ(press(vk::W, kControlKey), 1u);
+  manager->register_(vk::W, kCtrl);
+  EXPECT_EQ(press(vk::W, kCtrl), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
-  EXPECT_EQ(press(vk::W, kControlKey), 1u);
+  EXPECT_EQ(press(vk::W, kCtrl), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), kBeta);
-  EXPECT_EQ(press(vk::W, kControlKey | kShiftKey), 0u) << "other modifiers are another combination";
+  EXPECT_EQ(press(vk::W, kCtrl | kShift), 0u) << "other modifiers are another combination";
 }
 
 TEST_F(HotKeys, AfterSeveralRegistrationsOnlyTheLatestSwitchesOnce) {
-  manager->register_(vk::W, kControlKey);
-  manager->register_(vk::S, kCommandKey | kOptionKey);
-  manager->register_(vk::Digit1, kControlKey);
-  manager->register_(vk::Digit1, kControlKey);  // the same again
+  manager->register_(vk::W, kCtrl);
+  manager->register_(vk::S, kSuper | kAlt);
+  manager->register_(vk::Digit1, kCtrl);
+  manager->register_(vk::Digit1, kCtrl);  // the same again
   EXPECT_EQ(desktop.registeredHotKeys().size(), 1u);
-  EXPECT_EQ(press(vk::W, kControlKey), 0u);
-  EXPECT_EQ(press(vk::S, kCommandKey | kOptionKey), 0u);
-  EXPECT_EQ(press(vk::Digit1, kControlKey), 1u);
+  EXPECT_EQ(press(vk::W, kCtrl), 0u);
+  EXPECT_EQ(press(vk::S, kSuper | kAlt), 0u);
+  EXPECT_EQ(press(vk::Digit1, kCtrl), 1u);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
 }
 
 TEST_F(HotKeys, UnregisteringLeavesNothingThatAPressReaches) {
   for (int i = 0; i < 3; ++i)
-    manager->register_(vk::W, kControlKey);
+    manager->register_(vk::W, kCtrl);
   manager->unregister();
   EXPECT_FALSE(manager->lastRegistrationAccepted());
   EXPECT_TRUE(desktop.registeredHotKeys().empty());
-  EXPECT_EQ(press(vk::W, kControlKey), 0u);
+  EXPECT_EQ(press(vk::W, kCtrl), 0u);
   EXPECT_EQ(desktop.hotKeyEventsSent(), 0);
 }
 
 TEST_F(HotKeys, ARefusedRegistrationIsKeptAndTheOldKeyIsGone) {
-  manager->register_(vk::W, kControlKey);
-  desktop.holdCombinationElsewhere(vk::S, kCommandKey);
-  manager->register_(vk::S, kCommandKey);
+  manager->register_(vk::W, kCtrl);
+  desktop.holdCombinationElsewhere(vk::S, kSuper);
+  manager->register_(vk::S, kSuper);
   EXPECT_FALSE(manager->lastRegistrationAccepted());
   EXPECT_EQ(manager->lastRefusal(), "another program holds it");
-  EXPECT_FALSE(HotkeyManagerProbe::holdsHotKey(*manager));
+  EXPECT_EQ(manager->lastProblem(), platform::HotKeyProblem::HeldElsewhere);
+  EXPECT_TRUE(manager->waitsForCombination()) << "this desktop tells when it is free";
   EXPECT_TRUE(desktop.registeredHotKeys().empty());
-  EXPECT_EQ(press(vk::W, kControlKey), 0u);
-  EXPECT_EQ(press(vk::S, kCommandKey), 0u);
+  EXPECT_EQ(press(vk::W, kCtrl), 0u);
+  EXPECT_EQ(press(vk::S, kSuper), 0u);
 
-  manager->register_(vk::Digit2, kControlKey);
+  manager->register_(vk::Digit2, kCtrl);
   EXPECT_TRUE(manager->lastRegistrationAccepted());
   EXPECT_EQ(manager->lastRefusal(), "");
-  EXPECT_EQ(press(vk::Digit2, kControlKey), 1u);
+  EXPECT_EQ(press(vk::Digit2, kCtrl), 1u);
 }
 
 TEST_F(HotKeys, AKeyTheKeyboardLacksIsRefused) {
-  manager->register_(65536 + vk::W, kControlKey);
+  manager->register_(65536 + vk::W, kCtrl);
   EXPECT_FALSE(manager->lastRegistrationAccepted());
   EXPECT_EQ(manager->lastRefusal(), "the keyboard has no such key");
 }
@@ -124,12 +125,12 @@ TEST_F(HotKeys, NothingIsAcceptedBeforeTheFirstRegistration) {
 TEST(HotKeyPress, WithoutAPreviousWindowThePressEndsAfterTheAlert) {
   sim::Desktop desktop;
   auto manager = HotkeyManagerProbe::make();
-  manager->register_(vk::W, kControlKey);
-  desktop.pressKey(vk::W, kControlKey);
+  manager->register_(vk::W, kCtrl);
+  desktop.pressKey(vk::W, kCtrl);
   desktop.pump();
   EXPECT_EQ(desktop.hotKeyEventsSent(), 1);
   ASSERT_EQ(desktop.shownAlerts().size(), 1u);
-  EXPECT_EQ(desktop.shownAlerts()[0].messageText, "Pendulumware");
+  EXPECT_EQ(desktop.shownAlerts()[0].headline, "Pendulumware");
   manager->unregister();
 }
 

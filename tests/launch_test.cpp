@@ -25,7 +25,7 @@ class Launch : public ::testing::Test {
     betaWindow = desktop.openWindow(kBeta);
   }
   void press() {
-    desktop.pressKey(vk::W, 0x1000);
+    desktop.pressKey(vk::W, platform::kCtrl);
     desktop.pump();
   }
 
@@ -47,7 +47,7 @@ TEST_F(Launch, BringsTheProgramUpInTheBackground) {
   EXPECT_TRUE(delegate->updaterController);
   EXPECT_TRUE(delegate->statusItem);
 
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{13, 0x1000}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{13, platform::kCtrl}}));
 }
 
 TEST_F(Launch, OnePressSwitchesToThePreviousWindowAndTheNextGoesBack) {
@@ -77,7 +77,7 @@ TEST_F(Launch, ThePressOfARecordedShortcutWorksAfterARestart) {
   desktop.setStoredInteger("hotKeyCode", vk::A);
   desktop.setStoredInteger("hotKeyModifiers", 0x900);
   ASSERT_EQ(pendulumwareMain(), 0);
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::A, 0x900}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::A, platform::kAlt | platform::kSuper}}));
 }
 
 TEST_F(Launch, ActivationsBeforeLaunchAreNotTracked) {
@@ -88,7 +88,7 @@ TEST_F(Launch, ActivationsBeforeLaunchAreNotTracked) {
   desktop.pump();
   press();
   ASSERT_EQ(desktop.shownAlerts().size(), 1u) << "only one window seen since launch";
-  EXPECT_EQ(desktop.shownAlerts()[0].informativeText,
+  EXPECT_EQ(desktop.shownAlerts()[0].body,
             "No previous window tracked yet. Switch to another app first.");
   EXPECT_TRUE(desktop.raisedWindows().empty());
 }
@@ -100,12 +100,12 @@ TEST_F(Launch, APressBeforeTwoWindowsWereSeenExplains) {
   desktop.pump();
   press();
   ASSERT_EQ(desktop.shownAlerts().size(), 2u);
-  EXPECT_EQ(desktop.shownAlerts()[1].messageText, "Pendulumware");
+  EXPECT_EQ(desktop.shownAlerts()[1].headline, "Pendulumware");
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
 }
 
 TEST_F(Launch, ARefusedShortcutStillEndsTheLaunch) {
-  desktop.holdCombinationElsewhere(13, 0x1000);
+  desktop.holdCombinationElsewhere(13, platform::kCtrl);
   ASSERT_EQ(pendulumwareMain(), 0);
   EXPECT_TRUE(desktop.registeredHotKeys().empty());
   EXPECT_EQ(desktop.hotKeyAttempts().size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(Launch, ARefusedShortcutStillEndsTheLaunch) {
 }
 
 TEST_F(Launch, ARefusedShortcutIsExplainedOnStandardErrorWithTheReason) {
-  desktop.holdCombinationElsewhere(13, 0x1000);
+  desktop.holdCombinationElsewhere(13, platform::kCtrl);
   testing::internal::CaptureStderr();
   ASSERT_EQ(pendulumwareMain(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

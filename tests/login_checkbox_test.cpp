@@ -7,7 +7,6 @@
 namespace {
 
 using Request = sim::LoginItemRequest;
-using Status = platform::LoginItemStatus;
 
 class LoginCheckbox : public ProgramOnDesktop {
  protected:
@@ -21,18 +20,12 @@ class LoginCheckbox : public ProgramOnDesktop {
   }
 };
 
-TEST_F(LoginCheckbox, IsOnExactlyWhenTheLoginItemIsEnabled) {
-  const std::pair<Status, bool> cases[] = {
-      {Status::NotRegistered, false},
-      {Status::Enabled, true},
-      {Status::RequiresApproval, false},
-      {Status::NotFound, false},
-  };
+TEST_F(LoginCheckbox, IsOnExactlyWhenTheDesktopStartsTheProgramAtLogin) {
   openPrefs();
-  for (const auto& [status, checked] : cases) {
-    desktop.setLoginItemStatus(status);
+  for (const bool starts : {false, true, false}) {
+    desktop.scriptStartsAtLogin(starts);
     reopen();
-    EXPECT_EQ(checkboxChecked(), checked) << "status " << int(status);
+    EXPECT_EQ(checkboxChecked(), starts);
   }
   EXPECT_TRUE(desktop.loginItemRequests().empty()) << "reading the status requests nothing";
 }
@@ -41,14 +34,14 @@ TEST_F(LoginCheckbox, ThreeClicksMakeThreeRequests) {
   openPrefs();
   testing::internal::CaptureStdout();
   clickCheckbox();
-  EXPECT_EQ(desktop.loginItemStatus(), Status::Enabled);
+  EXPECT_TRUE(desktop.startsAtLogin());
   clickCheckbox();
   clickCheckbox();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "successes print nothing";
   EXPECT_EQ(desktop.loginItemRequests(),
             (std::vector<Request>{Request::Register, Request::Unregister, Request::Register}));
   EXPECT_TRUE(checkboxChecked());
-  EXPECT_EQ(desktop.loginItemStatus(), Status::Enabled);
+  EXPECT_TRUE(desktop.startsAtLogin());
 }
 
 TEST_F(LoginCheckbox, AFailedRequestIsPrintedAndTheBoxShowsTheRealStatus) {
@@ -62,7 +55,7 @@ TEST_F(LoginCheckbox, AFailedRequestIsPrintedAndTheBoxShowsTheRealStatus) {
 
   // Turning it off fails too while it is on: it stays on, as the desktop has it.
   clickCheckbox();
-  ASSERT_EQ(desktop.loginItemStatus(), Status::Enabled);
+  ASSERT_TRUE(desktop.startsAtLogin());
   desktop.failNextLoginItemChange("Operation not permitted");
   testing::internal::CaptureStdout();
   clickCheckbox();
@@ -79,18 +72,9 @@ TEST_F(LoginCheckbox, AFailureWithoutAReasonIsPrintedWithAGenericOne) {
             "Login item error: The login item could not be changed.\n");
 }
 
-TEST_F(LoginCheckbox, ARegistrationAwaitingApprovalShowsOffInTheNextWindow) {
-  desktop.requireLoginItemApproval(true);
-  openPrefs();
-  clickCheckbox();
-  EXPECT_TRUE(checkboxChecked()) << "the request succeeded";
-  reopen();
-  EXPECT_FALSE(checkboxChecked());
-}
-
 TEST_F(LoginCheckbox, AChangeMadeElsewhereShowsOnlyInTheNextWindow) {
   openPrefs();
-  desktop.setLoginItemStatus(Status::Enabled);
+  desktop.scriptStartsAtLogin(true);
   openPrefs();
   EXPECT_FALSE(checkboxChecked()) << "the open window is not rebuilt";
   reopen();

@@ -9,43 +9,45 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kShiftKey;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 using Keys = std::vector<platform::KeyCombination>;
 
 class PrefsWindow : public ProgramOnDesktop {
  protected:
   // Clicks the recorder and presses the combination.
-  void record(uint16_t keyCode, uint32_t modifiers) {
+  void record(uint16_t keyCode, platform::Modifiers modifiers) {
     clickRecorder();
     press(keyCode, modifiers);
   }
 };
 
-TEST_F(PrefsWindow, HoldsTheRecorderItsExplanationTheCheckboxAndDone) {
+TEST_F(PrefsWindow, HoldsTheRecorderItsExplanationTheCheckboxesAndDone) {
   start();
   openPrefs();
   ASSERT_TRUE(prefsWindow());
   const platform::PrefsWindowModel& model = prefsWindow()->model;
   EXPECT_EQ(model.title, "Pendulumware Preferences");
   EXPECT_EQ(model.contentWidth, 400);
-  EXPECT_EQ(model.contentHeight, 180);
+  // The window of old with a row for the way of switching below the login checkbox: the same
+  // distances from the top, one row taller.
+  EXPECT_EQ(model.contentHeight, 180 + 30);
   EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid) << "it has the keyboard";
 
   EXPECT_EQ(model.caption.text, "Toggle Shortcut:");
-  EXPECT_EQ(model.caption.frame, (platform::Frame{24, 124, 130, 22}));
+  EXPECT_EQ(model.caption.frame, (platform::Frame{24, 124 + 30, 130, 22}));
   EXPECT_FALSE(model.caption.fontSize) << "the default label font";
   EXPECT_FALSE(model.caption.secondary);
 
-  EXPECT_EQ(model.recorder.frame, (platform::Frame{160, 120, 200, 30}));
+  EXPECT_EQ(model.recorder.frame, (platform::Frame{160, 120 + 30, 200, 30}));
   EXPECT_EQ(model.recorder.text, "Ctrl+W");
   EXPECT_FALSE(model.recorder.recording);
 
   EXPECT_EQ(model.explanation.text,
             "Click the field and press your shortcut. Must include Cmd, Ctrl, or Opt. Press Esc "
             "to cancel.");
-  EXPECT_EQ(model.explanation.frame, (platform::Frame{24, 80, 360, 36}));
+  EXPECT_EQ(model.explanation.frame, (platform::Frame{24, 80 + 30, 360, 36}));
   EXPECT_EQ(model.explanation.fontSize, 11);
   EXPECT_TRUE(model.explanation.secondary);
   EXPECT_TRUE(model.explanation.wraps);
@@ -53,8 +55,12 @@ TEST_F(PrefsWindow, HoldsTheRecorderItsExplanationTheCheckboxAndDone) {
   EXPECT_FALSE(model.explanation.selectable) << "the recorder's explanation takes no clicks";
 
   EXPECT_EQ(model.loginCheckbox.title, "Start Pendulumware at login");
-  EXPECT_EQ(model.loginCheckbox.frame, (platform::Frame{24, 48, 300, 22}));
+  EXPECT_EQ(model.loginCheckbox.frame, (platform::Frame{24, 48 + 30, 300, 22}));
   EXPECT_FALSE(model.loginCheckbox.checked);
+
+  EXPECT_EQ(model.switchWindowsCheckbox.title, "Switch between windows, not only applications");
+  EXPECT_EQ(model.switchWindowsCheckbox.frame, (platform::Frame{24, 48, 360, 22}));
+  EXPECT_FALSE(model.switchWindowsCheckbox.checked);
 
   EXPECT_EQ(model.done.title, "Done");
   EXPECT_EQ(model.done.frame, (platform::Frame{300, 12, 80, 28}));
@@ -93,7 +99,7 @@ TEST_F(PrefsWindow, ARecordingGoesOnWhenTheWindowIsOpenedAgain) {
   clickRecorder();
   openPrefs();
   EXPECT_TRUE(recorder().recording);
-  press(vk::K, kControlKey);
+  press(vk::K, kCtrl);
   EXPECT_EQ(desktop.storedInteger("hotKeyCode"), vk::K);
 }
 
@@ -103,7 +109,7 @@ TEST_F(PrefsWindow, IsSwitchedToLikeAnyOtherWindow) {
   const platform::WindowNumber prefs = *prefsWindow()->number;
   desktop.activate(kAlpha);
   desktop.pump();
-  press(vk::W, kControlKey);
+  press(vk::W, kCtrl);
   EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{prefs});
   EXPECT_EQ(desktop.frontmostApplication(), sim::Desktop::kOwnPid);
 }
@@ -127,7 +133,7 @@ class PrefsWindowClosing : public PrefsWindow, public ::testing::WithParamInterf
         clickDone();
         break;
       case Closer::Return:
-        press(vk::Return, 0);
+        press(vk::Return, {});
         break;
       case Closer::DestroyedFromOutside:
         desktop.destroyPrefsWindowFromOutside();
@@ -149,15 +155,15 @@ TEST_P(PrefsWindowClosing, ReleasesEverythingAndTheNextChoiceBuildsAnew) {
   const std::vector<platform::WindowNumber> order = desktop.windowOrder();
   EXPECT_EQ(std::count(order.begin(), order.end(), number), 0) << "it left the window list";
   EXPECT_FALSE(desktop.terminated()) << "the program stays in the tray";
-  EXPECT_EQ(desktop.statusItems().size(), 1u);
+  EXPECT_EQ(desktop.trayIcons().size(), 1u);
 
   // What the new window shows is read when it is built.
-  desktop.setLoginItemStatus(platform::LoginItemStatus::Enabled);
+  desktop.scriptStartsAtLogin(true);
   desktop.setStoredInteger("hotKeyCode", vk::K);
   openPrefs();
   ASSERT_TRUE(prefsWindow());
   EXPECT_EQ(prefsWindow()->placed, placed) << "centred again";
-  EXPECT_EQ(placed, (platform::Frame{520, 347.5, 400, 180}));
+  EXPECT_EQ(placed, (platform::Frame{520, 332.5, 400, 210}));
   EXPECT_TRUE(checkboxChecked());
   EXPECT_EQ(recorder().text, "Ctrl+K");
 }
@@ -175,12 +181,12 @@ TEST_F(PrefsWindow, ReturnClosesOnlyWhileNotRecording) {
   start();
   openPrefs();
   clickRecorder();
-  press(vk::Return, 0);
+  press(vk::Return, {});
   ASSERT_TRUE(prefsWindow()) << "the recorder takes Return";
   EXPECT_EQ(recorder().text, "Need Cmd, Ctrl, or Opt");
-  press(vk::Escape, 0);
+  press(vk::Escape, {});
   EXPECT_FALSE(recorder().recording);
-  press(vk::Return, 0);
+  press(vk::Return, {});
   EXPECT_FALSE(prefsWindow());
 }
 
@@ -201,10 +207,10 @@ TEST_F(PrefsWindow, ClosingWhileRecordingKeepsTheShortcut) {
     desktop.pump();
     EXPECT_FALSE(prefsWindow());
     EXPECT_FALSE(desktop.keyCaptureActive()) << "the recording ended with the window";
-    press(vk::K, kControlKey);  // would have been recorded
+    press(vk::K, kCtrl);  // would have been recorded
     EXPECT_FALSE(desktop.storedInteger("hotKeyCode"));
     EXPECT_FALSE(desktop.storedInteger("hotKeyModifiers"));
-    EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::W, 0x1000}}));
+    EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::W, platform::kCtrl}}));
     EXPECT_EQ(desktop.hotKeyAttempts().size(), attempts);
   }
 }
@@ -212,15 +218,15 @@ TEST_F(PrefsWindow, ClosingWhileRecordingKeepsTheShortcut) {
 TEST_F(PrefsWindow, ARecordedShortcutIsStoredAndRegisteredAtOnce) {
   start();
   openPrefs();
-  record(vk::K, kControlKey | kShiftKey);
+  record(vk::K, kCtrl | kShift);
   EXPECT_EQ(recorder().text, "Ctrl+Shift+K");
   EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40);
   EXPECT_EQ(desktop.storedInteger("hotKeyModifiers"), 0x1200);
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, 0x1200}}))
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, platform::kCtrl | platform::kShift}}))
       << "the new hot key replaced the old one";
   clickDone();
   EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40) << "closing undoes nothing";
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, 0x1200}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, platform::kCtrl | platform::kShift}}));
 }
 
 TEST_F(PrefsWindow, AShortcutThatCannotBeSavedIsToldAndStillWorksForNow) {
@@ -228,19 +234,19 @@ TEST_F(PrefsWindow, AShortcutThatCannotBeSavedIsToldAndStillWorksForNow) {
   start();
   openPrefs();
   testing::internal::CaptureStderr();
-  record(vk::K, kControlKey | kShiftKey);
+  record(vk::K, kCtrl | kShift);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Pendulumware: the shortcut Ctrl+Shift+K could not be saved (the disk is full); it is "
             "lost when the program ends.\n");
   EXPECT_FALSE(desktop.storedInteger("hotKeyCode"));
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, 0x1200}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{40, platform::kCtrl | platform::kShift}}));
 }
 
 TEST_F(PrefsWindow, ARefusedShortcutIsShownUnavailableUntilOneIsAccepted) {
-  desktop.holdCombinationElsewhere(vk::K, kControlKey | kShiftKey);
+  desktop.holdCombinationElsewhere(vk::K, kCtrl | kShift);
   start();
   openPrefs();
-  record(vk::K, kControlKey | kShiftKey);
+  record(vk::K, kCtrl | kShift);
   EXPECT_EQ(recorder().text, "Ctrl+Shift+K (unavailable)");
   EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40) << "stored all the same";
   EXPECT_TRUE(desktop.registeredHotKeys().empty());
@@ -249,13 +255,13 @@ TEST_F(PrefsWindow, ARefusedShortcutIsShownUnavailableUntilOneIsAccepted) {
   openPrefs();
   EXPECT_EQ(recorder().text, "Ctrl+Shift+K (unavailable)");
 
-  record(vk::J, kCommandKey);
+  record(vk::J, kSuper);
   EXPECT_EQ(recorder().text, "Cmd+J");
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::J, 0x100}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::J, platform::kSuper}}));
 }
 
 TEST_F(PrefsWindow, AShortcutRefusedAtLaunchIsShownUnavailable) {
-  desktop.holdCombinationElsewhere(vk::W, kControlKey);
+  desktop.holdCombinationElsewhere(vk::W, kCtrl);
   start();
   openPrefs();
   EXPECT_EQ(recorder().text, "Ctrl+W (unavailable)");
@@ -267,14 +273,14 @@ TEST_F(PrefsWindow, ClosingReleasesTheControllerOnlyAfterItsCallback) {
   start();
   openPrefs();
   clickRecorder();
-  press(vk::Return, 0);
+  press(vk::Return, {});
   clickDone();
   EXPECT_EQ(desktop.prefsWindowViews(), 0u);
   openPrefs();
-  record(vk::J, kCommandKey);
-  press(vk::Return, 0);
+  record(vk::J, kSuper);
+  press(vk::Return, {});
   EXPECT_FALSE(prefsWindow());
-  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::J, 0x100}}));
+  EXPECT_EQ(desktop.registeredHotKeys(), (Keys{{vk::J, platform::kSuper}}));
 }
 
 }  // namespace

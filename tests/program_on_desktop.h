@@ -30,7 +30,7 @@ class ProgramOnDesktop : public ::testing::Test {
 
   // Opens the tray icon's menu and chooses the row of that title.
   void choose(const std::string& title) {
-    desktop.clickStatusItem();
+    desktop.clickTrayIcon();
     desktop.chooseMenuRow(title);
     desktop.pump();
   }
@@ -53,7 +53,7 @@ class ProgramOnDesktop : public ::testing::Test {
     desktop.clickDone();
     desktop.pump();
   }
-  void press(uint16_t keyCode, uint32_t modifiers) {
+  void press(uint16_t keyCode, platform::Modifiers modifiers) {
     desktop.pressKey(keyCode, modifiers);
     desktop.pump();
   }

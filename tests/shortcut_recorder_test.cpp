@@ -8,16 +8,18 @@
 #include "platform/virtual_key_codes.h"
 #include "prefs/shortcut_field.h"
 #include "shortcut/hotkey_manager.h"
+#include "shortcut/shortcut_settings.h"
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 
 constexpr platform::ProcessId kOther = 100;
 
+// A recorded shortcut, its modifiers as the settings store them (0x1000 is Ctrl).
 struct Reported {
   uint32_t keyCode;
   uint32_t modifiers;
@@ -33,23 +35,22 @@ void PrintTo(const Reported& r, std::ostream* os) {
 struct Step {
   enum Kind { Click, Press, PressElsewhere } kind;
   uint16_t keyCode = 0;
-  uint32_t modifiers = 0;
+  platform::Modifiers modifiers{};
 };
 
 Step click() {
   return {Step::Click};
 }
-Step press(uint16_t keyCode, uint32_t modifiers = 0) {
+Step press(uint16_t keyCode, platform::Modifiers modifiers = {}) {
   return {Step::Press, keyCode, modifiers};
 }
-Step pressElsewhere(uint16_t keyCode, uint32_t modifiers = 0) {
+Step pressElsewhere(uint16_t keyCode, platform::Modifiers modifiers = {}) {
   return {Step::PressElsewhere, keyCode, modifiers};
 }
 
 struct Row {
   const char* name;
   std::vector<Step> steps;
-  bool capsLock;
   const char* label;  // what the recorder shows afterwards
   bool recording;     // whether it still records
   std::vector<Reported> reports;
@@ -66,9 +67,11 @@ class ShortcutRecorder : public ::testing::Test {
     desktop.launchApplication(kOther, "Other");
     desktop.openWindow(kOther);
     // At launch the stored shortcut, Control+W, becomes the hot key.
-    HotkeyManager::shared().register_(vk::W, kControlKey);
+    HotkeyManager::shared().register_(vk::W, kCtrl);
     field = std::make_unique<ShortcutField>(platform::Frame{160, 120, 200, 30});
-    field->shortcutChanged = [this](uint32_t k, uint32_t m) { reports.push_back({k, m}); };
+    field->shortcutChanged = [this](uint32_t k, platform::Modifiers m) {
+      reports.push_back({k, storedModifierMask(m)});
+    };
     field->modelChanged = [this](const platform::RecorderModel& m) { drawn = m; };
     drawn = field->model();
     desktop.activateProgram();
@@ -104,7 +107,6 @@ class ShortcutRecorderStates : public ShortcutRecorder,
 
 TEST_P(ShortcutRecorderStates, AnswerTheUsersSteps) {
   const Row& row = GetParam();
-  desktop.setCapsLock(row.capsLock);
   for (const Step& step : row.steps)
     perform(step);
   EXPECT_EQ(field->model().text, row.label);
@@ -117,71 +119,49 @@ TEST_P(ShortcutRecorderStates, AnswerTheUsersSteps) {
   EXPECT_FALSE(desktop.storedInteger("hotKeyCode")) << "the recorder itself stores nothing";
 }
 
-const uint32_t kCtrlShift = kControlKey | kShiftKey;
+constexpr platform::Modifiers kCtrlShift = kCtrl | kShift;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortcutRecorderStates,
     ::testing::Values(
-        Row{"AClickStartsARecording", {click()}, false, "Press shortcut...", true, {}},
-        Row{"APressBeforeAnyClickIsNotSeen",
-            {press(vk::K, kCtrlShift)},
-            false,
-            "Ctrl+W",
-            false,
-            {}},
-        Row{"EscapeCancels", {click(), press(vk::Escape)}, false, "Ctrl+W", false, {}},
-        Row{"EscapeWithCommandCancels",
-            {click(), press(vk::Escape, kCommandKey)},
-            false,
-            "Ctrl+W",
-            false,
-            {}},
-        Row{"ASecondClickCancels", {click(), click()}, false, "Ctrl+W", false, {}},
+        Row{"AClickStartsARecording", {click()}, "Press shortcut...", true, {}},
+        Row{"APressBeforeAnyClickIsNotSeen", {press(vk::K, kCtrlShift)}, "Ctrl+W", false, {}},
+        Row{"EscapeCancels", {click(), press(vk::Escape)}, "Ctrl+W", false, {}},
+        Row{"EscapeWithCommandCancels", {click(), press(vk::Escape, kSuper)}, "Ctrl+W", false, {}},
+        Row{"ASecondClickCancels", {click(), click()}, "Ctrl+W", false, {}},
         Row{"ShiftAAsksForAModifier",
-            {click(), press(vk::A, kShiftKey)},
-            false,
+            {click(), press(vk::A, kShift)},
             "Need Cmd, Ctrl, or Opt",
             true,
             {}},
         Row{"ReturnIsTakenAsAPressWithoutModifier",
             {click(), press(vk::Return)},
-            false,
             "Need Cmd, Ctrl, or Opt",
             true,
             {}},
         Row{"AfterARefusedPressTheNextIsRecorded",
             {click(), press(vk::A), press(vk::K, kCtrlShift)},
-            false,
             "Ctrl+Shift+K",
             false,
             {{40, 0x1200}}},
         Row{"ControlShiftKKeepsShift",
             {click(), press(vk::K, kCtrlShift)},
-            false,
             "Ctrl+Shift+K",
             false,
             {{40, 0x1200}}},
-        Row{"CommandF5IgnoresTheFunctionAndCapsLockFlags",
-            {click(), press(vk::F5, kCommandKey)},
-            true,
-            "Cmd+F5",
-            false,
-            {{96, 0x100}}},
+        Row{"CommandF5", {click(), press(vk::F5, kSuper)}, "Cmd+F5", false, {{96, 0x100}}},
         Row{"APressInAnotherApplicationIsRecorded",
-            {click(), pressElsewhere(vk::J, kCommandKey | kOptionKey)},
-            false,
+            {click(), pressElsewhere(vk::J, kSuper | kAlt)},
             "Opt+Cmd+J",
             false,
             {{uint32_t(vk::J), 0x900}}},
         Row{"APlainPressInAnotherApplicationAsksForAModifier",
             {click(), pressElsewhere(vk::A)},
-            false,
             "Need Cmd, Ctrl, or Opt",
             true,
             {}},
         Row{"ARecordingTakesOnePressOnly",
-            {click(), press(vk::K, kCtrlShift), press(vk::J, kCommandKey)},
-            false,
+            {click(), press(vk::K, kCtrlShift), press(vk::J, kSuper)},
             "Ctrl+Shift+K",
             false,
             {{40, 0x1200}}}),
@@ -204,7 +184,7 @@ TEST_F(ShortcutRecorder, AsksForTheModifiersTheDesktopRequires) {
 TEST_F(ShortcutRecorder, ShowsTheRecordedShortcutAlsoWithoutACallback) {
   field->shortcutChanged = nullptr;
   perform(click());
-  perform(press(vk::K, kControlKey));
+  perform(press(vk::K, kCtrl));
   EXPECT_EQ(field->model().text, "Ctrl+K");
   field->stopRecording();
   EXPECT_EQ(field->model().text, "Ctrl+W") << "idle, it shows the stored one again";
@@ -213,19 +193,19 @@ TEST_F(ShortcutRecorder, ShowsTheRecordedShortcutAlsoWithoutACallback) {
 TEST_F(ShortcutRecorder, RecordsWithTheCaptureThatExistsWhenTheOtherIsRefused) {
   desktop.refuseCapturingOtherApplications(true);
   perform(click());
-  perform(pressElsewhere(vk::K, kControlKey));
+  perform(pressElsewhere(vk::K, kCtrl));
   EXPECT_TRUE(field->isRecording) << "other applications' presses are not seen";
   perform(click());  // back in this program: the click cancels
   perform(click());
-  perform(press(vk::K, kControlKey));
+  perform(press(vk::K, kCtrl));
   EXPECT_EQ(reports, (std::vector<Reported>{{40, 0x1000}}));
 
   desktop.refuseCapturingOtherApplications(false);
   desktop.refuseCapturingOwnWindows(true);
   perform(click());
-  perform(press(vk::J, kControlKey));
+  perform(press(vk::J, kCtrl));
   EXPECT_TRUE(field->isRecording) << "the program's own presses are not seen";
-  perform(pressElsewhere(vk::J, kControlKey));
+  perform(pressElsewhere(vk::J, kCtrl));
   EXPECT_EQ(reports, (std::vector<Reported>{{40, 0x1000}, {uint32_t(vk::J), 0x1000}}));
 }
 
@@ -241,7 +221,7 @@ TEST_F(ShortcutRecorder, ARecorderLetGoWhileRecordingEndsTheCapture) {
   perform(click());
   field.reset();
   EXPECT_FALSE(desktop.keyCaptureActive());
-  perform(press(vk::K, kControlKey));  // the sanitizer run checks nothing reaches the old one
+  perform(press(vk::K, kCtrl));  // the sanitizer run checks nothing reaches the old one
   EXPECT_TRUE(reports.empty());
 }
 

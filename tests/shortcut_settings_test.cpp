@@ -1,5 +1,5 @@
-// Reading the stored shortcut with its defaults, storing it, and the modifier mask of a key
-// press's flags.
+// Reading the stored shortcut with its defaults, storing it, and the stored numbering of its
+// modifiers.
 #include <gtest/gtest.h>
 
 #include "platform/sim/desktop.h"
@@ -12,7 +12,7 @@ struct LoadRow {
   std::optional<int64_t> storedCode;
   std::optional<int64_t> storedModifiers;
   uint32_t keyCode;
-  uint32_t modifiers;
+  uint32_t modifiers;  // as stored: 0x1000 is Ctrl
 };
 
 const std::vector<LoadRow>& loadRows() {
@@ -23,11 +23,11 @@ const std::vector<LoadRow>& loadRows() {
       {"both", 49, 0x900, 49, 0x900},
       {"a stored key code 0 is the A key", 0, 0x100, 0, 0x100},
       {"a stored mask 0 reads as the default", 0, 0, 0, 0x1000},
-      {"unknown mask bits are kept", 7, 0x11000, 7, 0x11000},
+      {"mask bits of no modifier are left out", 7, 0x11000, 7, 0x1000},
       {"negative values read as absent", -1, -0x1000, 13, 0x1000},
       {"values beyond 32 bits read as absent", int64_t(1) << 32, (int64_t(1) << 32) | 0x100, 13,
        0x1000},
-      {"the largest 32-bit values are kept", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+      {"the largest 32-bit values are kept", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x1B00},
   };
   return rows;
 }
@@ -42,19 +42,24 @@ TEST(ShortcutSettings, LoadAppliesEachDefaultOnItsOwn) {
       desktop.setStoredInteger("hotKeyModifiers", *row.storedModifiers);
     const Shortcut loaded = loadShortcut();
     EXPECT_EQ(loaded.keyCode, row.keyCode);
-    EXPECT_EQ(loaded.modifiers, row.modifiers);
+    EXPECT_EQ(storedModifierMask(loaded.modifiers), row.modifiers);
   }
 }
 
 TEST(ShortcutSettings, SaveStoresTwoIntegersThatLoadGivesBack) {
-  const Shortcut shortcuts[] = {{0, 0x1100}, {13, 0x1000}, {96, 0x300}, {0xFFFFFFFF, 0x11B00}};
-  for (const Shortcut& s : shortcuts) {
+  using platform::kAlt, platform::kCtrl, platform::kShift, platform::kSuper;
+  const std::pair<Shortcut, int64_t> shortcuts[] = {
+      {{0, kCtrl | kSuper}, 0x1100},
+      {{13, kCtrl}, 0x1000},
+      {{96, kSuper | kShift}, 0x300},
+      {{0xFFFFFFFF, kCtrl | kAlt | kSuper | kShift}, 0x1B00}};
+  for (const auto& [s, storedMask] : shortcuts) {
     sim::Desktop desktop;
     testing::internal::CaptureStderr();
     saveShortcut(s.keyCode, s.modifiers);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(desktop.storedInteger("hotKeyCode"), int64_t(s.keyCode));
-    EXPECT_EQ(desktop.storedInteger("hotKeyModifiers"), int64_t(s.modifiers));
+    EXPECT_EQ(desktop.storedInteger("hotKeyModifiers"), storedMask);
     const Shortcut loaded = loadShortcut();
     EXPECT_EQ(loaded.keyCode, s.keyCode);
     EXPECT_EQ(loaded.modifiers, s.modifiers);
@@ -71,7 +76,7 @@ TEST(ShortcutSettings, ARefusedSaveIsReportedAndKeepsTheOldShortcut) {
     desktop.setStoredInteger("hotKeyModifiers", 0x1000);
     desktop.refuseStoring(refused, "the settings folder is read-only");
     testing::internal::CaptureStderr();
-    saveShortcut(40, 0x1200);
+    saveShortcut(40, platform::kCtrl | platform::kShift);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Pendulumware: the shortcut Ctrl+Shift+K could not be saved (the settings folder is "
               "read-only); it is lost when the program ends.\n");
@@ -80,22 +85,22 @@ TEST(ShortcutSettings, ARefusedSaveIsReportedAndKeepsTheOldShortcut) {
   }
 }
 
-TEST(ShortcutSettings, ModifierMaskTakesOnlyTheFourModifiers) {
-  using namespace platform;
-  const std::pair<EventFlags, uint32_t> rows[] = {
-      {0, 0},
-      {kEventFlagCapsLock, 0},
-      {kEventFlagControl | kEventFlagCommand, 0x1100},
-      {kEventFlagShift, 0x200},
-      {kEventFlagOption, 0x800},
-      {kEventFlagShift | kEventFlagControl | kEventFlagOption | kEventFlagCommand, 0x1B00},
-      // Caps lock, the numeric pad, help (0x400000), function and the device's own low bits.
-      {kEventFlagCapsLock | kEventFlagNumericPad | 0x400000 | kEventFlagFunction | 0xFF |
-           kEventFlagCommand,
-       0x100},
+TEST(ShortcutSettings, TheStoredMaskKeepsItsNumberingAndOnlyTheFourModifiers) {
+  using platform::kAlt, platform::kCtrl, platform::kShift, platform::kSuper;
+  const std::pair<platform::Modifiers, uint32_t> rows[] = {
+      {{}, 0},
+      {kCtrl | kSuper, 0x1100},
+      {kShift, 0x200},
+      {kAlt, 0x800},
+      {kShift | kCtrl | kAlt | kSuper, 0x1B00},
   };
-  for (const auto& [flags, mask] : rows)
-    EXPECT_EQ(modifierMask(flags), mask) << "flags " << std::hex << flags;
+  for (const auto& [modifiers, mask] : rows) {
+    EXPECT_EQ(storedModifierMask(modifiers), mask) << std::hex << mask;
+    EXPECT_EQ(modifiersOfStoredMask(mask), modifiers) << std::hex << mask;
+  }
+  // Bits of no modifier (an edit from outside, another program's numbering) are left out.
+  EXPECT_EQ(modifiersOfStoredMask(0x1000 | 0x400000 | 0xFF | 0x10000), kCtrl);
+  EXPECT_TRUE(modifiersOfStoredMask(0xFF).empty());
 }
 
 }  // namespace

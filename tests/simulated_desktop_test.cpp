@@ -7,9 +7,9 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kShiftKey;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 
 // Records what the preferences window reports.
 struct Events : platform::PrefsWindowEvents {
@@ -18,6 +18,9 @@ struct Events : platform::PrefsWindowEvents {
   void recorderClicked() override { calls.push_back("recorder"); }
   void loginCheckboxClicked(bool checked) override {
     calls.push_back(checked ? "checked" : "unchecked");
+  }
+  void switchWindowsCheckboxClicked(bool checked) override {
+    calls.push_back(checked ? "windows" : "applications");
   }
   void doneClicked() override { calls.push_back("done"); }
   void windowWillClose() override {
@@ -35,21 +38,28 @@ platform::PrefsWindowModel prefsModel() {
   return model;
 }
 
-TEST(SimulatedDesktop, ReportsAnActivationOnlyWhenTheFrontmostApplicationChanges) {
+TEST(SimulatedDesktop, ReportsAnActivationWhenTheActiveWindowChanges) {
   sim::Desktop desktop;
   platform::Desktop& port = desktop;
-  std::vector<platform::ProcessId> reports;
+  using Report = std::pair<platform::ProcessId, platform::WindowNumber>;
+  std::vector<Report> reports;
   port.observeActivations(
-      [&](const platform::ActivatedApplication& a) { reports.push_back(a.pid); });
+      [&](const platform::Activation& a) { reports.emplace_back(a.pid, a.window); });
   desktop.launchApplication(100, "Alpha");
   desktop.launchApplication(200, "Beta");
   EXPECT_TRUE(desktop.activate(100));
   EXPECT_TRUE(port.activateApplication(100));
   EXPECT_FALSE(port.activateApplication(300)) << "no such application";
-  port.runAlert({"Pendulumware", "text", {}});  // the program's own alert is not reported
+  port.showAlert({"Pendulumware", "text", {}}, nullptr);  // the program's own alert is not reported
   EXPECT_TRUE(port.activateApplication(200));
+  const platform::WindowNumber b1 = desktop.openWindow(200), b2 = desktop.openWindow(200);
+  EXPECT_TRUE(desktop.clickWindow(b1));
+  EXPECT_TRUE(port.activateWindow(b2)) << "another window of the same application";
+  EXPECT_TRUE(port.activateWindow(b2));
+  EXPECT_FALSE(port.activateWindow(999)) << "no such window";
   desktop.pump();
-  EXPECT_EQ(reports, (std::vector<platform::ProcessId>{100, 200}));
+  EXPECT_EQ(reports, (std::vector<Report>{{100, 0}, {200, 0}, {200, b1}, {200, b2}}));
+  EXPECT_EQ(desktop.activatedWindows(), (std::vector<platform::WindowNumber>{b2, b2, 999}));
 }
 
 TEST(SimulatedDesktop, QuittingTheFrontmostApplicationActivatesTheNextOne) {
@@ -103,27 +113,27 @@ TEST(SimulatedDesktop, AHotKeyPressCallsOnceAndRefusalsSayWhy) {
   sim::Desktop desktop;
   platform::Desktop& port = desktop;
   int calls = 0;
-  const auto accepted = port.registerHotKey({vk::W, kControlKey}, [&] { ++calls; });
+  const auto accepted = port.registerHotKey({vk::W, kCtrl}, [&] { ++calls; });
   ASSERT_TRUE(accepted.accepted());
-  desktop.holdCombinationElsewhere(vk::S, kCommandKey);
+  desktop.holdCombinationElsewhere(vk::S, kSuper);
   const std::pair<platform::KeyCombination, const char*> refused[] = {
-      {{vk::W, kControlKey}, "the program holds it already"},
-      {{vk::S, kCommandKey}, "another program holds it"},
-      {{0x80, kControlKey}, "the keyboard has no such key"},
-      {{vk::K, kShiftKey}, "a shortcut needs Cmd, Ctrl, or Opt"},
+      {{vk::W, kCtrl}, "the program holds it already"},
+      {{vk::S, kSuper}, "another program holds it"},
+      {{0x80, kCtrl}, "the keyboard has no such key"},
+      {{vk::K, kShift}, "a shortcut needs Cmd, Ctrl, or Opt"},
   };
   for (const auto& [combination, why] : refused) {
     const auto result = port.registerHotKey(combination, [&] { ++calls; });
     EXPECT_FALSE(result.accepted());
     EXPECT_EQ(result.refusal, why);
   }
-  desktop.pressKey(vk::W, kControlKey);
-  desktop.pressKey(vk::W, 0);
+  desktop.pressKey(vk::W, kCtrl);
+  desktop.pressKey(vk::W, {});
   desktop.pump();
   EXPECT_EQ(calls, 1);
   port.unregisterHotKey(accepted.id);
   port.unregisterHotKey(accepted.id);  // ignored
-  desktop.pressKey(vk::W, kControlKey);
+  desktop.pressKey(vk::W, kCtrl);
   desktop.pump();
   EXPECT_EQ(calls, 1);
 }
@@ -149,7 +159,7 @@ TEST(SimulatedDesktop, RoutesKeyPressesAsADesktopDoes) {
   auto view = port.openPrefsWindow(prefsModel(), events);
   view->bringToFront();
   port.activateProgram();
-  desktop.pressKey(vk::Return, 0);
+  desktop.pressKey(vk::Return, {});
   desktop.pump();
   EXPECT_EQ(events.calls, std::vector<std::string>{"done"}) << "Return presses the default button";
 
@@ -157,21 +167,19 @@ TEST(SimulatedDesktop, RoutesKeyPressesAsADesktopDoes) {
   const auto scope =
       port.startKeyCapture([&](const platform::KeyEvent& e) { captured.push_back(e); });
   EXPECT_TRUE(scope.ownWindows && scope.otherApplications);
-  desktop.pressKey(vk::Return, 0);
-  desktop.pressKey(vk::F5, kCommandKey);
+  desktop.pressKey(vk::Return, {});
+  desktop.pressKey(vk::F5, kSuper);
   desktop.pump();
   EXPECT_EQ(events.calls.size(), 1u) << "the capture kept Return from the window";
   desktop.activate(100);
-  desktop.setCapsLock(true);
-  desktop.pressKey(vk::K, kControlKey | kShiftKey);
+  desktop.pressKey(vk::K, kCtrl | kShift);
   desktop.pump();
   ASSERT_EQ(captured.size(), 3u) << "another application's press is seen too";
-  EXPECT_EQ(captured[1].modifierFlags, platform::kEventFlagCommand | platform::kEventFlagFunction);
+  EXPECT_EQ(captured[1].modifiers, platform::kSuper);
   EXPECT_EQ(captured[2].keyCode, vk::K);
-  EXPECT_EQ(captured[2].modifierFlags,
-            platform::kEventFlagCapsLock | platform::kEventFlagControl | platform::kEventFlagShift);
+  EXPECT_EQ(captured[2].modifiers, platform::kCtrl | platform::kShift);
   port.stopKeyCapture();
-  desktop.pressKey(vk::K, kControlKey);
+  desktop.pressKey(vk::K, kCtrl);
   desktop.pump();
   EXPECT_EQ(captured.size(), 3u);
 
@@ -241,25 +249,25 @@ TEST(SimulatedDesktop, ChoosesMenuRowsOnlyWhileTheMenuIsOpen) {
   platform::TrayMenu menu;
   menu.rows = {{platform::MenuRow::Kind::Action, "Off", false, "", [&] { ++actions; }},
                {platform::MenuRow::Kind::Action, "On", true, "o", [&] { ++actions; }}};
-  auto item = port.addStatusItem(std::move(menu));
+  auto item = port.showTrayIcon(std::move(menu));
 
   desktop.chooseMenuRow(1);
-  desktop.clickStatusItem();
+  desktop.clickTrayIcon();
   desktop.chooseMenuRow("Off");
   desktop.pump();
   EXPECT_EQ(actions, 0);
-  desktop.clickStatusItem();
+  desktop.clickTrayIcon();
   desktop.chooseMenuRow("On");
   desktop.pump();
   EXPECT_EQ(actions, 1);
   EXPECT_FALSE(desktop.menuOpen());
-  desktop.clickStatusItem();
-  desktop.pressKey(vk::O, kCommandKey);
+  desktop.clickTrayIcon();
+  desktop.pressKey(vk::O, kSuper);
   desktop.pump();
   EXPECT_EQ(actions, 2) << "a row's key chooses it while the menu is open";
 
   item.reset();
-  EXPECT_TRUE(desktop.statusItems().empty()) << "the icon goes with its item";
+  EXPECT_TRUE(desktop.trayIcons().empty()) << "the icon goes with its item";
 }
 
 TEST(SimulatedDesktop, StoredIntegersAndLoginItemChangesCanFail) {
@@ -274,11 +282,11 @@ TEST(SimulatedDesktop, StoredIntegersAndLoginItemChangesCanFail) {
   EXPECT_EQ(port.storedInteger("k"), 0);
 
   desktop.failNextLoginItemChange("No");
-  EXPECT_EQ(port.setLoginItemEnabled(true).error, "No");
-  EXPECT_EQ(port.loginItemStatus(), platform::LoginItemStatus::NotRegistered);
-  EXPECT_TRUE(port.setLoginItemEnabled(true).ok);
-  EXPECT_EQ(port.loginItemStatus(), platform::LoginItemStatus::Enabled);
-  EXPECT_TRUE(port.setLoginItemEnabled(false).ok);
+  EXPECT_EQ(port.setStartsAtLogin(true).error, "No");
+  EXPECT_FALSE(port.startsAtLogin());
+  EXPECT_TRUE(port.setStartsAtLogin(true).ok);
+  EXPECT_TRUE(port.startsAtLogin());
+  EXPECT_TRUE(port.setStartsAtLogin(false).ok);
   EXPECT_EQ(desktop.loginItemRequests(),
             (std::vector<sim::LoginItemRequest>{sim::LoginItemRequest::Register,
                                                 sim::LoginItemRequest::Register,

@@ -7,17 +7,17 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kSuper;
 
 class StatusMenu : public ProgramOnDesktop {
  protected:
-  const sim::TrayIcon& item() const { return *desktop.statusItems().at(0); }
+  const sim::TrayIcon& item() const { return *desktop.trayIcons().at(0); }
   const std::vector<platform::MenuRow>& rows() const { return item().menu.rows; }
   // Queues the choice of a row; it runs when the loop gets to it.
   void queueChoice(const std::string& title) {
-    desktop.clickStatusItem();
+    desktop.clickTrayIcon();
     desktop.chooseMenuRow(title);
   }
 };
@@ -25,18 +25,18 @@ class StatusMenu : public ProgramOnDesktop {
 struct ExpectedRow {
   bool separator;
   const char* title;
-  const char* keyEquivalent;
+  const char* menuKey;
   bool enabled;
   bool acts;
 };
 
 TEST_F(StatusMenu, ShowsTheIconAndTheRowsInOrder) {
   start();
-  ASSERT_EQ(desktop.statusItems().size(), 1u);
+  ASSERT_EQ(desktop.trayIcons().size(), 1u);
   EXPECT_TRUE(delegate->statusItem);
-  EXPECT_EQ(item().menu.symbolName, "arrow.left.arrow.right");
-  EXPECT_EQ(item().shownSymbol, "arrow.left.arrow.right");
-  EXPECT_EQ(item().menu.accessibilityDescription, "Pendulumware");
+  EXPECT_EQ(item().menu.iconName, "arrow.left.arrow.right");
+  EXPECT_EQ(item().shownIcon, "arrow.left.arrow.right");
+  EXPECT_EQ(item().menu.accessibleName, "Pendulumware");
 
   const ExpectedRow expected[] = {
       {false, "Pendulumware v1.1", "", false, false},  {true, "", "", false, false},
@@ -51,24 +51,24 @@ TEST_F(StatusMenu, ShowsTheIconAndTheRowsInOrder) {
     SCOPED_TRACE("row " + std::to_string(i + 1));
     EXPECT_EQ(row.kind == platform::MenuRow::Kind::Separator, want.separator);
     EXPECT_EQ(row.title, want.title);
-    EXPECT_EQ(row.keyEquivalent, want.keyEquivalent);
+    EXPECT_EQ(row.menuKey, want.menuKey);
     EXPECT_EQ(row.enabled, want.enabled);
     EXPECT_EQ(static_cast<bool>(row.action), want.acts);
   }
 }
 
 TEST_F(StatusMenu, WithoutTheSymbolTheIconShowsNone) {
-  desktop.removeSymbol("arrow.left.arrow.right");
+  desktop.removeIcon("arrow.left.arrow.right");
   start();
-  ASSERT_EQ(desktop.statusItems().size(), 1u);
-  EXPECT_EQ(item().shownSymbol, "");
+  ASSERT_EQ(desktop.trayIcons().size(), 1u);
+  EXPECT_EQ(item().shownIcon, "");
   EXPECT_EQ(rows().size(), 7u);
 }
 
 TEST_F(StatusMenu, TheVersionRowAndTheSeparatorsDoNothing) {
   start();
   for (size_t row : {0u, 1u, 3u, 5u}) {
-    desktop.clickStatusItem();
+    desktop.clickTrayIcon();
     desktop.chooseMenuRow(row);
     desktop.pump();
   }
@@ -113,18 +113,18 @@ TEST_F(StatusMenu, QuitEndsTheEventLoopWhileThePreferencesAreOpen) {
 
 TEST_F(StatusMenu, KeyEquivalentsChooseRowsWhileTheMenuIsOpen) {
   start();
-  desktop.clickStatusItem();
-  press(vk::Comma, 0);
+  desktop.clickTrayIcon();
+  press(vk::Comma, {});
   EXPECT_FALSE(prefsWindow()) << "the rows answer to Command";
-  press(vk::Comma, kCommandKey);
+  press(vk::Comma, kSuper);
   EXPECT_TRUE(prefsWindow());
-  desktop.clickStatusItem();
-  press(vk::Escape, 0);
+  desktop.clickTrayIcon();
+  press(vk::Escape, {});
   EXPECT_FALSE(desktop.menuOpen());
-  press(vk::Q, kCommandKey);
+  press(vk::Q, kSuper);
   EXPECT_FALSE(desktop.terminated()) << "with the menu closed, Command+Q is the window's";
-  desktop.clickStatusItem();
-  press(vk::Q, kCommandKey);
+  desktop.clickTrayIcon();
+  press(vk::Q, kSuper);
   EXPECT_TRUE(desktop.terminated());
 }
 
@@ -133,20 +133,20 @@ TEST_F(StatusMenu, ANewShortcutRecordedThroughTheMenuSwitchesWindows) {
   visitBetaThenAlpha();
   openPrefs();
   clickRecorder();
-  press(vk::J, kCommandKey | kOptionKey);
+  press(vk::J, kSuper | kAlt);
   clickDone();
   ASSERT_FALSE(prefsWindow());
   visitBetaThenAlpha();
   const size_t raisedBefore = desktop.raisedWindows().size();
 
-  press(vk::W, kControlKey);
+  press(vk::W, kCtrl);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha) << "the old shortcut does nothing";
   EXPECT_EQ(desktop.raisedWindows().size(), raisedBefore);
 
-  press(vk::J, kCommandKey | kOptionKey);
+  press(vk::J, kSuper | kAlt);
   EXPECT_EQ(desktop.frontmostApplication(), kBeta);
   EXPECT_EQ(desktop.raisedWindows().back(), betaWindow);
-  press(vk::J, kCommandKey | kOptionKey);
+  press(vk::J, kSuper | kAlt);
   EXPECT_EQ(desktop.frontmostApplication(), kAlpha);
   EXPECT_EQ(desktop.raisedWindows().back(), alphaWindow);
   EXPECT_TRUE(desktop.shownAlerts().empty());

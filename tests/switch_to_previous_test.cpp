@@ -39,13 +39,14 @@ class SwitchToPrevious : public ::testing::Test {
 TEST_F(SwitchToPrevious, WithoutAPreviousWindowExplainsInAnAlert) {
   desktop.activate(kAlpha);
   desktop.pump();
-  for (int press = 0; press < 2; ++press)
+  for (int press = 0; press < 2; ++press) {
     tracker->toggleToPrevious();
+    desktop.pump();  // the user answers the alert
+  }
   ASSERT_EQ(desktop.shownAlerts().size(), 2u);
   for (const sim::ShownAlert& alert : desktop.shownAlerts()) {
-    EXPECT_EQ(alert.messageText, "Pendulumware");
-    EXPECT_EQ(alert.informativeText,
-              "No previous window tracked yet. Switch to another app first.");
+    EXPECT_EQ(alert.headline, "Pendulumware");
+    EXPECT_EQ(alert.body, "No previous window tracked yet. Switch to another app first.");
     EXPECT_TRUE(alert.buttons.empty());
   }
   EXPECT_TRUE(desktop.raisedWindows().empty());
@@ -57,7 +58,10 @@ TEST_F(SwitchToPrevious, WithoutAPreviousWindowExplainsInAnAlert) {
 TEST_F(SwitchToPrevious, APressWhileTheAlertIsOpenDoesNotStackASecondOne) {
   desktop.onAlertShown([&](const sim::ShownAlert&) { tracker->toggleToPrevious(); });
   tracker->toggleToPrevious();
+  tracker->toggleToPrevious();
   EXPECT_EQ(desktop.shownAlerts().size(), 1u);
+  desktop.pump();
+  EXPECT_EQ(desktop.alertsOnScreen(), 0);
   tracker->toggleToPrevious();
   EXPECT_EQ(desktop.shownAlerts().size(), 2u) << "once dismissed, the next press explains again";
 }
@@ -139,18 +143,18 @@ TEST_F(SwitchToPrevious, AQuitApplicationMakesThePressDoNothing) {
   EXPECT_EQ(previous()->pid, kAlpha) << "the stale record stays until pushed out";
 }
 
-TEST_F(SwitchToPrevious, AnotherWindowOfTheActiveApplicationIsRaised) {
+TEST_F(SwitchToPrevious, BetweenApplicationsAnotherWindowOfTheActiveOneIsNoActivation) {
   desktop.activate(kAlpha);
   desktop.pump();
-  // Alpha's other window comes forward; a report for Alpha's new front window follows.
-  desktop.setWindowOnScreen(alphaFront, false);
-  desktop.postActivationReport({kAlpha, "Alpha"});
+  // Alpha's other window comes forward, and the desktop reports it.
+  desktop.clickWindow(alphaBack);
+  desktop.postActivationReport({kAlpha, "Alpha", alphaFront});
   desktop.pump();
-  desktop.setWindowOnScreen(alphaFront, true);
-  ASSERT_EQ(previous(), (WindowInfo{kAlpha, alphaFront, "Alpha"}));
+  EXPECT_EQ(current(), (WindowInfo{kAlpha, alphaFront, "Alpha"})) << "the record of Alpha stays";
+  EXPECT_FALSE(previous());
   tracker->toggleToPrevious();
-  EXPECT_EQ(desktop.raisedWindows(), std::vector<platform::WindowNumber>{alphaFront});
-  EXPECT_FALSE(desktop.hasQueuedEvents()) << "already frontmost: no activation is reported";
+  desktop.pump();
+  EXPECT_EQ(desktop.shownAlerts().size(), 1u) << "nothing to switch to yet";
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
-// Turning each activation report into the record of the activated application's front window.
+// Turning each activation report into the record of a window.
 #include "platform/desktop.h"
 #include "tracking/window_tracker.h"
 
-void WindowTracker::appActivated(const platform::ActivatedApplication& application) {
-  const platform::ProcessId pid = application.pid;
-  std::string appName = application.localizedName.value_or("Unknown");
-  rotate(WindowInfo{pid, frontmostWindowID(pid), std::move(appName)});
+void WindowTracker::appActivated(const platform::Activation& activation) {
+  const platform::ProcessId pid = activation.pid;
+  const bool sameApplication = activeProcess == pid;
+  activeProcess = pid;
+  // Between applications, another window of the active one is no activation.
+  if (sameApplication && !switchesWindows)
+    return;
+  std::string appName = activation.localizedName.value_or("Unknown");
+  // Between windows the report names the window, whatever the number of windows on screen.
+  const platform::WindowNumber window = switchesWindows && activation.window != platform::kNoWindow
+                                            ? activation.window
+                                            : frontmostWindowID(pid);
+  rotate(WindowInfo{pid, window, std::move(appName)});
 }
 
 platform::WindowNumber WindowTracker::frontmostWindowID(platform::ProcessId pid) const {

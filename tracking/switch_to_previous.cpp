@@ -5,15 +5,14 @@
 namespace {
 
 void explainNothingToSwitchTo() {
-  // The alert's nested loop still delivers hot-key presses; each would stack one more alert on
-  // top of this one.
+  // Presses keep coming while the alert is up; each would put one more alert on top of it.
   static bool showing = false;
   if (showing)
     return;
   showing = true;
-  platform::desktop().runAlert(
-      {"Pendulumware", "No previous window tracked yet. Switch to another app first.", {}});
-  showing = false;
+  platform::desktop().showAlert(
+      {"Pendulumware", "No previous window tracked yet. Switch to another app first.", {}},
+      [](size_t) { showing = false; });
 }
 
 }  // namespace
@@ -23,9 +22,20 @@ void WindowTracker::toggleToPrevious() {
     explainNothingToSwitchTo();
     return;
   }
+  if (switchesWindows && switchToWindow(*previousWindow))
+    return;
+  switchToApplication(previousWindow->pid);
+}
+
+bool WindowTracker::switchToWindow(const WindowInfo& window) {
+  // A window closed since falls back to its application, as between applications.
+  return window.windowID != platform::kNoWindow &&
+         platform::desktop().activateWindow(window.windowID);
+}
+
+void WindowTracker::switchToApplication(platform::ProcessId pid) {
   // The first window the desktop lists for the application comes forward, not necessarily the
-  // recorded one; without any (or without the permission) the application is still activated.
-  const platform::ProcessId pid = previousWindow->pid;
+  // recorded one; without any (or without access to windows) the application is still activated.
   platform::Desktop& desktop = platform::desktop();
   const std::vector<platform::WindowNumber> windows = desktop.processWindows(pid);
   if (!windows.empty())

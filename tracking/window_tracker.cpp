@@ -11,9 +11,9 @@ WindowTracker& WindowTracker::shared() {
 void WindowTracker::start() {
   // The desktop keeps the callback for the whole run; a tracker of a test's own may go first.
   platform::desktop().observeActivations(
-      [self = weak_from_this()](const platform::ActivatedApplication& application) {
+      [self = weak_from_this()](const platform::Activation& activation) {
         if (auto tracker = self.lock())
-          tracker->appActivated(application);
+          tracker->appActivated(activation);
       });
 }
 

@@ -25,17 +25,17 @@ std::string shortened(const std::string& detail) {
   return shown;
 }
 
-platform::PermissionExplanation withTheApp(std::string informative) {
+platform::WindowAccessHelp withTheApp(std::string informative) {
   return {kHeadline, std::move(informative), "Open Extensions", "Later", kExtensionsAppAddress};
 }
 
-platform::PermissionExplanation withoutTheApp(std::string informative) {
+platform::WindowAccessHelp withoutTheApp(std::string informative) {
   return {kHeadline, std::move(informative), "OK", "Later", ""};
 }
 
 // The extension is known to the Shell and switched off: the user turns it on, in the app where
 // there is one.
-platform::PermissionExplanation turnedOff(bool extensionsApp) {
+platform::WindowAccessHelp turnedOff(bool extensionsApp) {
   const std::string why = kNeeds + ", and it is turned off.\n\n";
   if (extensionsApp)
     return withTheApp(why +
@@ -45,7 +45,7 @@ platform::PermissionExplanation turnedOff(bool extensionsApp) {
                        enableCommand());
 }
 
-platform::PermissionExplanation allExtensionsOff(bool extensionsApp) {
+platform::WindowAccessHelp allExtensionsOff(bool extensionsApp) {
   const std::string why = kNeeds + ", and all extensions are switched off.\n\n";
   if (extensionsApp)
     return withTheApp(why +
@@ -58,7 +58,7 @@ platform::PermissionExplanation allExtensionsOff(bool extensionsApp) {
 
 // The Shell looks for extensions at login only: the Extensions app does not list one installed
 // since, but the command turns it on for the next login.
-platform::PermissionExplanation notLoaded() {
+platform::WindowAccessHelp notLoaded() {
   return withoutTheApp(kNeeds +
                        ", and GNOME Shell has not loaded it.\n\nIf you have just installed "
                        "Pendulumware, turn the extension on with this command, then log out and "
@@ -68,8 +68,7 @@ platform::PermissionExplanation notLoaded() {
 
 }  // namespace
 
-platform::PermissionExplanation permissionExplanation(const ExtensionState& state,
-                                                      bool extensionsApp) {
+platform::WindowAccessHelp windowAccessHelp(const ExtensionState& state, bool extensionsApp) {
   switch (state.status) {
     case ExtensionStatus::Answering:
       // Never shown while the extension answers; should it be, the app is where to look.

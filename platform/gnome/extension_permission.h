@@ -22,7 +22,6 @@ inline bool extensionGrantsPermission(const ExtensionState& state) {
 // The alert for a session where the extension does not answer, in plain words: what is wrong and
 // what the user can do. It offers the Extensions app where turning the extension on there helps
 // and the app is installed (`extensionsApp`); otherwise it names the command to run instead.
-platform::PermissionExplanation permissionExplanation(const ExtensionState& state,
-                                                      bool extensionsApp);
+platform::WindowAccessHelp windowAccessHelp(const ExtensionState& state, bool extensionsApp);
 
 }  // namespace gnome

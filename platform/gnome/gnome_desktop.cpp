@@ -10,6 +10,7 @@
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
 
 namespace gnome {
@@ -43,7 +44,7 @@ int GnomeDesktop::run(std::function<void()> didFinishLaunching) {
   return runEventLoop(std::move(didFinishLaunching));
 }
 
-void GnomeDesktop::becomeAccessory() {
+void GnomeDesktop::runInBackground() {
   // A Wayland client has no dock entry or menu bar to give up: the panel indicator or the tray
   // icon is all the program shows.
   shell();
@@ -81,22 +82,26 @@ bool GnomeDesktop::activateApplication(platform::ProcessId pid) {
   return shell().activateApplication(pid);
 }
 
+// The Shell activates the window it raises, on its workspace.
+bool GnomeDesktop::activateWindow(platform::WindowNumber window) {
+  return shell().raiseWindow(window);
+}
+
 // The program's own alerts come and go without becoming the frontmost application. The
 // application focused again when one closes is reported once more, which changes nothing: it is
 // the current one.
-void GnomeDesktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void GnomeDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   shell().observeActivations(
-      [this, activated = std::move(activated)](const platform::ActivatedApplication& app) {
-        if (openAlerts_ > 0 && app.pid == getpid())
+      [this, activated = std::move(activated)](const platform::Activation& app) {
+        if (app.pid == getpid() && qtkit::ui::alertOnScreen())
           return;
         activated(app);
       });
 }
 
 platform::HotKeyRegistration GnomeDesktop::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed) {
-  return shell().registerHotKey(combination, std::move(pressed));
+                                                          platform::HotKeyCallbacks callbacks) {
+  return shell().registerHotKey(combination, std::move(callbacks));
 }
 
 void GnomeDesktop::unregisterHotKey(uint64_t id) {

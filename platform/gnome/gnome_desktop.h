@@ -23,18 +23,18 @@ class GnomeDesktop : public qtkit::QtDesktop {
   ~GnomeDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void becomeAccessory() override;
+  void runInBackground() override;
   void activateProgram() override;
 
   std::vector<platform::ListedWindow> windowList() override;
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
   bool raiseWindow(platform::WindowNumber window) override;
   bool activateApplication(platform::ProcessId pid) override;
-  void observeActivations(
-      std::function<void(const platform::ActivatedApplication&)> activated) override;
+  bool activateWindow(platform::WindowNumber window) override;
+  void observeActivations(std::function<void(const platform::Activation&)> activated) override;
 
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed) override;
+                                              platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
@@ -43,10 +43,9 @@ class GnomeDesktop : public qtkit::QtDesktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  bool isTrusted(bool mayPrompt) override;
-  platform::PermissionExplanation permissionExplanation() override;
+  bool mayControlWindows() override;
+  platform::WindowAccessHelp windowAccessHelp() override;
 
-  size_t runAlert(const platform::AlertContent& alert) override;
   bool openURL(const std::string& url) override;
 
   void serveControlRequests(platform::ControlRequests requests) override;
@@ -58,7 +57,6 @@ class GnomeDesktop : public qtkit::QtDesktop {
 
   std::unique_ptr<WindowSystem> shell_;
   // While the program's own alert is open, the focus it takes is no activation.
-  int openAlerts_ = 0;
 };
 
 }  // namespace gnome

@@ -22,20 +22,12 @@ bool extensionsAppInstalled() {
 }  // namespace
 
 // GNOME asks nothing of its own: the Shell runs the extension or it does not.
-bool GnomeDesktop::isTrusted(bool) {
+bool GnomeDesktop::mayControlWindows() {
   return extensionGrantsPermission(shell().extensionState());
 }
 
-platform::PermissionExplanation GnomeDesktop::permissionExplanation() {
-  return gnome::permissionExplanation(shell().extensionState(), extensionsAppInstalled());
-}
-
-size_t GnomeDesktop::runAlert(const platform::AlertContent& alert) {
-  shell();
-  ++openAlerts_;
-  const size_t answer = qtkit::ui::runAlertBox(alert);
-  --openAlerts_;
-  return answer;
+platform::WindowAccessHelp GnomeDesktop::windowAccessHelp() {
+  return gnome::windowAccessHelp(shell().extensionState(), extensionsAppInstalled());
 }
 
 // The Extensions app for the permission alert's address, the desktop's handler for web and mail

@@ -15,7 +15,7 @@ std::optional<platform::KeyEvent> keyEventForScanCode(uint32_t scanCode, uint32_
   const std::optional<uint16_t> key = virtualKeyForShellKeyCode(scanCode);
   if (!key)
     return std::nullopt;
-  return platform::KeyEvent{*key, qtkit::ui::flagsFromQt(qtModifiers)};
+  return platform::KeyEvent{*key, qtkit::ui::modifiersFromQt(qtModifiers)};
 }
 
 platform::KeyCaptureScope startOwnWindowKeyCapture(

@@ -98,8 +98,7 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
   return !windows.empty() && raiseWindow(windows.front());
 }
 
-void WindowSystem::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
   frontPid_ = 0;
   frontPending_ = true;
@@ -120,24 +119,25 @@ void WindowSystem::focusChanged(int32_t pid) {
   frontPid_ = pid;
   // The callback may replace itself.
   const auto activated = activated_;
-  activated({pid, std::nullopt});
+  activated({pid, std::nullopt, platform::kNoWindow});
 }
 
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed) {
+                                                          platform::HotKeyCallbacks callbacks) {
+  using Problem = platform::HotKeyProblem;
   if (!hasCommandModifier(combination))
-    return {0, "a shortcut needs Ctrl, Alt or Super"};
+    return {0, false, Problem::NeedsModifier, "a shortcut needs Ctrl, Alt or Super"};
   const std::optional<std::string> accelerator = shellAccelerator(combination);
   if (!accelerator)
-    return {0, "the keyboard has no such key"};
+    return {0, false, Problem::NoSuchKey, "the keyboard has no such key"};
   const std::optional<uint32_t> action = client_->grabAccelerator(*accelerator);
   if (!action)
-    return {0, "GNOME Shell's Pendulumware extension does not answer"};
+    return {0, false, Problem::Unavailable, "GNOME Shell's Pendulumware extension does not answer"};
   if (*action == 0)
-    return {0, "another program holds it"};
+    return {0, false, Problem::HeldElsewhere, "another program holds it"};
   const uint64_t id = nextHotKeyId_++;
-  hotKeys_[id] = {*accelerator, *action, std::move(pressed)};
-  return {id, {}};
+  hotKeys_[id] = {*accelerator, *action, std::move(callbacks.pressed)};
+  return {id, true, Problem::None, {}};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {

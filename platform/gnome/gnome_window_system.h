@@ -49,17 +49,17 @@ class WindowSystem {
   // From now on `activated` is called each time the frontmost application changes: not for
   // another window of the same application. The application frontmost when this is called is
   // not reported until it is activated again.
-  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  void observeActivations(std::function<void(const platform::Activation&)> activated);
 
   // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
   // whichever window has the keyboard (the program's own included), calls `pressed` once, from
   // the event loop; holding the keys calls it no more. Refused, with the reason, when another
   // program holds the combination, the keyboard has no such key, or the combination has none of
-  // Control, Option and Command (a plain typing key is never taken). A refusal leaves nothing
+  // Ctrl, Alt and Super (a plain typing key is never taken). A refusal leaves nothing
   // registered. When the Shell enables the extension again (it disables it while the screen is
   // locked) the registered combinations are taken again.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed);
+                                              platform::HotKeyCallbacks callbacks);
   // The registration's combination no longer calls its callback. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
@@ -89,7 +89,7 @@ class WindowSystem {
   std::unique_ptr<ShellExtensionClient> client_;
   WindowNumbers numbers_;
   KeyCaps keyCaps_;
-  std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<void(const platform::Activation&)> activated_;
   platform::ProcessId frontPid_ = 0;
   // Until the Shell has said which window has the focus now, the focus changes arriving are
   // ones it signalled before: history, not activations.

@@ -19,6 +19,7 @@
 #include "platform/kde/window_system.h"
 #include "platform/qt/program_identity.h"
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/virtual_key_codes.h"
@@ -50,21 +51,6 @@ void ensureApplication() {
   qtkit::ensureApplication();
 }
 
-// One of the program's alerts: a modal dialog, or a dialog window. The preferences window is an
-// ordinary, modeless window and no alert.
-bool isAlert(const QObject* object) {
-  const auto* widget = qobject_cast<const QDialog*>(object);
-  return widget && widget->isWindow() && (widget->windowType() == Qt::Dialog || widget->isModal());
-}
-
-bool alertShown() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && isAlert(widget))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // KWin reports an alert's focus on the program's own connection, which the program may read only
@@ -75,11 +61,11 @@ class AlertCloseWatch : public QObject {
   explicit AlertCloseWatch(WindowSystem& windows) : windows_(windows) {
     QCoreApplication::instance()->installEventFilter(this);
   }
-  bool alertShownOrClosing() const { return closing_ || alertShown(); }
+  bool alertShownOrClosing() const { return closing_ || qtkit::ui::alertOnScreen(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide && !closing_ && isAlert(watched)) {
+    if (event->type() == QEvent::Hide && !closing_ && qtkit::ui::isAlert(watched)) {
       closing_ = true;
       windows_.catchUp();
       closing_ = false;
@@ -123,7 +109,7 @@ int KdeDesktop::run(std::function<void()> didFinishLaunching) {
   return runEventLoop(std::move(didFinishLaunching));
 }
 
-void KdeDesktop::becomeAccessory() {
+void KdeDesktop::runInBackground() {
   // A Wayland program has no dock entry or menu bar to give up; its tray icon is all it shows.
   // The application and the connections are made now, so a missing compositor is told first.
   windows();
@@ -151,14 +137,17 @@ bool KdeDesktop::activateApplication(platform::ProcessId pid) {
   return windows().activateApplication(pid);
 }
 
-void KdeDesktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+bool KdeDesktop::activateWindow(platform::WindowNumber window) {
+  return windows().activateWindow(window);
+}
+
+void KdeDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   windows().observeActivations(std::move(activated));
 }
 
 platform::HotKeyRegistration KdeDesktop::registerHotKey(platform::KeyCombination combination,
-                                                        std::function<void()> pressed) {
-  return windows().registerHotKey(combination, std::move(pressed));
+                                                        platform::HotKeyCallbacks callbacks) {
+  return windows().registerHotKey(combination, std::move(callbacks));
 }
 
 void KdeDesktop::unregisterHotKey(uint64_t id) {

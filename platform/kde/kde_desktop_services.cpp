@@ -7,13 +7,13 @@
 
 namespace kde {
 
-bool KdeDesktop::isTrusted(bool) {
+bool KdeDesktop::mayControlWindows() {
   // KWin decides from the installed desktop entry when the program connects; there is nothing to
   // ask for at run time.
   return windows().windowManagementGranted();
 }
 
-platform::PermissionExplanation KdeDesktop::permissionExplanation() {
+platform::WindowAccessHelp KdeDesktop::windowAccessHelp() {
   return windowAccessExplanation(runningProgramPath());
 }
 

@@ -1,90 +1,73 @@
 #include "platform/kde/qt_key_codes.h"
 
 #include <Qt>
+#include <utility>
 
-#include "platform/virtual_key_codes.h"
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include "platform/keycodes/key_table.h"
 
 namespace kde {
 
 namespace {
 
-// A key position with the Qt key of its symbol on a US layout, unshifted and shifted. A key
-// whose shifted symbol is the same key with Shift (letters, function and editing keys) has
-// Qt::Key_unknown as its shifted key.
-struct KeySymbols {
-  uint16_t virtualKey;
-  int plain;
-  int shifted = Qt::Key_unknown;
-};
-
-// Keypad keys: KWin adds the keypad modifier. The digits are given as with Num Lock on.
-constexpr int kKeypad = Qt::KeypadModifier;
-
+// Qt's keys for the key symbols of the key table that are no printable ASCII character. KWin
+// reports a keypad key as the key of its character, without Qt's keypad modifier.
 // clang-format off
-constexpr KeySymbols kTable[] = {
-    {vk::A, Qt::Key_A}, {vk::B, Qt::Key_B}, {vk::C, Qt::Key_C}, {vk::D, Qt::Key_D},
-    {vk::E, Qt::Key_E}, {vk::F, Qt::Key_F}, {vk::G, Qt::Key_G}, {vk::H, Qt::Key_H},
-    {vk::I, Qt::Key_I}, {vk::J, Qt::Key_J}, {vk::K, Qt::Key_K}, {vk::L, Qt::Key_L},
-    {vk::M, Qt::Key_M}, {vk::N, Qt::Key_N}, {vk::O, Qt::Key_O}, {vk::P, Qt::Key_P},
-    {vk::Q, Qt::Key_Q}, {vk::R, Qt::Key_R}, {vk::S, Qt::Key_S}, {vk::T, Qt::Key_T},
-    {vk::U, Qt::Key_U}, {vk::V, Qt::Key_V}, {vk::W, Qt::Key_W}, {vk::X, Qt::Key_X},
-    {vk::Y, Qt::Key_Y}, {vk::Z, Qt::Key_Z},
-    {vk::Digit1, Qt::Key_1, Qt::Key_Exclam}, {vk::Digit2, Qt::Key_2, Qt::Key_At},
-    {vk::Digit3, Qt::Key_3, Qt::Key_NumberSign}, {vk::Digit4, Qt::Key_4, Qt::Key_Dollar},
-    {vk::Digit5, Qt::Key_5, Qt::Key_Percent}, {vk::Digit6, Qt::Key_6, Qt::Key_AsciiCircum},
-    {vk::Digit7, Qt::Key_7, Qt::Key_Ampersand}, {vk::Digit8, Qt::Key_8, Qt::Key_Asterisk},
-    {vk::Digit9, Qt::Key_9, Qt::Key_ParenLeft}, {vk::Digit0, Qt::Key_0, Qt::Key_ParenRight},
-    {vk::Minus, Qt::Key_Minus, Qt::Key_Underscore}, {vk::Equal, Qt::Key_Equal, Qt::Key_Plus},
-    {vk::LeftBracket, Qt::Key_BracketLeft, Qt::Key_BraceLeft},
-    {vk::RightBracket, Qt::Key_BracketRight, Qt::Key_BraceRight},
-    {vk::Semicolon, Qt::Key_Semicolon, Qt::Key_Colon},
-    {vk::Quote, Qt::Key_Apostrophe, Qt::Key_QuoteDbl},
-    {vk::Backslash, Qt::Key_Backslash, Qt::Key_Bar}, {vk::Comma, Qt::Key_Comma, Qt::Key_Less},
-    {vk::Period, Qt::Key_Period, Qt::Key_Greater}, {vk::Slash, Qt::Key_Slash, Qt::Key_Question},
-    {vk::Grave, Qt::Key_QuoteLeft, Qt::Key_AsciiTilde},
-    {vk::IsoSection, Qt::Key_Less, Qt::Key_Greater},
-    {vk::Return, Qt::Key_Return}, {vk::Tab, Qt::Key_Tab}, {vk::Space, Qt::Key_Space},
-    {vk::Delete, Qt::Key_Backspace}, {vk::Escape, Qt::Key_Escape},
-    {vk::Help, Qt::Key_Insert}, {vk::ForwardDelete, Qt::Key_Delete},
-    {vk::Home, Qt::Key_Home}, {vk::End, Qt::Key_End},
-    {vk::PageUp, Qt::Key_PageUp}, {vk::PageDown, Qt::Key_PageDown},
-    {vk::LeftArrow, Qt::Key_Left}, {vk::RightArrow, Qt::Key_Right},
-    {vk::UpArrow, Qt::Key_Up}, {vk::DownArrow, Qt::Key_Down},
-    {vk::F1, Qt::Key_F1}, {vk::F2, Qt::Key_F2}, {vk::F3, Qt::Key_F3}, {vk::F4, Qt::Key_F4},
-    {vk::F5, Qt::Key_F5}, {vk::F6, Qt::Key_F6}, {vk::F7, Qt::Key_F7}, {vk::F8, Qt::Key_F8},
-    {vk::F9, Qt::Key_F9}, {vk::F10, Qt::Key_F10}, {vk::F11, Qt::Key_F11},
-    {vk::F12, Qt::Key_F12},
-    {vk::VolumeUp, Qt::Key_VolumeUp}, {vk::VolumeDown, Qt::Key_VolumeDown},
-    {vk::Mute, Qt::Key_VolumeMute},
-    {vk::Keypad0, kKeypad | Qt::Key_0}, {vk::Keypad1, kKeypad | Qt::Key_1},
-    {vk::Keypad2, kKeypad | Qt::Key_2}, {vk::Keypad3, kKeypad | Qt::Key_3},
-    {vk::Keypad4, kKeypad | Qt::Key_4}, {vk::Keypad5, kKeypad | Qt::Key_5},
-    {vk::Keypad6, kKeypad | Qt::Key_6}, {vk::Keypad7, kKeypad | Qt::Key_7},
-    {vk::Keypad8, kKeypad | Qt::Key_8}, {vk::Keypad9, kKeypad | Qt::Key_9},
-    {vk::KeypadDecimal, kKeypad | Qt::Key_Period}, {vk::KeypadEnter, kKeypad | Qt::Key_Enter},
-    {vk::KeypadPlus, kKeypad | Qt::Key_Plus}, {vk::KeypadMinus, kKeypad | Qt::Key_Minus},
-    {vk::KeypadMultiply, kKeypad | Qt::Key_Asterisk},
-    {vk::KeypadDivide, kKeypad | Qt::Key_Slash}, {vk::KeypadEquals, kKeypad | Qt::Key_Equal},
+constexpr std::pair<uint32_t, int> kNamedKeys[] = {
+    {XKB_KEY_Return, Qt::Key_Return}, {XKB_KEY_Tab, Qt::Key_Tab},
+    {XKB_KEY_Escape, Qt::Key_Escape}, {XKB_KEY_BackSpace, Qt::Key_Backspace},
+    {XKB_KEY_Delete, Qt::Key_Delete}, {XKB_KEY_Insert, Qt::Key_Insert},
+    {XKB_KEY_Home, Qt::Key_Home}, {XKB_KEY_End, Qt::Key_End},
+    {XKB_KEY_Page_Up, Qt::Key_PageUp}, {XKB_KEY_Page_Down, Qt::Key_PageDown},
+    {XKB_KEY_Left, Qt::Key_Left}, {XKB_KEY_Right, Qt::Key_Right},
+    {XKB_KEY_Up, Qt::Key_Up}, {XKB_KEY_Down, Qt::Key_Down},
+    {XKB_KEY_Print, Qt::Key_Print}, {XKB_KEY_Scroll_Lock, Qt::Key_ScrollLock},
+    {XKB_KEY_Pause, Qt::Key_Pause}, {XKB_KEY_Menu, Qt::Key_Menu},
+    {XKB_KEY_Num_Lock, Qt::Key_NumLock},
+    {XKB_KEY_XF86AudioRaiseVolume, Qt::Key_VolumeUp},
+    {XKB_KEY_XF86AudioLowerVolume, Qt::Key_VolumeDown},
+    {XKB_KEY_XF86AudioMute, Qt::Key_VolumeMute},
+    {XKB_KEY_KP_Decimal, Qt::Key_Period}, {XKB_KEY_KP_Enter, Qt::Key_Enter},
+    {XKB_KEY_KP_Add, Qt::Key_Plus}, {XKB_KEY_KP_Subtract, Qt::Key_Minus},
+    {XKB_KEY_KP_Multiply, Qt::Key_Asterisk}, {XKB_KEY_KP_Divide, Qt::Key_Slash},
+    {XKB_KEY_KP_Equal, Qt::Key_Equal},
 };
 // clang-format on
 
-const KeySymbols* symbolsOf(uint32_t virtualKey) {
-  for (const KeySymbols& symbols : kTable) {
-    if (symbols.virtualKey == virtualKey)
-      return &symbols;
-  }
-  return nullptr;
+bool isPrintableAscii(uint32_t symbol) {
+  return symbol >= 0x20 && symbol <= 0x7e;
 }
 
-int qtModifiers(uint32_t modifiers) {
+bool isLetter(uint32_t symbol) {
+  return (symbol >= 'a' && symbol <= 'z') || (symbol >= 'A' && symbol <= 'Z');
+}
+
+// The Qt key of an xkb key symbol as KWin reports it; 0 for one Qt gives no key here. Qt numbers
+// a printable ASCII character's key by the character, a letter's by the capital.
+int qtKeyOfSymbol(uint32_t symbol) {
+  if (isPrintableAscii(symbol))
+    return symbol >= 'a' && symbol <= 'z' ? int(symbol - 'a' + 'A') : int(symbol);
+  if (symbol >= XKB_KEY_F1 && symbol <= XKB_KEY_F35)
+    return Qt::Key_F1 + int(symbol - XKB_KEY_F1);
+  if (symbol >= XKB_KEY_KP_0 && symbol <= XKB_KEY_KP_9)
+    return Qt::Key_0 + int(symbol - XKB_KEY_KP_0);
+  for (const auto& [named, key] : kNamedKeys) {
+    if (named == symbol)
+      return key;
+  }
+  return 0;
+}
+
+int qtModifiers(platform::Modifiers modifiers) {
   int qt = 0;
-  if (modifiers & platform::kControlKey)
+  if (modifiers.has(platform::kCtrl))
     qt |= Qt::ControlModifier;
-  if (modifiers & platform::kOptionKey)
+  if (modifiers.has(platform::kAlt))
     qt |= Qt::AltModifier;
-  if (modifiers & platform::kCommandKey)
+  if (modifiers.has(platform::kSuper))
     qt |= Qt::MetaModifier;
-  if (modifiers & platform::kShiftKey)
+  if (modifiers.has(platform::kShift))
     qt |= Qt::ShiftModifier;
   return qt;
 }
@@ -92,23 +75,24 @@ int qtModifiers(uint32_t modifiers) {
 }  // namespace
 
 std::optional<int> qtKeyCombination(platform::KeyCombination combination) {
-  const KeySymbols* symbols = symbolsOf(combination.keyCode);
-  if (!symbols)
+  const keycodes::Key* key = keycodes::keyOfCode(combination.keyCode);
+  const int plain = key ? qtKeyOfSymbol(key->symbol) : 0;
+  if (plain == 0)
     return std::nullopt;
-  int modifiers = qtModifiers(combination.modifiers);
-  if ((modifiers & Qt::ShiftModifier) && symbols->shifted != Qt::Key_unknown)
-    return (modifiers & ~Qt::ShiftModifier) | symbols->shifted;
-  return modifiers | symbols->plain;
+  const int modifiers = qtModifiers(combination.modifiers);
+  // With Shift, a key whose shifted symbol is a character other than a letter is reported as
+  // that character, without Shift.
+  const uint32_t shifted = key->shiftedSymbol;
+  if ((modifiers & Qt::ShiftModifier) && isPrintableAscii(shifted) && !isLetter(shifted))
+    return (modifiers & ~Qt::ShiftModifier) | qtKeyOfSymbol(shifted);
+  return modifiers | plain;
 }
 
 std::string usKeyCharacter(uint32_t keyCode) {
-  const KeySymbols* symbols = symbolsOf(keyCode);
-  // Qt's codes for the keys that show a character are that character's, upper-case for letters.
-  if (!symbols || (symbols->plain & kKeypad) || symbols->plain < 0x20 || symbols->plain > 0x7e)
+  const keycodes::Key* key = keycodes::keyOfCode(keyCode);
+  if (!key || !isPrintableAscii(key->symbol))
     return "";
-  const char shown = static_cast<char>(symbols->plain);
-  return std::string(1,
-                     shown >= 'A' && shown <= 'Z' ? static_cast<char>(shown - 'A' + 'a') : shown);
+  return std::string(1, static_cast<char>(key->symbol));
 }
 
 }  // namespace kde

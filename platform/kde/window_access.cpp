@@ -6,7 +6,7 @@
 
 namespace kde {
 
-platform::PermissionExplanation windowAccessExplanation(const std::string& program) {
+platform::WindowAccessHelp windowAccessExplanation(const std::string& program) {
   const std::string path = program.empty() ? std::string("pendulumware") : program;
   // KWin looks the grant up each time a program connects: starting again is enough, once the
   // entry is in place and the desktop's entry cache has seen it.

@@ -15,7 +15,7 @@ inline constexpr char kWindowAccessGrant[] =
     "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management";
 
 // The explanation for the program at `program`, the absolute path it runs from.
-platform::PermissionExplanation windowAccessExplanation(const std::string& program);
+platform::WindowAccessHelp windowAccessExplanation(const std::string& program);
 
 // The absolute path of the running executable, as KWin sees it (links resolved); empty when the
 // system does not say.

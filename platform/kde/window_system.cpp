@@ -24,13 +24,8 @@ constexpr int64_t kKeptAboveLayer = 3;
 // How long catchUp() waits for the compositor: it answers in well under a millisecond.
 constexpr std::chrono::milliseconds kCatchUpDeadline{5000};
 
-constexpr uint32_t kRequiredModifiers =
-    platform::kControlKey | platform::kOptionKey | platform::kCommandKey;
-
-platform::HotKeyRegistration refused(std::string reason) {
-  platform::HotKeyRegistration registration;
-  registration.refusal = std::move(reason);
-  return registration;
+platform::HotKeyRegistration refused(platform::HotKeyProblem problem, std::string reason) {
+  return {0, false, problem, std::move(reason)};
 }
 
 platform::ListedWindow listed(const PlasmaWindow& window) {
@@ -110,8 +105,11 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
   return !windows.empty() && windows_->activate(windows.front()->number);
 }
 
-void WindowSystem::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+bool WindowSystem::activateWindow(platform::WindowNumber window) {
+  return windows_->find(window) && windows_->activate(window);
+}
+
+void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
   const PlasmaWindow* active = windows_->activeWindow();
   lastActivePid_ = active ? active->pid : 0;
@@ -124,7 +122,8 @@ void WindowSystem::windowActivated(const PlasmaWindow& window) {
   if (window.pid == ::getpid() && ownAlertShown_ && ownAlertShown_())
     return;
   lastActivePid_ = window.pid;
-  platform::ActivatedApplication application{.pid = window.pid, .localizedName = std::nullopt};
+  platform::Activation application{
+      .pid = window.pid, .localizedName = std::nullopt, .window = window.number};
   if (!window.appId.empty())
     application.localizedName = window.appId;
   pendingActivations_.push_back(std::move(application));
@@ -137,9 +136,9 @@ void WindowSystem::windowActivated(const PlasmaWindow& window) {
 }
 
 void WindowSystem::deliverActivations() {
-  std::vector<platform::ActivatedApplication> activations;
+  std::vector<platform::Activation> activations;
   activations.swap(pendingActivations_);
-  for (const platform::ActivatedApplication& application : activations) {
+  for (const platform::Activation& application : activations) {
     // A callback may replace the observer.
     if (auto activated = activated_)
       activated(application);
@@ -147,21 +146,20 @@ void WindowSystem::deliverActivations() {
 }
 
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
-                                                          std::function<void()> pressed) {
-  if (!(combination.modifiers & kRequiredModifiers))
-    return refused("a shortcut needs Ctrl, Alt or Super");
+                                                          platform::HotKeyCallbacks callbacks) {
+  using Problem = platform::HotKeyProblem;
+  if (!combination.modifiers.any(platform::kShortcutModifiers))
+    return refused(Problem::NeedsModifier, "a shortcut needs Ctrl, Alt or Super");
   const std::optional<int> qtKey = qtKeyCombination(combination);
   if (!qtKey)
-    return refused("the keyboard has no such key");
+    return refused(Problem::NoSuchKey, "the keyboard has no such key");
   const QString action = freeActionName();
   std::string refusal = globalAccel_->assign(action, *qtKey);
   if (!refusal.empty())
-    return refused(std::move(refusal));
+    return refused(Problem::HeldElsewhere, std::move(refusal));
   const uint64_t id = ++lastHotKeyId_;
-  hotKeys_[id] = HotKey{action, std::move(pressed)};
-  platform::HotKeyRegistration registration;
-  registration.id = id;
-  return registration;
+  hotKeys_[id] = HotKey{action, std::move(callbacks.pressed)};
+  return {id, true, Problem::None, {}};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {
@@ -210,9 +208,9 @@ void WindowSystem::blockGlobalShortcuts(bool blocked) {
 }
 
 platform::ModifierNames WindowSystem::modifierNames() const {
-  return {.control = "Ctrl",
-          .option = "Alt",
-          .command = "Super",
+  return {.ctrl = "Ctrl",
+          .alt = "Alt",
+          .super = "Super",
           .shift = "Shift",
           .required = "Ctrl, Alt, or Super"};
 }

@@ -61,11 +61,13 @@ class WindowSystem {
   // minimised, on whichever workspace that window is. The activation is then reported like any
   // other. False when no window of that process is known or without the grant.
   bool activateApplication(platform::ProcessId pid);
+  // Activates the window by its number; false when it is gone.
+  bool activateWindow(platform::WindowNumber window);
   // From now on `activated` is called, from the event loop, each time the focus moves to a
   // window of another process than the one reported last: not for another window of the same
   // process. The process whose window has the focus when this is called is not reported until it
   // is activated again. The name is the window's application id.
-  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  void observeActivations(std::function<void(const platform::Activation&)> activated);
   // While `shown` answers true, the focus moving to a window of this very process is an alert of
   // the program's own taking it: no activation, and the process reported last stays so, so going
   // back from the alert is none either.
@@ -78,7 +80,7 @@ class WindowSystem {
   // combination, the key has no place in a shortcut, the combination has none of Ctrl, Alt and
   // Super, or KGlobalAccel cannot be reached. A refusal leaves nothing registered.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed);
+                                              platform::HotKeyCallbacks callbacks);
   // The registration's combination no longer calls its callback. An id not registered is
   // ignored.
   void unregisterHotKey(uint64_t id);
@@ -107,11 +109,11 @@ class WindowSystem {
   std::unique_ptr<WaylandConnection> connection_;
   std::unique_ptr<WindowManagement> windows_;
   std::unique_ptr<GlobalAccel> globalAccel_;
-  std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<void(const platform::Activation&)> activated_;
   std::function<bool()> ownAlertShown_;
   platform::ProcessId lastActivePid_ = 0;
   // Activations wait here until the event dispatch that found them has finished.
-  std::vector<platform::ActivatedApplication> pendingActivations_;
+  std::vector<platform::Activation> pendingActivations_;
   std::map<uint64_t, HotKey> hotKeys_;
   uint64_t lastHotKeyId_ = 0;
   bool shortcutsBlocked_ = false;

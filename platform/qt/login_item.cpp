@@ -23,13 +23,11 @@ platform::ChangeResult asChangeResult(const AutostartOutcome& outcome, int code)
 
 }  // namespace
 
-platform::LoginItemStatus loginItemStatus() {
-  return AutostartEntry::forThisProgram().status() == AutostartStatus::Enabled
-             ? platform::LoginItemStatus::Enabled
-             : platform::LoginItemStatus::NotRegistered;
+bool startsAtLogin() {
+  return AutostartEntry::forThisProgram().status() == AutostartStatus::Enabled;
 }
 
-platform::ChangeResult setLoginItemEnabled(bool startAtLogin) {
+platform::ChangeResult setStartsAtLogin(bool startAtLogin) {
   const AutostartEntry entry = AutostartEntry::forThisProgram();
   return startAtLogin ? asChangeResult(entry.enable(), kEnableFailed)
                       : asChangeResult(entry.disable(), kDisableFailed);

@@ -1,13 +1,13 @@
 #pragma once
-// The login item as the port speaks of it, on the autostart entry (autostart_entry.h): what
-// Desktop::loginItemStatus and Desktop::setLoginItemEnabled answer on every desktop that follows
-// the XDG autostart rules.
+// Starting at login as the port speaks of it, on the autostart entry (autostart_entry.h): what
+// Desktop::startsAtLogin and Desktop::setStartsAtLogin answer on every desktop that follows the
+// XDG autostart rules.
 
 #include "platform/services.h"
 
 namespace qtkit {
 
-platform::LoginItemStatus loginItemStatus();
-platform::ChangeResult setLoginItemEnabled(bool startAtLogin);
+bool startsAtLogin();
+platform::ChangeResult setStartsAtLogin(bool startAtLogin);
 
 }  // namespace qtkit

@@ -5,6 +5,7 @@
 
 #include "platform/qt/login_item.h"
 #include "platform/qt/settings_store.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/qt/update/updater_controller.h"
 #include "platform/qt/url_handler.h"
@@ -49,17 +50,18 @@ platform::ChangeResult QtDesktop::storeInteger(const std::string& key, int64_t v
   return qtkit::storeInteger(key, value);
 }
 
-platform::LoginItemStatus QtDesktop::loginItemStatus() {
-  return qtkit::loginItemStatus();
+bool QtDesktop::startsAtLogin() {
+  return qtkit::startsAtLogin();
 }
 
-platform::ChangeResult QtDesktop::setLoginItemEnabled(bool startAtLogin) {
-  return qtkit::setLoginItemEnabled(startAtLogin);
+platform::ChangeResult QtDesktop::setStartsAtLogin(bool startAtLogin) {
+  return qtkit::setStartsAtLogin(startAtLogin);
 }
 
-size_t QtDesktop::runAlert(const platform::AlertContent& alert) {
+void QtDesktop::showAlert(const platform::AlertContent& alert,
+                          std::function<void(size_t)> answered) {
   prepareInterface();
-  return ui::runAlertBox(alert);
+  ui::showAlertBox(alert, std::move(answered));
 }
 
 bool QtDesktop::openURL(const std::string& url) {
@@ -67,7 +69,7 @@ bool QtDesktop::openURL(const std::string& url) {
   return openWithDesktopHandler(url);
 }
 
-std::unique_ptr<platform::StatusItem> QtDesktop::addStatusItem(platform::TrayMenu menu) {
+std::unique_ptr<platform::TrayIcon> QtDesktop::showTrayIcon(platform::TrayMenu menu) {
   prepareInterface();
   return ui::makeTrayIcon(std::move(menu));
 }

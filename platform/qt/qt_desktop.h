@@ -16,18 +16,18 @@ class QtDesktop : public platform::Desktop {
   // F15 (Print, Scroll Lock, Pause), and on Menu; empty for any other key.
   std::string keyName(uint32_t keyCode) override;
 
-  // Qt ends every running loop of the thread, the nested ones of open alerts as well.
   void terminate() override;
 
   std::optional<int64_t> storedInteger(const std::string& key) override;
   platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
 
-  platform::LoginItemStatus loginItemStatus() override;
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
+  bool startsAtLogin() override;
+  platform::ChangeResult setStartsAtLogin(bool startAtLogin) override;
 
-  size_t runAlert(const platform::AlertContent& alert) override;
+  void showAlert(const platform::AlertContent& alert,
+                 std::function<void(size_t)> answered) override;
   bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::TrayIcon> showTrayIcon(platform::TrayMenu menu) override;
   std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;

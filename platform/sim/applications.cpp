@@ -17,6 +17,7 @@ void Desktop::quitApplication(platform::ProcessId pid) {
   if (frontmost_ != pid)
     return;
   frontmost_ = 0;
+  activeWindow_ = platform::kNoWindow;
   for (platform::WindowNumber number : windowOrder()) {
     const Window& w = *findWindow(number);
     if (w.onScreen && w.layer == 0 && isRunning(w.owner)) {
@@ -37,6 +38,11 @@ platform::WindowNumber Desktop::openWindow(platform::ProcessId owner, int64_t la
 
 void Desktop::closeWindow(platform::WindowNumber number) {
   std::erase_if(windows_, [number](const Window& w) { return w.number == number; });
+  // The keyboard goes to the application's next window, as a window manager gives it.
+  if (number == activeWindow_ && isRunning(frontmost_)) {
+    const Window* next = frontWindowOf(frontmost_);
+    makeActive(frontmost_, next ? next->number : platform::kNoWindow);
+  }
 }
 
 void Desktop::setWindowOnScreen(platform::WindowNumber number, bool onScreen) {
@@ -87,33 +93,55 @@ void Desktop::bringToFront(platform::WindowNumber number) {
 }
 
 bool Desktop::activate(platform::ProcessId pid) {
-  auto app = applications_.find(pid);
-  if (app == applications_.end())
+  if (!isRunning(pid))
     return false;
-  if (const Window* front = frontWindowOf(pid))
-    bringToFront(front->number);
-  if (frontmost_ != pid) {
-    frontmost_ = pid;
-    queueActivationReport({pid, app->second.name});
-  }
+  // Read before the window moves: bringing it forward reorders the list.
+  const Window* front = frontWindowOf(pid);
+  const platform::WindowNumber window = front ? front->number : platform::kNoWindow;
+  if (front)
+    bringToFront(window);
+  makeActive(pid, window);
   return true;
 }
 
-void Desktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+bool Desktop::clickWindow(platform::WindowNumber number) {
+  Window* target = findWindow(number);
+  if (!target || !isRunning(target->owner))
+    return false;
+  target->onScreen = true;
+  const platform::ProcessId owner = target->owner;
+  bringToFront(number);
+  makeActive(owner, number);
+  return true;
+}
+
+bool Desktop::activateWindow(platform::WindowNumber window) {
+  activatedWindows_.push_back(window);
+  return trusted_ && clickWindow(window);
+}
+
+void Desktop::makeActive(platform::ProcessId pid, platform::WindowNumber window) {
+  if (frontmost_ == pid && activeWindow_ == window)
+    return;
+  frontmost_ = pid;
+  activeWindow_ = window;
+  queueActivationReport({pid, applications_[pid].name, window});
+}
+
+void Desktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activationObservers_.push_back(std::move(activated));
 }
 
-void Desktop::postActivationReport(platform::ActivatedApplication application) {
-  queueActivationReport(std::move(application));
+void Desktop::postActivationReport(platform::Activation activation) {
+  queueActivationReport(std::move(activation));
 }
 
-void Desktop::queueActivationReport(platform::ActivatedApplication application) {
-  post([this, application = std::move(application)] {
+void Desktop::queueActivationReport(platform::Activation activation) {
+  post([this, activation = std::move(activation)] {
     // An observer may subscribe another while it runs.
     const auto observers = activationObservers_;
     for (const auto& observer : observers)
-      observer(application);
+      observer(activation);
   });
 }
 

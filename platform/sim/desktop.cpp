@@ -7,7 +7,7 @@ namespace {
 Desktop* installed = nullptr;
 
 // The permission as a Mac explains it, in its settings' own words.
-platform::PermissionExplanation macPermission() {
+platform::WindowAccessHelp macPermission() {
   return {"Accessibility Permission Required",
           "Pendulumware needs Accessibility access to track and switch windows.\n\nGo to System "
           "Settings > Privacy & Security > Accessibility and enable Pendulumware, then relaunch.",

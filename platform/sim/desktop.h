@@ -28,8 +28,8 @@ enum class Layout { UsEnglish, German, French };
 
 // One alert as it was shown, with the answer it got.
 struct ShownAlert {
-  std::string messageText;
-  std::string informativeText;
+  std::string headline;
+  std::string body;
   std::vector<std::string> buttons;  // as given; none means the single closing button "OK"
   size_t response = platform::kFirstButton;
 };
@@ -55,7 +55,7 @@ enum class ControlRequest { Toggle, ShowPreferences, Quit, CheckForUpdates };
 // The program's icon in the tray.
 struct TrayIcon {
   platform::TrayMenu menu;  // as the program handed it
-  std::string shownSymbol;  // the symbol drawn; empty when the desktop has none of that name
+  std::string shownIcon;    // the picture drawn; empty when the desktop has none of that name
 };
 
 // The preferences window as the desktop shows it.
@@ -88,16 +88,16 @@ class Desktop final : public platform::Desktop {
   // ---- The port (platform/desktop.h) ----------------------------------------------------------
   int run(std::function<void()> didFinishLaunching) override;
   void terminate() override;
-  void becomeAccessory() override { accessory_ = true; }
+  void runInBackground() override { accessory_ = true; }
   void activateProgram() override { activate(kOwnPid); }
   std::vector<platform::ListedWindow> windowList() override;
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
   bool raiseWindow(platform::WindowNumber window) override;
   bool activateApplication(platform::ProcessId pid) override { return activate(pid); }
-  void observeActivations(
-      std::function<void(const platform::ActivatedApplication&)> activated) override;
+  bool activateWindow(platform::WindowNumber window) override;
+  void observeActivations(std::function<void(const platform::Activation&)> activated) override;
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed) override;
+                                              platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
   platform::HotKeyBinding hotKeyBinding(platform::KeyCombination combination) override;
   std::string keyCharacter(uint32_t keyCode) override;
@@ -110,13 +110,14 @@ class Desktop final : public platform::Desktop {
   void stopKeyCapture() override;
   std::optional<int64_t> storedInteger(const std::string& key) override;
   platform::ChangeResult storeInteger(const std::string& key, int64_t value) override;
-  platform::LoginItemStatus loginItemStatus() override { return loginItemStatus_; }
-  platform::ChangeResult setLoginItemEnabled(bool startAtLogin) override;
-  bool isTrusted(bool mayPrompt) override;
-  platform::PermissionExplanation permissionExplanation() override { return permission_; }
-  size_t runAlert(const platform::AlertContent& alert) override;
+  bool startsAtLogin() override { return startsAtLogin_; }
+  platform::ChangeResult setStartsAtLogin(bool startAtLogin) override;
+  bool mayControlWindows() override { return trusted_; }
+  platform::WindowAccessHelp windowAccessHelp() override { return permission_; }
+  void showAlert(const platform::AlertContent& alert,
+                 std::function<void(size_t)> answered) override;
   bool openURL(const std::string& url) override;
-  std::unique_ptr<platform::StatusItem> addStatusItem(platform::TrayMenu menu) override;
+  std::unique_ptr<platform::TrayIcon> showTrayIcon(platform::TrayMenu menu) override;
   std::unique_ptr<platform::PrefsWindowView> openPrefsWindow(
       const platform::PrefsWindowModel& model, platform::PrefsWindowEvents& events) override;
   std::unique_ptr<platform::UpdateComponent> createUpdateComponent(bool startingUpdater) override;
@@ -153,13 +154,19 @@ class Desktop final : public platform::Desktop {
   // An application's ordinary windows, front to back: what processWindows() lists.
   std::vector<platform::WindowNumber> windowsOf(platform::ProcessId pid) const;
   // The user brings an application to the front (a click in it, the app switcher). Its front
-  // window comes to the front; when the frontmost application changes, the activation report is
+  // window comes to the front and becomes the active window; when the active window changes (or,
+  // for an application without one, the frontmost application), the activation report is
   // queued. False when no such application runs.
   bool activate(platform::ProcessId pid);
+  // The user clicks a window: it comes to the front, on screen, and becomes the active window.
+  // False when there is no such window.
+  bool clickWindow(platform::WindowNumber number);
   // The frontmost application, 0 when none.
   platform::ProcessId frontmostApplication() const { return frontmost_; }
-  // Queues a report as if the application had become frontmost, whatever is frontmost now.
-  void postActivationReport(platform::ActivatedApplication application);
+  // The active window, kNoWindow when none.
+  platform::WindowNumber activeWindow() const { return activeWindow_; }
+  // Queues a report as if the window had become active, whatever is active now.
+  void postActivationReport(platform::Activation activation);
 
   // Every windowList() answers `windows` until cleared; an empty list is what a desktop that
   // cannot answer gives.
@@ -170,17 +177,17 @@ class Desktop final : public platform::Desktop {
   void scriptProcessWindows(platform::ProcessId pid, std::vector<platform::WindowNumber> windows);
   // Windows raised through raiseWindow(), in order.
   const std::vector<platform::WindowNumber>& raisedWindows() const { return raised_; }
+  // Windows activated through activateWindow(), in order, refused ones included.
+  const std::vector<platform::WindowNumber>& activatedWindows() const { return activatedWindows_; }
 
   // ---- Keyboard -------------------------------------------------------------------------------
-  // The user presses a key with the modifiers (the platform::kControlKey... bits). Queued: a
-  // registered combination makes one press; an open menu takes any other; then the key capture,
-  // when it may see presses of the frontmost application; else the program's front window.
-  void pressKey(uint16_t keyCode, uint32_t modifiers);
+  // The user presses a key with the modifiers. Queued: a registered combination makes one press;
+  // an open menu takes any other; then the key capture, when it may see presses of the frontmost
+  // application; else the program's front window.
+  void pressKey(uint16_t keyCode, platform::Modifiers modifiers);
   void selectLayout(Layout layout) { layout_ = layout; }
   // No keyboard layout at all: no key shows a character.
   void removeKeyboardLayout() { layout_.reset(); }
-  // Caps lock stays on for every later press, as its light shows.
-  void setCapsLock(bool on) { capsLock_ = on; }
   // The key capture sees no presses of the program's own windows, or of other applications.
   void refuseCapturingOwnWindows(bool refuse) { refuseCaptureOwn_ = refuse; }
   void refuseCapturingOtherApplications(bool refuse) { refuseCaptureOther_ = refuse; }
@@ -193,8 +200,13 @@ class Desktop final : public platform::Desktop {
   // ---- Hot keys -------------------------------------------------------------------------------
   std::vector<platform::KeyCombination> registeredHotKeys() const;
   const std::vector<HotKeyAttempt>& hotKeyAttempts() const { return hotKeyAttempts_; }
-  // Another program holds the combination: registering it is refused.
-  void holdCombinationElsewhere(uint32_t keyCode, uint32_t modifiers);
+  // Another program holds the combination: registering it waits until it is released.
+  void holdCombinationElsewhere(uint32_t keyCode, platform::Modifiers modifiers);
+  // The other program lets it go (queued): a registration waiting for it takes it.
+  void releaseCombinationElsewhere(uint32_t keyCode, platform::Modifiers modifiers);
+  // The desktop's key service goes away (false) or comes back (true), queued: held hot keys are
+  // lost and wait, and come back with it; registrations meanwhile wait.
+  void setKeyServiceAvailable(bool available);
   // How many presses reached a registered hot key's callback.
   int hotKeyEventsSent() const { return hotKeyEventsSent_; }
   // From now on the desktop's configuration binds its hot keys, as a compositor's does: every
@@ -204,18 +216,17 @@ class Desktop final : public platform::Desktop {
     configurationLine_ = std::move(line);
   }
 
-  // ---- The permission, alerts and URLs --------------------------------------------------------
+  // ---- Access to windows, alerts and URLs -----------------------------------------------------
   void setTrusted(bool trusted) { trusted_ = trusted; }
-  // The `mayPrompt` of each isTrusted() call, in order.
-  const std::vector<bool>& trustQueries() const { return trustQueries_; }
-  void setPermissionExplanation(platform::PermissionExplanation why) {
-    permission_ = std::move(why);
-  }
+  void setPermissionExplanation(platform::WindowAccessHelp why) { permission_ = std::move(why); }
   // The next alert is answered with the button of this title (the default one when the alert
-  // has none of that title). Without a scripted answer the default button is pressed.
+  // has none of that title). Without a scripted answer the default button is pressed. The
+  // answer is queued when the alert is shown: the alert is on screen until the loop gets to it.
   void answerNextAlert(std::string buttonTitle);
   const std::vector<ShownAlert>& shownAlerts() const { return alerts_; }
-  // Called while each alert is on screen, with the answer it is about to get.
+  // How many alerts are on screen, waiting for their answer.
+  int alertsOnScreen() const { return alertsOnScreen_; }
+  // Called as each alert is shown, with the answer it is about to get.
   void onAlertShown(std::function<void(const ShownAlert&)> observer);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
   void refuseOpeningURLs(bool refuse) { refuseURLs_ = refuse; }
@@ -226,12 +237,10 @@ class Desktop final : public platform::Desktop {
   // Every storeInteger() under `key` fails with `reason` from now on; an empty reason lifts it.
   void refuseStoring(const std::string& key, std::string reason);
 
-  // ---- The login item -------------------------------------------------------------------------
-  void setLoginItemStatus(platform::LoginItemStatus status) { loginItemStatus_ = status; }
+  // ---- Starting at login ----------------------------------------------------------------------
+  void scriptStartsAtLogin(bool starts) { startsAtLogin_ = starts; }
   // The next change fails with this error (empty: a failure that says nothing).
   void failNextLoginItemChange(std::string error);
-  // A registration that succeeds leaves the item waiting for the user's approval.
-  void requireLoginItemApproval(bool require) { loginItemNeedsApproval_ = require; }
   // Every register and unregister request, in order, failed ones included.
   const std::vector<LoginItemRequest>& loginItemRequests() const { return loginItemRequests_; }
 
@@ -247,15 +256,15 @@ class Desktop final : public platform::Desktop {
   int controlChannelServings() const { return controlChannelServings_; }
   // The tray icons there were when the program first asked; none when it asked before showing
   // anything.
-  size_t statusItemsWhenServed() const { return statusItemsWhenServed_; }
+  size_t trayIconsWhenServed() const { return trayIconsWhenServed_; }
 
   // ---- The tray -------------------------------------------------------------------------------
   // The icons in the tray now, oldest first.
-  std::vector<const TrayIcon*> statusItems() const;
-  // The desktop has no symbol of this name.
-  void removeSymbol(const std::string& name) { missingSymbols_.insert(name); }
+  std::vector<const TrayIcon*> trayIcons() const;
+  // The desktop has no picture of this name.
+  void removeIcon(const std::string& name) { missingIcons_.insert(name); }
   // The user clicks a tray icon (queued): its menu opens.
-  void clickStatusItem(size_t index = 0);
+  void clickTrayIcon(size_t index = 0);
   bool menuOpen() const { return !openMenu_.expired(); }
   // The user chooses a row of the open menu (queued): the menu closes, then an enabled row runs
   // its action. Without an open menu, or on a disabled row or separator, nothing happens.
@@ -271,6 +280,7 @@ class Desktop final : public platform::Desktop {
   // an open menu only closes.
   void clickRecorder();
   void clickLoginCheckbox();
+  void clickSwitchWindowsCheckbox();
   void clickDone();
   // The user clicks the window's close button (queued).
   void pressCloseButton();
@@ -292,7 +302,8 @@ class Desktop final : public platform::Desktop {
   };
   struct HotKey {
     platform::KeyCombination combination;
-    std::function<void()> pressed;
+    platform::HotKeyCallbacks callbacks;
+    platform::HotKeyRegistration state;
   };
   struct PrefsWindowSlot {
     PrefsWindow shown;
@@ -301,17 +312,20 @@ class Desktop final : public platform::Desktop {
     platform::PrefsWindowEvents* events = nullptr;
     bool viewAlive = true;
   };
-  class StatusItem;
+  class ShownTrayIcon;
   class PrefsWindowView;
   class UpdateComponent;
 
   Window* findWindow(platform::WindowNumber number);
   const Window* frontWindowOf(platform::ProcessId pid) const;
   void bringToFront(platform::WindowNumber number);
-  void queueActivationReport(platform::ActivatedApplication application);
-  void deliverKeyPress(uint16_t keyCode, uint32_t modifiers);
+  void makeActive(platform::ProcessId pid, platform::WindowNumber window);
+  void queueActivationReport(platform::Activation activation);
+  void deliverKeyPress(uint16_t keyCode, platform::Modifiers modifiers);
   bool deliverToCapture(const platform::KeyEvent& event);
-  void deliverMenuKey(uint16_t keyCode, uint32_t modifiers);
+  void deliverMenuKey(uint16_t keyCode, platform::Modifiers modifiers);
+  platform::HotKeyRegistration answerFor(platform::KeyCombination combination) const;
+  void reconsiderHotKeys();
   void chooseOpenMenuRow(size_t row);
   std::shared_ptr<PrefsWindowSlot> shownPrefsWindow() const;
   void clickPrefsWindow(std::function<void(PrefsWindowSlot&)> click);
@@ -333,14 +347,15 @@ class Desktop final : public platform::Desktop {
   std::vector<Window> windows_;  // front to back within each layer
   platform::WindowNumber nextWindowNumber_ = 100;
   platform::ProcessId frontmost_ = 0;
-  std::vector<std::function<void(const platform::ActivatedApplication&)>> activationObservers_;
+  platform::WindowNumber activeWindow_ = platform::kNoWindow;
+  std::vector<std::function<void(const platform::Activation&)>> activationObservers_;
   std::optional<std::vector<platform::ListedWindow>> scriptedWindowList_;
   int windowListQueries_ = 0;
   std::map<platform::ProcessId, std::vector<platform::WindowNumber>> scriptedProcessWindows_;
   std::vector<platform::WindowNumber> raised_;
+  std::vector<platform::WindowNumber> activatedWindows_;
 
   std::optional<Layout> layout_ = Layout::UsEnglish;
-  bool capsLock_ = false;
   std::function<void(const platform::KeyEvent&)> capture_;
   platform::KeyCaptureScope captureScope_;
   bool refuseCaptureOwn_ = false;
@@ -351,35 +366,35 @@ class Desktop final : public platform::Desktop {
   std::map<uint64_t, HotKey> hotKeys_;
   uint64_t nextHotKeyId_ = 1;
   std::vector<HotKeyAttempt> hotKeyAttempts_;
-  std::set<std::pair<uint32_t, uint32_t>> heldElsewhere_;
+  std::set<std::pair<uint32_t, platform::Modifiers>> heldElsewhere_;
+  bool keyServiceAvailable_ = true;
   int hotKeyEventsSent_ = 0;
   std::function<std::string(platform::KeyCombination)> configurationLine_;
 
   bool trusted_ = true;
-  std::vector<bool> trustQueries_;
-  platform::PermissionExplanation permission_;
+  platform::WindowAccessHelp permission_;
   std::deque<std::string> alertAnswers_;
   std::vector<ShownAlert> alerts_;
   std::function<void(const ShownAlert&)> alertObserver_;
+  int alertsOnScreen_ = 0;
   std::vector<std::string> openedURLs_;
   bool refuseURLs_ = false;
 
   std::map<std::string, int64_t> stored_;
   std::map<std::string, std::string> refusedStores_;
 
-  platform::LoginItemStatus loginItemStatus_ = platform::LoginItemStatus::NotRegistered;
+  bool startsAtLogin_ = false;
   std::optional<std::string> loginItemFailure_;
-  bool loginItemNeedsApproval_ = false;
   std::vector<LoginItemRequest> loginItemRequests_;
 
   std::vector<std::shared_ptr<UpdaterRecord>> updaters_;
 
   std::optional<platform::ControlRequests> controlRequests_;
   int controlChannelServings_ = 0;
-  size_t statusItemsWhenServed_ = 0;
+  size_t trayIconsWhenServed_ = 0;
 
   std::vector<std::weak_ptr<TrayIcon>> trayIcons_;
-  std::set<std::string> missingSymbols_;
+  std::set<std::string> missingIcons_;
   std::weak_ptr<TrayIcon> openMenu_;
 
   std::vector<std::weak_ptr<PrefsWindowSlot>> prefsWindows_;

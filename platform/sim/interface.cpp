@@ -9,23 +9,23 @@ namespace sim {
 // ---- The tray -----------------------------------------------------------------------------------
 
 // The icon stays in the tray while the program holds it.
-class Desktop::StatusItem final : public platform::StatusItem {
+class Desktop::ShownTrayIcon final : public platform::TrayIcon {
  public:
-  explicit StatusItem(std::shared_ptr<TrayIcon> icon) : icon_(std::move(icon)) {}
+  explicit ShownTrayIcon(std::shared_ptr<sim::TrayIcon> icon) : icon_(std::move(icon)) {}
 
  private:
-  std::shared_ptr<TrayIcon> icon_;
+  std::shared_ptr<sim::TrayIcon> icon_;
 };
 
-std::unique_ptr<platform::StatusItem> Desktop::addStatusItem(platform::TrayMenu menu) {
+std::unique_ptr<platform::TrayIcon> Desktop::showTrayIcon(platform::TrayMenu menu) {
   auto icon = std::make_shared<TrayIcon>(TrayIcon{std::move(menu), ""});
-  if (!missingSymbols_.count(icon->menu.symbolName))
-    icon->shownSymbol = icon->menu.symbolName;
+  if (!missingIcons_.count(icon->menu.iconName))
+    icon->shownIcon = icon->menu.iconName;
   trayIcons_.push_back(icon);
-  return std::make_unique<StatusItem>(std::move(icon));
+  return std::make_unique<ShownTrayIcon>(std::move(icon));
 }
 
-std::vector<const TrayIcon*> Desktop::statusItems() const {
+std::vector<const TrayIcon*> Desktop::trayIcons() const {
   std::vector<const TrayIcon*> icons;
   for (const auto& weak : trayIcons_) {
     if (auto icon = weak.lock())
@@ -34,7 +34,7 @@ std::vector<const TrayIcon*> Desktop::statusItems() const {
   return icons;
 }
 
-void Desktop::clickStatusItem(size_t index) {
+void Desktop::clickTrayIcon(size_t index) {
   post([this, index] {
     size_t live = 0;
     for (const auto& weak : trayIcons_) {
@@ -110,6 +110,9 @@ class Desktop::PrefsWindowView final : public platform::PrefsWindowView {
   }
   void showLoginCheckbox(bool checked) override {
     slot_->shown.model.loginCheckbox.checked = checked;
+  }
+  void showSwitchWindowsCheckbox(bool checked) override {
+    slot_->shown.model.switchWindowsCheckbox.checked = checked;
   }
 
  private:
@@ -203,6 +206,15 @@ void Desktop::clickLoginCheckbox() {
     checked = !checked;
     if (slot.events)
       slot.events->loginCheckboxClicked(checked);
+  });
+}
+
+void Desktop::clickSwitchWindowsCheckbox() {
+  clickPrefsWindow([](PrefsWindowSlot& slot) {
+    bool& checked = slot.shown.model.switchWindowsCheckbox.checked;
+    checked = !checked;
+    if (slot.events)
+      slot.events->switchWindowsCheckboxClicked(checked);
   });
 }
 

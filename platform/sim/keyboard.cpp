@@ -1,6 +1,4 @@
 // Hot keys, key presses, the key capture and the keyboard layout on the simulated desktop.
-#include <set>
-
 #include "platform/sim/desktop.h"
 #include "platform/sim/keyboard_layouts.h"
 #include "platform/virtual_key_codes.h"
@@ -8,76 +6,75 @@
 namespace sim {
 namespace {
 
-// The highest virtual key code a keyboard has.
+// The highest key code a keyboard has.
 constexpr uint32_t kLastKeyCode = 0x7F;
-constexpr uint32_t kCommandControlOption =
-    platform::kCommandKey | platform::kControlKey | platform::kOptionKey;
-constexpr uint32_t kFourModifiers = kCommandControlOption | platform::kShiftKey;
-
-// The flags a press carries for the modifiers held with it.
-platform::EventFlags eventFlags(uint32_t modifiers) {
-  platform::EventFlags flags = 0;
-  if (modifiers & platform::kCommandKey)
-    flags |= platform::kEventFlagCommand;
-  if (modifiers & platform::kShiftKey)
-    flags |= platform::kEventFlagShift;
-  if (modifiers & platform::kOptionKey)
-    flags |= platform::kEventFlagOption;
-  if (modifiers & platform::kControlKey)
-    flags |= platform::kEventFlagControl;
-  return flags;
-}
-
-// The flags the keyboard adds by itself: the function keys and the navigation keys come with the
-// function flag, the arrows and the keypad with the numeric-pad flag.
-platform::EventFlags keyFlags(uint16_t keyCode) {
-  static const std::set<uint16_t> functionKeys{
-      vk::F1,   vk::F2,  vk::F3,     vk::F4,       vk::F5,           vk::F6,  vk::F7,
-      vk::F8,   vk::F9,  vk::F10,    vk::F11,      vk::F12,          vk::F13, vk::F14,
-      vk::F15,  vk::F16, vk::F17,    vk::F18,      vk::F19,          vk::F20, vk::Help,
-      vk::Home, vk::End, vk::PageUp, vk::PageDown, vk::ForwardDelete};
-  static const std::set<uint16_t> arrows{vk::LeftArrow, vk::RightArrow, vk::DownArrow, vk::UpArrow};
-  static const std::set<uint16_t> keypad{
-      vk::KeypadDecimal, vk::KeypadMultiply, vk::KeypadPlus,   vk::KeypadClear, vk::KeypadDivide,
-      vk::KeypadEnter,   vk::KeypadMinus,    vk::KeypadEquals, vk::Keypad0,     vk::Keypad1,
-      vk::Keypad2,       vk::Keypad3,        vk::Keypad4,      vk::Keypad5,     vk::Keypad6,
-      vk::Keypad7,       vk::Keypad8,        vk::Keypad9};
-  if (arrows.count(keyCode))
-    return platform::kEventFlagFunction | platform::kEventFlagNumericPad;
-  if (functionKeys.count(keyCode))
-    return platform::kEventFlagFunction;
-  if (keypad.count(keyCode))
-    return platform::kEventFlagNumericPad;
-  return 0;
-}
+constexpr platform::Modifiers kFourModifiers = platform::kShortcutModifiers | platform::kShift;
 
 }  // namespace
 
 // ---- Hot keys -----------------------------------------------------------------------------------
 
+platform::HotKeyRegistration Desktop::answerFor(platform::KeyCombination combination) const {
+  using Problem = platform::HotKeyProblem;
+  const auto refused = [](Problem problem, std::string why) {
+    return platform::HotKeyRegistration{0, false, problem, std::move(why)};
+  };
+  if (configurationLine_)
+    return refused(Problem::Unavailable, "the desktop's configuration binds its hot keys");
+  if (combination.keyCode > kLastKeyCode)
+    return refused(Problem::NoSuchKey, "the keyboard has no such key");
+  if (!combination.modifiers.any(platform::kShortcutModifiers))
+    return refused(Problem::NeedsModifier, "a shortcut needs Cmd, Ctrl, or Opt");
+  for (const auto& [id, registered] : hotKeys_) {
+    if (registered.state.held && registered.combination == combination)
+      return refused(Problem::HeldElsewhere, "the program holds it already");
+  }
+  // The desktop tells when these end: the registration waits.
+  if (!keyServiceAvailable_)
+    return {nextHotKeyId_, false, Problem::Unavailable, "the desktop's key service is away"};
+  if (heldElsewhere_.count({combination.keyCode, combination.modifiers}))
+    return {nextHotKeyId_, false, Problem::HeldElsewhere, "another program holds it"};
+  return {nextHotKeyId_, true, Problem::None, ""};
+}
+
 platform::HotKeyRegistration Desktop::registerHotKey(platform::KeyCombination combination,
-                                                     std::function<void()> pressed) {
-  platform::HotKeyRegistration result;
-  const std::pair<uint32_t, uint32_t> key{combination.keyCode, combination.modifiers};
-  bool ours = false;
-  for (const auto& [id, registered] : hotKeys_)
-    ours = ours || registered.combination == combination;
-  if (configurationLine_) {
-    result.refusal = "the desktop's configuration binds its hot keys";
-  } else if (combination.keyCode > kLastKeyCode) {
-    result.refusal = "the keyboard has no such key";
-  } else if ((combination.modifiers & kCommandControlOption) == 0) {
-    result.refusal = "a shortcut needs Cmd, Ctrl, or Opt";
-  } else if (heldElsewhere_.count(key)) {
-    result.refusal = "another program holds it";
-  } else if (ours) {
-    result.refusal = "the program holds it already";
-  } else {
-    result.id = nextHotKeyId_++;
-    hotKeys_[result.id] = {combination, std::move(pressed)};
+                                                     platform::HotKeyCallbacks callbacks) {
+  platform::HotKeyRegistration result = answerFor(combination);
+  if (result.id != 0) {
+    ++nextHotKeyId_;
+    hotKeys_[result.id] = {combination, std::move(callbacks), result};
   }
   hotKeyAttempts_.push_back({combination, result});
   return result;
+}
+
+void Desktop::reconsiderHotKeys() {
+  for (auto& [id, registered] : hotKeys_) {
+    const bool free =
+        keyServiceAvailable_ &&
+        !heldElsewhere_.count({registered.combination.keyCode, registered.combination.modifiers});
+    if (free == registered.state.held)
+      continue;
+    registered.state =
+        free ? platform::HotKeyRegistration{id, true, {}, ""} : answerFor(registered.combination);
+    registered.state.id = id;
+    if (registered.callbacks.changed)
+      post([changed = registered.callbacks.changed, state = registered.state] { changed(state); });
+  }
+}
+
+void Desktop::releaseCombinationElsewhere(uint32_t keyCode, platform::Modifiers modifiers) {
+  post([this, keyCode, modifiers] {
+    heldElsewhere_.erase({keyCode, modifiers});
+    reconsiderHotKeys();
+  });
+}
+
+void Desktop::setKeyServiceAvailable(bool available) {
+  post([this, available] {
+    keyServiceAvailable_ = available;
+    reconsiderHotKeys();
+  });
 }
 
 platform::HotKeyBinding Desktop::hotKeyBinding(platform::KeyCombination combination) {
@@ -92,26 +89,29 @@ void Desktop::unregisterHotKey(uint64_t id) {
 
 std::vector<platform::KeyCombination> Desktop::registeredHotKeys() const {
   std::vector<platform::KeyCombination> keys;
-  for (const auto& [id, registered] : hotKeys_)
-    keys.push_back(registered.combination);
+  for (const auto& [id, registered] : hotKeys_) {
+    if (registered.state.held)
+      keys.push_back(registered.combination);
+  }
   return keys;
 }
 
-void Desktop::holdCombinationElsewhere(uint32_t keyCode, uint32_t modifiers) {
+void Desktop::holdCombinationElsewhere(uint32_t keyCode, platform::Modifiers modifiers) {
   heldElsewhere_.insert({keyCode, modifiers});
 }
 
 // ---- Key presses --------------------------------------------------------------------------------
 
-void Desktop::pressKey(uint16_t keyCode, uint32_t modifiers) {
+void Desktop::pressKey(uint16_t keyCode, platform::Modifiers modifiers) {
   post([this, keyCode, modifiers] { deliverKeyPress(keyCode, modifiers); });
 }
 
-void Desktop::deliverKeyPress(uint16_t keyCode, uint32_t modifiers) {
+void Desktop::deliverKeyPress(uint16_t keyCode, platform::Modifiers modifiers) {
   for (const auto& [id, registered] : hotKeys_) {
-    if (registered.combination == platform::KeyCombination{keyCode, modifiers}) {
+    if (registered.state.held &&
+        registered.combination == platform::KeyCombination{keyCode, modifiers}) {
       // The callback may replace the registration while it runs.
-      const std::function<void()> pressed = registered.pressed;
+      const std::function<void()> pressed = registered.callbacks.pressed;
       ++hotKeyEventsSent_;
       pressed();
       return;
@@ -122,9 +122,7 @@ void Desktop::deliverKeyPress(uint16_t keyCode, uint32_t modifiers) {
     deliverMenuKey(keyCode, modifiers);
     return;
   }
-  const platform::KeyEvent event{
-      keyCode, eventFlags(modifiers) | keyFlags(keyCode) |
-                   (capsLock_ ? platform::kEventFlagCapsLock : platform::EventFlags(0))};
+  const platform::KeyEvent event{keyCode, modifiers & kFourModifiers};
   if (deliverToCapture(event) || frontmost_ != kOwnPid)
     return;
   // The program's front window has the keyboard: Return presses the preferences' default button.
@@ -171,19 +169,19 @@ std::string Desktop::keyName(uint32_t keyCode) {
   return named == keyNames_.end() ? "" : named->second;
 }
 
-void Desktop::deliverMenuKey(uint16_t keyCode, uint32_t modifiers) {
+void Desktop::deliverMenuKey(uint16_t keyCode, platform::Modifiers modifiers) {
   if (keyCode == vk::Escape) {
     openMenu_.reset();
     return;
   }
   // A row's key chooses it with Command alone held; a dead key types nothing by itself.
   const LayoutKey* key = layout_ ? layoutKey(*layout_, keyCode) : nullptr;
-  if (!key || key->dead || (modifiers & kFourModifiers) != platform::kCommandKey)
+  if (!key || key->dead || (modifiers & kFourModifiers) != platform::kSuper)
     return;
   auto icon = openMenu_.lock();
   const auto& rows = icon->menu.rows;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].keyEquivalent.empty() && rows[i].keyEquivalent == key->text) {
+    if (!rows[i].menuKey.empty() && rows[i].menuKey == key->text) {
       chooseOpenMenuRow(i);
       return;
     }

@@ -28,9 +28,9 @@ void Desktop::refuseStoring(const std::string& key, std::string reason) {
   }
 }
 
-// ---- The login item -----------------------------------------------------------------------------
+// ---- Starting at login --------------------------------------------------------------------------
 
-platform::ChangeResult Desktop::setLoginItemEnabled(bool startAtLogin) {
+platform::ChangeResult Desktop::setStartsAtLogin(bool startAtLogin) {
   loginItemRequests_.push_back(startAtLogin ? LoginItemRequest::Register
                                             : LoginItemRequest::Unregister);
   if (loginItemFailure_) {
@@ -38,12 +38,7 @@ platform::ChangeResult Desktop::setLoginItemEnabled(bool startAtLogin) {
     loginItemFailure_.reset();
     return platform::ChangeResult::failure(std::move(error));
   }
-  if (!startAtLogin) {
-    loginItemStatus_ = platform::LoginItemStatus::NotRegistered;
-  } else {
-    loginItemStatus_ = loginItemNeedsApproval_ ? platform::LoginItemStatus::RequiresApproval
-                                               : platform::LoginItemStatus::Enabled;
-  }
+  startsAtLogin_ = startAtLogin;
   return platform::ChangeResult::success();
 }
 
@@ -51,15 +46,10 @@ void Desktop::failNextLoginItemChange(std::string error) {
   loginItemFailure_ = std::move(error);
 }
 
-// ---- The permission, alerts and URLs ------------------------------------------------------------
+// ---- Alerts and URLs ----------------------------------------------------------------------------
 
-bool Desktop::isTrusted(bool mayPrompt) {
-  trustQueries_.push_back(mayPrompt);
-  return trusted_;
-}
-
-size_t Desktop::runAlert(const platform::AlertContent& alert) {
-  ShownAlert shown{alert.messageText, alert.informativeText, alert.buttons, platform::kFirstButton};
+void Desktop::showAlert(const platform::AlertContent& alert, std::function<void(size_t)> answered) {
+  ShownAlert shown{alert.headline, alert.body, alert.buttons, platform::kFirstButton};
   if (!alertAnswers_.empty()) {
     const std::vector<std::string> buttons =
         alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
@@ -73,7 +63,13 @@ size_t Desktop::runAlert(const platform::AlertContent& alert) {
   if (alertObserver_)
     alertObserver_(shown);
   alerts_.push_back(shown);
-  return shown.response;
+  ++alertsOnScreen_;
+  // The user answers once the loop gets to it; a program that ended meanwhile hears nothing.
+  post([this, response = shown.response, answered = std::move(answered)] {
+    --alertsOnScreen_;
+    if (answered)
+      answered(response);
+  });
 }
 
 void Desktop::answerNextAlert(std::string buttonTitle) {
@@ -113,7 +109,7 @@ std::unique_ptr<platform::UpdateComponent> Desktop::createUpdateComponent(bool s
 
 void Desktop::serveControlRequests(platform::ControlRequests requests) {
   if (controlChannelServings_++ == 0)
-    statusItemsWhenServed_ = statusItems().size();
+    trayIconsWhenServed_ = trayIcons().size();
   controlRequests_ = std::move(requests);
 }
 

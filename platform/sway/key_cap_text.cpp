@@ -1,18 +1,17 @@
 #include "platform/sway/key_cap_text.h"
 
-#include <optional>
-
 #include <xkbcommon/xkbcommon.h>
 
-#include "platform/sway/key_names.h"
+#include "platform/keycodes/key_table.h"
 
 namespace sway {
 
 std::string keyCapText(uint32_t keyCode) {
-  const std::optional<std::string> name = keySymbolName(keyCode);
-  if (!name)
+  // The symbol bindsym binds for the key (key_names.h): none for a modifier key.
+  const keycodes::Key* key = keycodes::keyOfCode(keyCode);
+  if (!key || key->symbol == 0)
     return {};
-  const xkb_keysym_t keysym = xkb_keysym_from_name(name->c_str(), XKB_KEYSYM_NO_FLAGS);
+  const xkb_keysym_t keysym = key->symbol;
   const uint32_t character = xkb_keysym_to_utf32(keysym);
   // Control characters (Return, Tab, Escape) and the space show nothing readable.
   if (character <= 0x20 || character == 0x7f)

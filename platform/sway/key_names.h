@@ -11,11 +11,9 @@
 namespace sway {
 
 // The key symbol sway binds for the key at this position on a US keyboard ("w", "bracketleft",
-// "F5", "KP_Enter"); nothing for a key the table lacks.
+// "F5", "KP_Enter"), from the key table (platform/keycodes/); nothing for a modifier key or a
+// key the table lacks.
 std::optional<std::string> keySymbolName(uint32_t keyCode);
-
-// Whether the modifiers hold one of Control, Alt (Option) and Super (Command).
-bool hasCommandModifier(uint32_t modifiers);
 
 // The combination as bindsym takes it: modifiers, then the key ("Ctrl+Shift+w"); nothing for a
 // key the table lacks.

@@ -45,7 +45,7 @@ void SwayDesktop::releaseHotKeys() {
     windows().unregisterHotKey(id);
 }
 
-void SwayDesktop::becomeAccessory() {
+void SwayDesktop::runInBackground() {
   // A Wayland client has no dock entry or menu bar to give up; its tray icon is all it shows.
   // The connections are made now, so a missing compositor is told before anything else happens.
   windows();

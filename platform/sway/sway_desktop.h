@@ -24,18 +24,18 @@ class SwayDesktop : public qtkit::QtDesktop {
   ~SwayDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void becomeAccessory() override;
+  void runInBackground() override;
   void activateProgram() override;
 
   std::vector<platform::ListedWindow> windowList() override;
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
   bool raiseWindow(platform::WindowNumber window) override;
   bool activateApplication(platform::ProcessId pid) override;
-  void observeActivations(
-      std::function<void(const platform::ActivatedApplication&)> activated) override;
+  bool activateWindow(platform::WindowNumber window) override;
+  void observeActivations(std::function<void(const platform::Activation&)> activated) override;
 
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed) override;
+                                              platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
@@ -44,8 +44,8 @@ class SwayDesktop : public qtkit::QtDesktop {
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
 
-  bool isTrusted(bool mayPrompt) override;
-  platform::PermissionExplanation permissionExplanation() override;
+  bool mayControlWindows() override;
+  platform::WindowAccessHelp windowAccessHelp() override;
 
   void serveControlRequests(platform::ControlRequests requests) override;
 

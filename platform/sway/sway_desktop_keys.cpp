@@ -12,26 +12,17 @@ namespace {
 
 // The press of a combination, as a key event of the program's numbering.
 platform::KeyEvent pressOf(platform::KeyCombination combination) {
-  platform::EventFlags flags = 0;
-  if (combination.modifiers & platform::kControlKey)
-    flags |= platform::kEventFlagControl;
-  if (combination.modifiers & platform::kOptionKey)
-    flags |= platform::kEventFlagOption;
-  if (combination.modifiers & platform::kCommandKey)
-    flags |= platform::kEventFlagCommand;
-  if (combination.modifiers & platform::kShiftKey)
-    flags |= platform::kEventFlagShift;
-  return {static_cast<uint16_t>(combination.keyCode), flags};
+  return {static_cast<uint16_t>(combination.keyCode), combination.modifiers};
 }
 
 }  // namespace
 
 platform::HotKeyRegistration SwayDesktop::registerHotKey(platform::KeyCombination combination,
-                                                         std::function<void()> pressed) {
+                                                         platform::HotKeyCallbacks callbacks) {
   // sway takes a bound combination before any window sees it: while the recorder records, a press
   // of the hot key is the recording's, as the same press of any other combination would be.
-  const platform::HotKeyRegistration registration =
-      windows().registerHotKey(combination, [this, combination, pressed = std::move(pressed)] {
+  const platform::HotKeyRegistration registration = windows().registerHotKey(
+      combination, [this, combination, pressed = std::move(callbacks.pressed)] {
         if (capturing_) {
           // A copy: the recorder ends the capture on this very press.
           const auto capture = capturing_;

@@ -6,14 +6,14 @@
 
 namespace sway {
 
-bool SwayDesktop::isTrusted(bool) {
+bool SwayDesktop::mayControlWindows() {
   // Every client of sway's IPC socket may list, focus and bind: there is no permission to hold,
   // and nothing to ask the user.
   return true;
 }
 
-platform::PermissionExplanation SwayDesktop::permissionExplanation() {
-  // Never shown while isTrusted() holds; true all the same.
+platform::WindowAccessHelp SwayDesktop::windowAccessHelp() {
+  // Never shown while mayControlWindows() holds; true all the same.
   return {"sway Connection Required",
           "Pendulumware lists, raises and activates windows through sway's IPC socket, which it "
           "finds through the SWAYSOCK variable of the session.",

@@ -21,8 +21,12 @@ bool SwayDesktop::activateApplication(platform::ProcessId pid) {
   return windows().activateApplication(pid);
 }
 
-void SwayDesktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+// sway focuses the window it raises, on its workspace.
+bool SwayDesktop::activateWindow(platform::WindowNumber window) {
+  return windows().raiseWindow(window);
+}
+
+void SwayDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   windows().observeActivations(std::move(activated));
 }
 

@@ -115,8 +115,7 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
   return !windows.empty() && raiseWindow(windows.front());
 }
 
-void WindowSystem::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   frontPid_ = 0;
   for (const View& view : viewsFrontToBack()) {
     if (view.focused)
@@ -139,28 +138,32 @@ std::string WindowSystem::bindCommand(const HotKey& hotKey) const {
 
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
                                                           std::function<void()> pressed) {
-  if (!hasCommandModifier(combination.modifiers))
-    return {0, kNeedsModifier};
+  using Problem = platform::HotKeyProblem;
+  const auto refused = [](Problem problem, std::string why) {
+    return platform::HotKeyRegistration{0, false, problem, std::move(why)};
+  };
+  if (!combination.modifiers.any(platform::kShortcutModifiers))
+    return refused(Problem::NeedsModifier, kNeedsModifier);
   const std::optional<std::string> text = bindsymCombination(combination);
   if (!text)
-    return {0, kNoSuchKey};
+    return refused(Problem::NoSuchKey, kNoSuchKey);
   if (std::any_of(hotKeys_.begin(), hotKeys_.end(),
                   [&text](const HotKey& held) { return held.combination == *text; }))
-    return {0, kHeldAlready};
+    return refused(Problem::HeldElsewhere, kHeldAlready);
   // Without events no press would ever arrive.
   if (!events_.isSubscribed())
-    return {0, kUnreachable};
+    return refused(Problem::Unavailable, kUnreachable);
   HotKey hotKey{nextHotKeyId_, *text, std::move(pressed)};
   const CommandOutcome outcome = requests_.runCommand(bindCommand(hotKey));
   if (!outcome.answered) {
     reportTrouble(outcome.error);
-    return {0, kUnreachable};
+    return refused(Problem::Unavailable, kUnreachable);
   }
   if (!outcome.succeeded)
-    return {0, "sway refused it: " + outcome.error};
+    return refused(Problem::HeldElsewhere, "sway refused it: " + outcome.error);
   ++nextHotKeyId_;
   hotKeys_.push_back(std::move(hotKey));
-  return {hotKeys_.back().id, {}};
+  return {hotKeys_.back().id, true, Problem::None, {}};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {
@@ -220,7 +223,7 @@ void WindowSystem::windowChanged(const QJsonObject& event) {
   if (activated_) {
     // A copy: the callback may replace the observer.
     const auto activated = activated_;
-    activated({*pid, applicationName(container)});
+    activated({*pid, applicationName(container), *window});
   }
 }
 

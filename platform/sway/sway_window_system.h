@@ -37,7 +37,7 @@ class WindowSystem {
   // the focused one first, then the others in the order they last had the focus.
   std::vector<platform::ListedWindow> windowList();
   // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission (isTrusted()).
+  // none, when it is gone, or without the permission (mayControlWindows()).
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
   // Puts the window in front of its application's other windows. False when it is gone or the
   // desktop refused.
@@ -53,7 +53,7 @@ class WindowSystem {
   // application frontmost when this is called is not reported until it is activated again.
   // On sway the program's own alerts are reported like any window, unless the interface, which
   // knows them, names them to setPassingWindows().
-  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  void observeActivations(std::function<void(const platform::Activation&)> activated);
   // Windows whose focus is no activation: `passing` is asked about each focused window with its
   // process and title (the program's own alerts, which the interface knows). Their focus is
   // neither reported nor changes the frontmost application; they stay in the window list.
@@ -95,7 +95,7 @@ class WindowSystem {
   RequestChannel requests_;
   EventChannel events_;
   std::vector<platform::WindowNumber> focusHistory_;  // most recent first, since construction
-  std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<void(const platform::Activation&)> activated_;
   std::function<bool(platform::ProcessId, const std::string&)> passing_;
   platform::ProcessId frontPid_ = 0;
   std::vector<HotKey> hotKeys_;

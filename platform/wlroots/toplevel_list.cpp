@@ -105,7 +105,7 @@ void ToplevelList::raiseWithinApplication(platform::WindowNumber window) {
   }
 }
 
-std::vector<platform::ActivatedApplication> ToplevelList::takeActivations() {
+std::vector<platform::Activation> ToplevelList::takeActivations() {
   return std::exchange(activations_, {});
 }
 
@@ -116,7 +116,8 @@ void ToplevelList::noteFrontApplication() {
   if (lastFrontApplication_ == toplevel.pid)
     return;
   lastFrontApplication_ = toplevel.pid;
-  activations_.push_back({.pid = toplevel.pid, .localizedName = applicationOf(toplevel.facts)});
+  activations_.push_back(
+      {.pid = toplevel.pid, .localizedName = applicationOf(toplevel.facts), .window = *activated_});
 }
 
 std::optional<platform::ProcessId> ToplevelList::standInOf(const std::string& appId) const {

@@ -66,7 +66,7 @@ class ToplevelList {
   // The applications that became the front application since the last call, oldest first: one
   // each time the activated window's application changes (not for another window of the same
   // application; a moment with no window activated changes nothing).
-  std::vector<platform::ActivatedApplication> takeActivations();
+  std::vector<platform::Activation> takeActivations();
 
  private:
   struct Toplevel {
@@ -88,7 +88,7 @@ class ToplevelList {
   bool cameRound_ = false;
   std::optional<platform::WindowNumber> activated_;
   std::optional<platform::ProcessId> lastFrontApplication_;
-  std::vector<platform::ActivatedApplication> activations_;
+  std::vector<platform::Activation> activations_;
 };
 
 }  // namespace wlroots

@@ -22,7 +22,7 @@ struct WindowSystem::Connection {
   ToplevelList list;
   KeyboardMap keyboard;
   std::unique_ptr<ForeignToplevels> toplevels;
-  std::function<void(const platform::ActivatedApplication&)> activated;
+  std::function<void(const platform::Activation&)> activated;
   // Declared after `toplevels`, so they go before the socket is closed.
   std::unique_ptr<QSocketNotifier> readable;
   std::unique_ptr<QSocketNotifier> writable;
@@ -101,6 +101,10 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
   return !windows.empty() && connection_->activate(windows.front());
 }
 
+bool WindowSystem::activateWindow(platform::WindowNumber window) {
+  return connection_->activate(window);
+}
+
 std::vector<platform::WindowNumber> WindowSystem::windowsOfApplication(const std::string& appId) {
   const std::optional<platform::ProcessId> pid = connection_->list.standInOf(appId);
   return pid ? connection_->list.processWindows(*pid) : std::vector<platform::WindowNumber>();
@@ -110,8 +114,7 @@ bool WindowSystem::connected() const {
   return connection_->toplevels->connected();
 }
 
-void WindowSystem::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   connection_->activated = std::move(activated);
 }
 

@@ -40,7 +40,7 @@ class WindowSystem {
   // has gone.
   std::vector<platform::ListedWindow> windowList();
   // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission (isTrusted()).
+  // none, when it is gone, or without the permission (mayControlWindows()).
   // Here: the windows with the application's app_id.
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
   // Puts the window in front of its application's other windows. False when it is gone or the
@@ -54,6 +54,8 @@ class WindowSystem {
   // application runs or the desktop refused.
   // Here: asks the compositor to activate the application's front window (see raiseWindow).
   bool activateApplication(platform::ProcessId pid);
+  // Asks the compositor to activate the window; false when it is gone.
+  bool activateWindow(platform::WindowNumber window);
   // The windows with this app_id, front first: the program finds its own by its app_id.
   std::vector<platform::WindowNumber> windowsOfApplication(const std::string& appId);
   // Whether the compositor is still there and telling.
@@ -67,7 +69,7 @@ class WindowSystem {
   // is its app_id. A moment with no toplevel activated changes nothing. A second call replaces
   // the callback. The program's alerts are toplevels like any other here: leaving them out is
   // for the desktop built on this, which knows when one is up.
-  void observeActivations(std::function<void(const platform::ActivatedApplication&)> activated);
+  void observeActivations(std::function<void(const platform::Activation&)> activated);
 
   // The text the key shows with no modifier held on the layout in use at the time of the call,
   // as UTF-8 and as the layout gives it (not upper-cased); empty when there is no layout or the

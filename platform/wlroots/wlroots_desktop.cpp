@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "platform/qt/program_identity.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
 #include "platform/wlroots/keyboard_map.h"
 #include "platform/wlroots/window_system.h"
@@ -68,7 +69,7 @@ int WlrootsDesktop::run(std::function<void()> didFinishLaunching) {
   return runEventLoop(std::move(didFinishLaunching));
 }
 
-void WlrootsDesktop::becomeAccessory() {
+void WlrootsDesktop::runInBackground() {
   // No dock entry or menu bar to give up: the tray icon is all the program shows. The
   // application object is made now, so a missing compositor is told before anything else.
   ensureApplication();
@@ -106,20 +107,24 @@ bool WlrootsDesktop::activateApplication(platform::ProcessId pid) {
   return system && system->activateApplication(pid);
 }
 
-void WlrootsDesktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
-  activated_ = std::move(activated);
-  if (WindowSystem* system = windows())
-    system->observeActivations([this](const platform::ActivatedApplication& application) {
-      reportActivation(application);
-    });
+bool WlrootsDesktop::activateWindow(platform::WindowNumber window) {
+  WindowSystem* system = windows();
+  return system && system->activateWindow(window);
 }
 
-void WlrootsDesktop::reportActivation(const platform::ActivatedApplication& application) {
+void WlrootsDesktop::observeActivations(
+    std::function<void(const platform::Activation&)> activated) {
+  activated_ = std::move(activated);
+  if (WindowSystem* system = windows())
+    system->observeActivations(
+        [this](const platform::Activation& application) { reportActivation(application); });
+}
+
+void WlrootsDesktop::reportActivation(const platform::Activation& application) {
   // The program's alerts are toplevels of its own here: while one is up, the program becoming
   // the front application is the alert's doing and goes unreported, and so does the return to
   // the application reported before it.
-  if (openAlerts_ > 0 && application.localizedName == kOwnAppId)
+  if (application.localizedName == kOwnAppId && qtkit::ui::alertOnScreen())
     return;
   if (lastReported_ == application.pid)
     return;
@@ -129,8 +134,9 @@ void WlrootsDesktop::reportActivation(const platform::ActivatedApplication& appl
 }
 
 platform::HotKeyRegistration WlrootsDesktop::registerHotKey(platform::KeyCombination,
-                                                            std::function<void()>) {
-  return {0, "the compositor binds its shortcuts in its own configuration"};
+                                                            platform::HotKeyCallbacks) {
+  return {0, false, platform::HotKeyProblem::Unavailable,
+          "the compositor binds its shortcuts in its own configuration"};
 }
 
 void WlrootsDesktop::unregisterHotKey(uint64_t) {}

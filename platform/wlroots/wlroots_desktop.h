@@ -27,19 +27,19 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   ~WlrootsDesktop() override;
 
   int run(std::function<void()> didFinishLaunching) override;
-  void becomeAccessory() override;
+  void runInBackground() override;
   void activateProgram() override;
 
   std::vector<platform::ListedWindow> windowList() override;
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid) override;
   bool raiseWindow(platform::WindowNumber window) override;
   bool activateApplication(platform::ProcessId pid) override;
-  void observeActivations(
-      std::function<void(const platform::ActivatedApplication&)> activated) override;
+  bool activateWindow(platform::WindowNumber window) override;
+  void observeActivations(std::function<void(const platform::Activation&)> activated) override;
 
   // Refused, always: the compositor's configuration binds the hot key.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              std::function<void()> pressed) override;
+                                              platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
   // The compositor's configuration, with the line in the syntax of the compositor the session's
   // variables name (empty for one whose syntax the program does not write).
@@ -54,10 +54,8 @@ class WlrootsDesktop : public qtkit::QtDesktop {
 
   // True while the compositor offers the foreign-toplevel manager, which the program needs to
   // see and activate other applications' windows; nothing to ask the user.
-  bool isTrusted(bool mayPrompt) override;
-  platform::PermissionExplanation permissionExplanation() override;
-
-  size_t runAlert(const platform::AlertContent& alert) override;
+  bool mayControlWindows() override;
+  platform::WindowAccessHelp windowAccessHelp() override;
 
   // The program's name on the session bus is what keeps a second copy from running here.
   void serveControlRequests(platform::ControlRequests requests) override;
@@ -67,14 +65,13 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   // Connects at the first need, once; null when there is no compositor or it offers no
   // foreign-toplevel manager (said once on standard error).
   WindowSystem* windows();
-  void reportActivation(const platform::ActivatedApplication& application);
+  void reportActivation(const platform::Activation& application);
 
   std::unique_ptr<WindowSystem> windows_;
   bool triedConnecting_ = false;
   std::unique_ptr<KeyboardMap> defaultKeyboard_;  // while there is no window system
-  std::function<void(const platform::ActivatedApplication&)> activated_;
+  std::function<void(const platform::Activation&)> activated_;
   std::optional<platform::ProcessId> lastReported_;
-  int openAlerts_ = 0;
 };
 
 }  // namespace wlroots

@@ -28,25 +28,17 @@ void WlrootsDesktop::stopKeyCapture() {
   qtkit::ui::stopWidgetKeyCapture();
 }
 
-bool WlrootsDesktop::isTrusted(bool) {
+bool WlrootsDesktop::mayControlWindows() {
   WindowSystem* system = windows();
   return system && system->connected();
 }
 
-platform::PermissionExplanation WlrootsDesktop::permissionExplanation() {
+platform::WindowAccessHelp WlrootsDesktop::windowAccessHelp() {
   return {"Compositor Support Required",
           "Pendulumware sees and activates windows through the compositor's foreign-toplevel "
           "management protocol (zwlr_foreign_toplevel_management_v1). This compositor does not "
           "offer it to Pendulumware; labwc, wayfire, Hyprland, river and sway do.",
           "OK", "Later", ""};
-}
-
-size_t WlrootsDesktop::runAlert(const platform::AlertContent& alert) {
-  windows();
-  ++openAlerts_;
-  const size_t answer = qtkit::ui::runAlertBox(alert);
-  --openAlerts_;
-  return answer;
 }
 
 void WlrootsDesktop::serveControlRequests(platform::ControlRequests requests) {

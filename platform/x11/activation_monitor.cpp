@@ -65,7 +65,7 @@ void ActivationMonitor::activeWindowRead() {
     return;
   // A copy: the program may start following again from inside its handler.
   const Report report = report_;
-  report(platform::ActivatedApplication{*facts->pid, facts->className});
+  report(platform::Activation{*facts->pid, facts->className, *active});
 }
 
 }  // namespace x11

@@ -16,7 +16,7 @@ namespace x11 {
 
 class ActivationMonitor {
  public:
-  using Report = std::function<void(const platform::ActivatedApplication&)>;
+  using Report = std::function<void(const platform::Activation&)>;
 
   // Starts the window model, takes the process active now as reported, and from then on reports
   // each change to `report`, from the event loop. A second call only replaces where the reports

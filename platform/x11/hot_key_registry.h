@@ -19,12 +19,12 @@ inline constexpr const char* kServerRefused = "the X server refused it";
 inline constexpr const char* kNoConnection = "there is no connection to the X server";
 
 // Grabs the combination on the root window for every variant of the lock modifiers in use, or
-// none of them. Refused when it has none of Control, Option (Alt) and Command (Super), when the
+// none of them. Refused when it has none of Ctrl, Alt and Super, when the
 // keyboard has no key at that position, when this program or another holds it already, and when
 // the server refuses. Each press calls `pressed` once, from the event loop; holding the keys
 // calls it no more.
 platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                            std::function<void()> pressed);
+                                            platform::HotKeyCallbacks callbacks);
 
 // Releases the registration's grabs; its callback is not called again, not even for a press
 // already queued. An id not registered is ignored.

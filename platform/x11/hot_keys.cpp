@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keycodes/key_table.h"
 #include "platform/x11/hot_key_registry.h"
-#include "platform/x11/key_code_table.h"
 #include "platform/x11/modifier_masks.h"
 #include "platform/x11/server_writes.h"
 #include "platform/x11/x_connection.h"
@@ -168,36 +168,39 @@ void sendPressed(uint64_t id) {
       Qt::QueuedConnection);
 }
 
-platform::HotKeyRegistration refused(std::string why) {
-  return {0, std::move(why)};
+platform::HotKeyRegistration refused(platform::HotKeyProblem problem, std::string why) {
+  return {0, false, problem, std::move(why)};
 }
 
 }  // namespace
 
 platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                            std::function<void()> pressed) {
+                                            platform::HotKeyCallbacks callbacks) {
   const uint16_t xModifiers = xModifiersForHotKey(combination.modifiers);
   if ((xModifiers & kShortcutModifiers) == 0)
-    return refused(kNeedsCommandModifier);
+    return refused(platform::HotKeyProblem::NeedsModifier, kNeedsCommandModifier);
   if (!connectionUsable())
-    return refused(kNoConnection);
-  const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(combination.keyCode);
+    return refused(platform::HotKeyProblem::Unavailable, kNoConnection);
+  // An X server numbers keys as xkb does, every key of the table below 256.
+  const std::optional<uint32_t> xkbKeycode = keycodes::xkbKeycodeOf(combination.keyCode);
+  const std::optional<xcb_keycode_t> keycode =
+      xkbKeycode ? std::optional(static_cast<xcb_keycode_t>(*xkbKeycode)) : std::nullopt;
   if (!keycode || !keycodeOnKeyboard(*keycode))
-    return refused(kNoSuchKey);
+    return refused(platform::HotKeyProblem::NoSuchKey, kNoSuchKey);
   if (findRegistration(*keycode, xModifiers))
-    return refused(kRegisteredAlready);
+    return refused(platform::HotKeyProblem::HeldElsewhere, kRegisteredAlready);
   const uint16_t locks = currentLockMasks();
   std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
   if (std::string refusal = refusalFor(grabKeyVariants(*keycode, variants)); !refusal.empty())
-    return refused(std::move(refusal));
+    return refused(platform::HotKeyProblem::HeldElsewhere, std::move(refusal));
   // Asked now, while nothing waits: each press selects raw releases, and after this answer it
   // need not wait for the server.
   selectRawKeyReleases(anyHotKeyHeld());
   static uint64_t lastId = 0;
   const uint64_t id = ++lastId;
-  registrations().push_back(std::make_unique<HotKeyGrab>(
-      HotKeyGrab{*keycode, xModifiers, locks, std::move(variants), id, std::move(pressed)}));
-  return {id, {}};
+  registrations().push_back(std::make_unique<HotKeyGrab>(HotKeyGrab{
+      *keycode, xModifiers, locks, std::move(variants), id, std::move(callbacks.pressed)}));
+  return {id, true, platform::HotKeyProblem::None, {}};
 }
 
 void unregisterHotKey(uint64_t id) {

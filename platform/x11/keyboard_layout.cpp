@@ -7,7 +7,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "platform/x11/key_code_table.h"
+#include "platform/keycodes/key_table.h"
 #include "platform/xkb/key_cap_text.h"
 
 namespace x11 {
@@ -32,13 +32,13 @@ std::string keyCapText(const KeyboardLayoutSnapshot& layout, xcb_keycode_t keyco
 }
 
 std::string keyCapTextOnServerLayout(uint32_t virtualKey) {
-  const std::optional<xcb_keycode_t> keycode = xKeycodeForVirtualKey(virtualKey);
+  const std::optional<uint32_t> keycode = keycodes::xkbKeycodeOf(virtualKey);
   if (!keycode)
     return {};
   const std::optional<KeyboardLayoutSnapshot> layout = currentServerLayout();
   if (!layout)
     return {};
-  return keyCapText(*layout, *keycode);
+  return keyCapText(*layout, static_cast<xcb_keycode_t>(*keycode));
 }
 
 }  // namespace x11

@@ -4,23 +4,42 @@
 #include <xcb/xcb_keysyms.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <utility>
+
 #include "platform/keys.h"
 #include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace x11 {
 
-uint16_t xModifiersForHotKey(uint32_t hotKeyModifiers) {
+namespace {
+
+// Each modifier with the X mask that carries it.
+constexpr std::pair<platform::Modifiers, uint16_t> kXMasks[] = {
+    {platform::kCtrl, XCB_MOD_MASK_CONTROL},
+    {platform::kAlt, XCB_MOD_MASK_1},
+    {platform::kSuper, XCB_MOD_MASK_4},
+    {platform::kShift, XCB_MOD_MASK_SHIFT},
+};
+
+}  // namespace
+
+uint16_t xModifiersForHotKey(platform::Modifiers modifiers) {
   uint16_t mask = 0;
-  if (hotKeyModifiers & platform::kControlKey)
-    mask |= XCB_MOD_MASK_CONTROL;
-  if (hotKeyModifiers & platform::kOptionKey)
-    mask |= XCB_MOD_MASK_1;
-  if (hotKeyModifiers & platform::kCommandKey)
-    mask |= XCB_MOD_MASK_4;
-  if (hotKeyModifiers & platform::kShiftKey)
-    mask |= XCB_MOD_MASK_SHIFT;
+  for (const auto& [modifier, xMask] : kXMasks) {
+    if (modifiers.has(modifier))
+      mask |= xMask;
+  }
   return mask;
+}
+
+platform::Modifiers modifiersOfXState(uint16_t state) {
+  platform::Modifiers modifiers;
+  for (const auto& [modifier, xMask] : kXMasks) {
+    if (state & xMask)
+      modifiers |= modifier;
+  }
+  return modifiers;
 }
 
 namespace {

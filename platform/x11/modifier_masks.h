@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace x11 {
 
-// Control, Option, Command and Shift as X modifier masks: Control, Mod1 (Alt), Mod4 (Super) and
-// Shift. Other bits have no X counterpart and add nothing.
-uint16_t xModifiersForHotKey(uint32_t hotKeyModifiers);
+// Ctrl, Alt, Super and Shift as X modifier masks: Control, Mod1, Mod4 and Shift.
+uint16_t xModifiersForHotKey(platform::Modifiers modifiers);
+// The modifiers an X modifier state holds; lock bits are left out.
+platform::Modifiers modifiersOfXState(uint16_t state);
 
 // The masks of Caps Lock, Num Lock and Scroll Lock as the server's modifier map has them now.
 uint16_t currentLockMasks();

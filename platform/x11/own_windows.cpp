@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/qt/ui/alert_box.h"
 #include "platform/x11/window_queries.h"
 
 namespace x11 {
@@ -32,11 +33,7 @@ bool isOwnAlert(xcb_window_t window) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (!widget->internalWinId() || static_cast<xcb_window_t>(widget->internalWinId()) != window)
       continue;
-    // A dialog window, or a dialog running modally: an alert with no window of the program to
-    // belong to is an ordinary window while it runs. The preferences dialog is an ordinary,
-    // modeless window.
-    return qobject_cast<QDialog*>(widget) &&
-           (widget->windowType() == Qt::Dialog || widget->isModal());
+    return qtkit::ui::isAlert(widget);
   }
   return false;
 }

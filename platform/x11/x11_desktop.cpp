@@ -22,7 +22,7 @@ int X11Desktop::run(std::function<void()> didFinishLaunching) {
   return runEventLoop(std::move(didFinishLaunching));
 }
 
-void X11Desktop::becomeAccessory() {
+void X11Desktop::runInBackground() {
   // An X11 program has no dock entry or menu bar to give up; its tray icon is all it shows. The
   // application object is made now, so a missing display is told before anything else happens.
   ensureDesktopBackend();

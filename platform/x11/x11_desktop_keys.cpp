@@ -10,9 +10,9 @@
 namespace x11 {
 
 platform::HotKeyRegistration X11Desktop::registerHotKey(platform::KeyCombination combination,
-                                                        std::function<void()> pressed) {
+                                                        platform::HotKeyCallbacks callbacks) {
   ensureDesktopBackend();
-  return x11::registerHotKey(combination, std::move(pressed));
+  return x11::registerHotKey(combination, std::move(callbacks));
 }
 
 void X11Desktop::unregisterHotKey(uint64_t id) {
@@ -26,7 +26,7 @@ std::string X11Desktop::keyCharacter(uint32_t keyCode) {
 }
 
 platform::ModifierNames X11Desktop::modifierNames() {
-  // A PC keyboard's names: Option is Alt and Command is Super (the key with the Windows logo).
+  // A PC keyboard's names; Super is the key with the Windows logo.
   return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
 }
 

@@ -94,23 +94,31 @@ bool X11Desktop::raiseWindow(platform::WindowNumber window) {
 bool X11Desktop::activateApplication(platform::ProcessId pid) {
   if (!modelReady() || !processIsRunning(pid))
     return false;
-  std::optional<WindowFacts> window = frontmostWindowOfProcess(pid);
-  if (!window)
+  const std::optional<WindowFacts> window = frontmostWindowOfProcess(pid);
+  return window && activate(*window);
+}
+
+bool X11Desktop::activateWindow(platform::WindowNumber window) {
+  if (window == platform::kNoWindow || !modelReady())
     return false;
-  if (pendingRaise == window->window)
+  const WindowFacts* facts = windowModel().windows().factsOf(window);
+  return facts && activate(*facts);
+}
+
+bool X11Desktop::activate(const WindowFacts& window) {
+  if (pendingRaise == window.window)
     pendingRaise.reset();
   sendPendingRaise();
   const xcb_timestamp_t time = latestEventTime();
   // Asked to activate a window on another workspace, some window managers only mark it as
   // demanding attention. A pager shows the window's workspace first; the window manager handles
   // the two requests in order. Both leave with the raise before them, in one flush.
-  if (std::optional<uint32_t> workspace = otherWorkspaceOf(*window))
+  if (std::optional<uint32_t> workspace = otherWorkspaceOf(window))
     requestWorkspace(*workspace, time);
-  return requestActivation(window->window, time);
+  return requestActivation(window.window, time);
 }
 
-void X11Desktop::observeActivations(
-    std::function<void(const platform::ActivatedApplication&)> activated) {
+void X11Desktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   if (ensureDesktopBackend())
     activationMonitor().start(std::move(activated));
 }

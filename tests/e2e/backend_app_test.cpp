@@ -9,6 +9,7 @@
 
 #include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/temp_folder.h"
+#include "tests/support/alert_answer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using e2e::BackendOnPrivateDesktop;
 void clickWhenShown(const QString& choice, QStringList* titles) {
   QTimer* timer = new QTimer(QCoreApplication::instance());
   QObject::connect(timer, &QTimer::timeout, [timer, choice, titles] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = test_support::shownMessageBox();
     if (!box || !box->isVisible())
       return;
     for (QAbstractButton* button : box->buttons())
@@ -33,7 +34,14 @@ void clickWhenShown(const QString& choice, QStringList* titles) {
   timer->start(10);
 }
 
-using Alerts = BackendOnPrivateDesktop;
+class Alerts : public BackendOnPrivateDesktop {
+ protected:
+  size_t answerOf(const platform::AlertContent& alert) {
+    return test_support::answerOfAlert(
+               [&](std::function<void(size_t)> answered) { x11Desktop.showAlert(alert, answered); })
+        .value_or(99);
+  }
+};
 
 TEST_F(Alerts, ButtonsAnswerInTheOrderTheyWereGiven) {
   struct Row {
@@ -47,7 +55,7 @@ TEST_F(Alerts, ButtonsAnswerInTheOrderTheyWereGiven) {
                                        {"Open System Settings", "Later"}};
     QStringList titles;
     clickWhenShown(row.choice, &titles);
-    EXPECT_EQ(x11Desktop.runAlert(alert), row.answer) << row.choice;
+    EXPECT_EQ(answerOf(alert), row.answer) << row.choice;
     EXPECT_EQ(titles, (QStringList{"Open System Settings", "Later"}));
   }
 }
@@ -57,7 +65,7 @@ TEST_F(Alerts, AnAlertWithoutButtonsHasOneThatClosesIt) {
       "Pendulumware", "No previous window tracked yet. Switch to another app first.", {}};
   QStringList titles;
   clickWhenShown("OK", &titles);
-  EXPECT_EQ(x11Desktop.runAlert(alert), platform::kFirstButton);
+  EXPECT_EQ(answerOf(alert), platform::kFirstButton);
   EXPECT_EQ(titles, QStringList{"OK"});
 }
 

@@ -32,7 +32,7 @@ class DesktopOperations : public BackendOnPrivateDesktop {
   }
 
   void followActivations() {
-    x11Desktop.observeActivations([this](const platform::ActivatedApplication& app) {
+    x11Desktop.observeActivations([this](const platform::Activation& app) {
       seen.push_back({app.pid, app.localizedName});
     });
   }
@@ -165,7 +165,7 @@ TEST_F(DesktopOperations, AStackingListLongerThanAnyDesktopIsReadFromItsFront) {
 }
 
 TEST_F(DesktopOperations, AProcessWindowsRunFrontToBackAndOneIsRaised) {
-  EXPECT_TRUE(x11Desktop.isTrusted(true)) << "X has no permission to ask for";
+  EXPECT_TRUE(x11Desktop.mayControlWindows()) << "X has no permission to ask for";
   const xcb_window_t back = desktop.probe().createWindow("first", getpid());
   const xcb_window_t front = desktop.probe().createWindow("second", getpid());
   using Order = std::vector<platform::WindowNumber>;

@@ -13,10 +13,10 @@
 namespace {
 
 using e2e::BackendOnPrivateDesktop;
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 
 constexpr xcb_keycode_t kWKey = 25;
 constexpr xcb_keycode_t kControlKeycode = 37;
@@ -37,7 +37,7 @@ class HotKeys : public BackendOnPrivateDesktop {
 
   // Registers the combination with a callback that counts its presses under `name`; the
   // registration's id, or 0 when it was refused.
-  uint64_t registerKey(uint32_t keyCode, uint32_t modifiers, const std::string& name) {
+  uint64_t registerKey(uint32_t keyCode, platform::Modifiers modifiers, const std::string& name) {
     const platform::HotKeyRegistration registration =
         x11Desktop.registerHotKey({keyCode, modifiers}, [this, name] { ++presses[name]; });
     EXPECT_TRUE(registration.accepted()) << name << ": " << registration.refusal;
@@ -54,7 +54,7 @@ class HotKeys : public BackendOnPrivateDesktop {
 };
 
 TEST_F(HotKeys, EachPressSendsOneEventWhateverTheLockKeys) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(press("ctrl+w"));
   ASSERT_TRUE(pressesReach("w", 1));
   ASSERT_TRUE(press("Num_Lock"));
@@ -76,7 +76,7 @@ TEST_F(HotKeys, EachPressSendsOneEventWhateverTheLockKeys) {
 }
 
 TEST_F(HotKeys, HoldingTheKeysDownSendsOneEvent) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   // A second press of a key that is down is what auto-repeat delivers.
   ASSERT_EQ(desktop.run({"xdotool", "keydown", "ctrl+w", "keydown", "w", "keydown", "w"}), 0);
   ASSERT_EQ(desktop.run({"xdotool", "keyup", "w", "keyup", "ctrl"}), 0);
@@ -87,15 +87,15 @@ TEST_F(HotKeys, HoldingTheKeysDownSendsOneEvent) {
 
 TEST_F(HotKeys, ModifiersMapToTheirXCounterparts) {
   struct Row {
-    uint32_t modifiers;
+    platform::Modifiers modifiers;
     const char* keys;
   };
   const Row rows[] = {
-      {kControlKey, "ctrl+t"},
-      {kOptionKey, "alt+t"},
-      {kCommandKey, "super+t"},
-      {kCommandKey | kShiftKey, "super+shift+t"},
-      {kControlKey | kOptionKey | kCommandKey | kShiftKey, "ctrl+alt+super+shift+t"},
+      {kCtrl, "ctrl+t"},
+      {kAlt, "alt+t"},
+      {kSuper, "super+t"},
+      {kSuper | kShift, "super+shift+t"},
+      {kCtrl | kAlt | kSuper | kShift, "ctrl+alt+super+shift+t"},
   };
   for (const Row& row : rows) {
     const uint64_t id = registerKey(vk::T, row.modifiers, row.keys);
@@ -107,12 +107,12 @@ TEST_F(HotKeys, ModifiersMapToTheirXCounterparts) {
 }
 
 TEST_F(HotKeys, UnregisteringEndsTheEvents) {
-  const uint64_t w = registerKey(vk::W, kControlKey, "w");
+  const uint64_t w = registerKey(vk::W, kCtrl, "w");
   ASSERT_TRUE(w);
   x11Desktop.unregisterHotKey(w);
   x11Desktop.unregisterHotKey(w);
   x11Desktop.unregisterHotKey(0);
-  ASSERT_TRUE(registerKey(vk::E, kControlKey, "e"));
+  ASSERT_TRUE(registerKey(vk::E, kCtrl, "e"));
   ASSERT_TRUE(press("ctrl+w"));
   ASSERT_TRUE(press("ctrl+e"));
   ASSERT_TRUE(pressesReach("e", 1));
@@ -125,7 +125,7 @@ TEST_F(HotKeys, UnregisteringEndsTheEvents) {
 }
 
 TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
-  const uint64_t w = registerKey(vk::W, kControlKey, "w");
+  const uint64_t w = registerKey(vk::W, kCtrl, "w");
   ASSERT_TRUE(w);
   // The event filter queues the call for a press; the registration ends before the event loop
   // gets to it.
@@ -143,8 +143,7 @@ TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
 
 TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
   ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
-  const platform::HotKeyRegistration refused =
-      x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  const platform::HotKeyRegistration refused = x11Desktop.registerHotKey({vk::W, kCtrl}, [] {});
   EXPECT_FALSE(refused.accepted());
   EXPECT_EQ(refused.refusal, x11::kHeldByAnotherProgram);
   desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
@@ -154,7 +153,7 @@ TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
 }
 
 TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
   // Num Lock moves from Mod2 to Mod3, as `xmodmap -e "clear mod2" -e "add mod3 = Num_Lock"`
   // would move it.
@@ -195,7 +194,7 @@ class StandardErrorInFile {
 };
 
 TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3));
   StandardErrorInFile errors;
   ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
@@ -215,12 +214,12 @@ TEST_F(HotKeys, AMappingChangeMeetingAHeldVariantKeepsTheGrabsAsTheyWere) {
 TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefusedWithTheReason) {
   for (uint32_t keyCode : {uint32_t{vk::Function}, uint32_t{0xFFFF}}) {
     const platform::HotKeyRegistration refused =
-        x11Desktop.registerHotKey({keyCode, kControlKey}, [this] { ++presses["refused"]; });
+        x11Desktop.registerHotKey({keyCode, kCtrl}, [this] { ++presses["refused"]; });
     EXPECT_EQ(refused.id, 0u) << keyCode;
     EXPECT_EQ(refused.refusal, x11::kNoSuchKey) << keyCode;
   }
-  ASSERT_TRUE(registerKey(vk::W, kControlKey, "w"));
-  const platform::HotKeyRegistration twice = x11Desktop.registerHotKey({vk::W, kControlKey}, [] {});
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
+  const platform::HotKeyRegistration twice = x11Desktop.registerHotKey({vk::W, kCtrl}, [] {});
   EXPECT_FALSE(twice.accepted());
   EXPECT_EQ(twice.refusal, x11::kRegisteredAlready);
   ASSERT_TRUE(press("ctrl+w"));
@@ -228,22 +227,21 @@ TEST_F(HotKeys, KeysTheKeyboardLacksAndDoubleRegistrationsAreRefusedWithTheReaso
   EXPECT_EQ(presses["refused"], 0);
 }
 
-TEST_F(HotKeys, CombinationsWithoutControlOptionOrCommandAreRefusedAndNothingIsGrabbed) {
-  // None, Shift alone, bits with no X counterpart (a hand-edited settings file), and both.
-  const uint32_t bare[] = {0, kShiftKey, 0x10000, kShiftKey | 0x10000};
-  for (uint32_t modifiers : bare) {
+TEST_F(HotKeys, CombinationsWithoutCtrlAltOrSuperAreRefusedAndNothingIsGrabbed) {
+  // None, and Shift alone.
+  const platform::Modifiers bare[] = {{}, kShift};
+  for (platform::Modifiers modifiers : bare) {
     const platform::HotKeyRegistration refused =
         x11Desktop.registerHotKey({vk::W, modifiers}, [this] { ++presses["refused"]; });
-    EXPECT_EQ(refused.id, 0u) << modifiers;
-    EXPECT_EQ(refused.refusal, x11::kNeedsCommandModifier) << modifiers;
+    EXPECT_EQ(refused.id, 0u);
+    EXPECT_EQ(refused.refusal, x11::kNeedsCommandModifier);
     for (uint16_t mask : {uint16_t{0}, uint16_t{XCB_MOD_MASK_SHIFT}, kLockVariants[0],
                           kLockVariants[1], kLockVariants[2]}) {
       EXPECT_FALSE(desktop.probe().keyGrabbedElsewhere(kWKey, mask))
-          << "modifiers 0x" << std::hex << modifiers << ", mask 0x" << mask;
+          << "Shift " << modifiers.has(kShift) << ", mask 0x" << std::hex << mask;
     }
   }
-  // Unknown bits beside Control change nothing.
-  ASSERT_TRUE(registerKey(vk::W, kControlKey | 0x10000, "w"));
+  ASSERT_TRUE(registerKey(vk::W, kCtrl, "w"));
   ASSERT_TRUE(press("w"));
   ASSERT_TRUE(press("shift+w"));
   ASSERT_TRUE(press("ctrl+w"));

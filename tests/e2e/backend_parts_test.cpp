@@ -1,5 +1,5 @@
-// Pieces of the X11 desktop that need no server: key positions, modifier masks, window layers,
-// the keyboard layout's texts and the readers of window properties.
+// Pieces of the X11 desktop that need no server: modifier masks, window layers, the keyboard
+// layout's texts and the readers of window properties.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,6 @@
 #include <set>
 
 #include "platform/keys.h"
-#include "platform/virtual_key_codes.h"
-#include "platform/x11/key_code_table.h"
 #include "platform/x11/keyboard_layout.h"
 #include "platform/x11/modifier_masks.h"
 #include "platform/x11/property_values.h"
@@ -16,66 +14,15 @@
 
 namespace {
 
-TEST(KeyCodeTable, NamedPositionsMapToTheirKeysAndBack) {
-  struct Row {
-    uint16_t virtualKey;
-    xcb_keycode_t xKeycode;
-  };
-  // X key codes of a pc105 keyboard under evdev.
-  const Row rows[] = {
-      {vk::A, 38},
-      {vk::W, 25},
-      {vk::Z, 52},
-      {vk::Y, 29},
-      {vk::Space, 65},
-      {vk::Return, 36},
-      {vk::Escape, 9},
-      {vk::F1, 67},
-      {vk::LeftArrow, 113},
-      {vk::Command, 133},
-      {vk::IsoSection, 94},
-      // Keys a user presses with Ctrl that print nothing: each has a stored code.
-      {vk::Home, 110},
-      {vk::End, 115},
-      {vk::PageUp, 112},
-      {vk::PageDown, 117},
-      {vk::ForwardDelete, 119},
-      {vk::Help, 118},
-      {vk::KeypadEnter, 104},
-      // A PC keyboard's Print, Scroll Lock and Pause sit where a Mac keyboard has F13 to F15.
-      {vk::F13, 107},
-      {vk::F14, 78},
-      {vk::F15, 127},
-      {vk::Menu, 135},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(x11::xKeycodeForVirtualKey(row.virtualKey), row.xKeycode) << row.virtualKey;
-    EXPECT_EQ(x11::virtualKeyForXKeycode(row.xKeycode), row.virtualKey) << int(row.xKeycode);
-  }
-  EXPECT_FALSE(x11::xKeycodeForVirtualKey(vk::Function));
-  EXPECT_FALSE(x11::xKeycodeForVirtualKey(0xFFFF));
-  EXPECT_FALSE(x11::xKeycodeForVirtualKey(0x1000D)) << "only 16-bit codes name keys";
-}
-
-TEST(KeyCodeTable, NoTwoVirtualKeysShareAPhysicalKey) {
-  std::set<xcb_keycode_t> seen;
-  for (uint32_t code = 0; code < 0x80; ++code) {
-    if (auto x = x11::xKeycodeForVirtualKey(code)) {
-      EXPECT_TRUE(seen.insert(*x).second) << "virtual key " << code;
-      EXPECT_EQ(x11::virtualKeyForXKeycode(*x), code);
-    }
-  }
-}
-
 TEST(ModifierMasks, HotKeyModifiersMapToXModifiers) {
   using namespace platform;
-  EXPECT_EQ(x11::xModifiersForHotKey(kControlKey), XCB_MOD_MASK_CONTROL);
-  EXPECT_EQ(x11::xModifiersForHotKey(kOptionKey), XCB_MOD_MASK_1);
-  EXPECT_EQ(x11::xModifiersForHotKey(kCommandKey), XCB_MOD_MASK_4);
-  EXPECT_EQ(x11::xModifiersForHotKey(kShiftKey), XCB_MOD_MASK_SHIFT);
-  EXPECT_EQ(x11::xModifiersForHotKey(kCommandKey | kShiftKey | kOptionKey | kControlKey),
+  EXPECT_EQ(x11::xModifiersForHotKey(kCtrl), XCB_MOD_MASK_CONTROL);
+  EXPECT_EQ(x11::xModifiersForHotKey(kAlt), XCB_MOD_MASK_1);
+  EXPECT_EQ(x11::xModifiersForHotKey(kSuper), XCB_MOD_MASK_4);
+  EXPECT_EQ(x11::xModifiersForHotKey(kShift), XCB_MOD_MASK_SHIFT);
+  EXPECT_EQ(x11::xModifiersForHotKey(kSuper | kShift | kAlt | kCtrl),
             XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL);
-  EXPECT_EQ(x11::xModifiersForHotKey(0x400 | 0x80), 0) << "other bits add nothing";
+  EXPECT_EQ(x11::xModifiersForHotKey({}), 0);
 }
 
 TEST(ModifierMasks, EveryLockCombinationIsAVariant) {

@@ -96,9 +96,8 @@ TEST_F(MalformedProperties, AnActiveWindowThatIsNoWindowIsNoActivation) {
   const e2e::SampleClient a = desktop.startXterm("window A");
   const e2e::SampleClient b = desktop.startXlogo();
   ASSERT_TRUE(desktop.activate(b.window));
-  std::vector<platform::ActivatedApplication> seen;
-  x11Desktop.observeActivations(
-      [&](const platform::ActivatedApplication& app) { seen.push_back(app); });
+  std::vector<platform::Activation> seen;
+  x11Desktop.observeActivations([&](const platform::Activation& app) { seen.push_back(app); });
   const xcb_window_t gone = desktop.probe().createWindow("gone", getpid());
   desktop.probe().destroyWindow(gone);
   const RawProperty rows[] = {

@@ -18,6 +18,7 @@
 #include "platform/x11/server_writes.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
+#include "tests/support/alert_answer.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void answerAlertTitled(e2e::XProbe& probe, const std::string& title, bool* title
   auto* timer = new QTimer(QCoreApplication::instance());
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
   QObject::connect(timer, &QTimer::timeout, [timer, &probe, title, titled, deadline] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = test_support::shownMessageBox();
     if (!box)
       return;
     *titled = probe.windowsTitled(title).size() == 1;
@@ -97,10 +98,12 @@ TEST_F(ProgramWindows, TitlesAreExactlyWhatTheProgramSets) {
   x11::X11Desktop x11Desktop;
   bool titled = false;
   answerAlertTitled(desktop.probe(), "Pendulumware", &titled);
-  EXPECT_EQ(
-      x11Desktop.runAlert(
-          {"Pendulumware", "No previous window tracked yet. Switch to another app first.", {}}),
-      platform::kFirstButton);
+  const platform::AlertContent alert{
+      "Pendulumware", "No previous window tracked yet. Switch to another app first.", {}};
+  EXPECT_EQ(test_support::answerOfAlert([&](std::function<void(size_t)> answered) {
+              x11Desktop.showAlert(alert, answered);
+            }),
+            platform::kFirstButton);
   EXPECT_TRUE(titled);
 }
 

@@ -227,10 +227,10 @@ TEST_F(ConfigFolder, AConfigurationFolderNamedWithBytesThatAreNotUtf8IsUsedAsItI
   EXPECT_EQ(readFile(config + "/pendulumware/pendulumware.ini"), "[General]\nhotKeyCode=40\n");
   EXPECT_EQ(desktop.storedInteger("hotKeyCode"), 40);
 
-  const platform::ChangeResult enabled = desktop.setLoginItemEnabled(true);
+  const platform::ChangeResult enabled = desktop.setStartsAtLogin(true);
   ASSERT_TRUE(enabled.ok) << enabled.error;
   EXPECT_TRUE(fs::is_regular_file(config + "/autostart/pendulumware.desktop"));
-  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::Enabled);
+  EXPECT_TRUE(desktop.startsAtLogin());
 
   std::vector<std::string> made;
   for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -298,18 +298,18 @@ TEST_F(ConfigFolder, AutostartFailuresCarryADescription) {
 }
 
 TEST_F(ConfigFolder, TheLoginItemIsTheAutostartEntry) {
-  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::NotRegistered);
-  const platform::ChangeResult enabled = desktop.setLoginItemEnabled(true);
+  EXPECT_FALSE(desktop.startsAtLogin());
+  const platform::ChangeResult enabled = desktop.setStartsAtLogin(true);
   EXPECT_TRUE(enabled.ok);
   EXPECT_EQ(enabled.error, "");
-  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::Enabled);
+  EXPECT_TRUE(desktop.startsAtLogin());
   EXPECT_NE(readFile(folder.file("autostart/pendulumware.desktop")).find("Exec=\""),
             std::string::npos);
-  EXPECT_TRUE(desktop.setLoginItemEnabled(false).ok);
-  EXPECT_EQ(desktop.loginItemStatus(), platform::LoginItemStatus::NotRegistered);
+  EXPECT_TRUE(desktop.setStartsAtLogin(false).ok);
+  EXPECT_FALSE(desktop.startsAtLogin());
   std::filesystem::remove_all(folder.file("autostart"));
   writeFile(folder.file("autostart"), "in the way");
-  const platform::ChangeResult refused = desktop.setLoginItemEnabled(true);
+  const platform::ChangeResult refused = desktop.setStartsAtLogin(true);
   EXPECT_FALSE(refused.ok);
   // As the program's line on standard output has always said it.
   EXPECT_EQ(refused.error.rfind("Error Domain=PendulumwareLoginItem Code=1 \"", 0), 0u)

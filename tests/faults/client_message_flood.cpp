@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr xcb_keycode_t kControlKey = 37;
+constexpr xcb_keycode_t kCtrl = 37;
 constexpr xcb_keycode_t kWKey = 25;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -60,10 +60,10 @@ xcb_client_message_event_t message(const std::string& kind, const Kinds& k, uint
 }
 
 void pressShortcut(xcb_connection_t* c, xcb_window_t root) {
-  xcb_test_fake_input(c, XCB_KEY_PRESS, kControlKey, XCB_CURRENT_TIME, root, 0, 0, 0);
+  xcb_test_fake_input(c, XCB_KEY_PRESS, kCtrl, XCB_CURRENT_TIME, root, 0, 0, 0);
   xcb_test_fake_input(c, XCB_KEY_PRESS, kWKey, XCB_CURRENT_TIME, root, 0, 0, 0);
   xcb_test_fake_input(c, XCB_KEY_RELEASE, kWKey, XCB_CURRENT_TIME, root, 0, 0, 0);
-  xcb_test_fake_input(c, XCB_KEY_RELEASE, kControlKey, XCB_CURRENT_TIME, root, 0, 0, 0);
+  xcb_test_fake_input(c, XCB_KEY_RELEASE, kCtrl, XCB_CURRENT_TIME, root, 0, 0, 0);
 }
 
 }  // namespace

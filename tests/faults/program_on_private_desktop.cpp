@@ -206,7 +206,7 @@ bool ProgramOnPrivateDesktop::pressLandsOn(xcb_window_t expected) {
   std::this_thread::sleep_for(milliseconds(2));
   if (!programCaughtUp())
     return false;
-  desktop.probe().pressKeycodes({kControlKey, kWKey});
+  desktop.probe().pressKeycodes({kCtrl, kWKey});
   return waitForActive(expected);
 }
 
@@ -232,7 +232,7 @@ bool ProgramOnPrivateDesktop::toggleWorks(xcb_window_t a, xcb_window_t b) {
     }
     if (!activate(a) || !activate(b) || !programCaughtUp())
       return false;
-    desktop.probe().pressKeycodes({kControlKey, kWKey});
+    desktop.probe().pressKeycodes({kCtrl, kWKey});
     if (watcher_->waitFor(a, milliseconds(300)))
       return true;
   }

@@ -18,7 +18,7 @@
 namespace faults {
 
 // X key codes of the default shortcut on the server's keymap: Control_L and W.
-inline constexpr xcb_keycode_t kControlKey = 37;
+inline constexpr xcb_keycode_t kCtrl = 37;
 inline constexpr xcb_keycode_t kWKey = 25;
 inline constexpr xcb_keycode_t kEscapeKey = 9;
 

@@ -28,12 +28,11 @@ class GnomePermissionExplanation : public ::testing::TestWithParam<Row> {};
 
 TEST_P(GnomePermissionExplanation, SaysWhatIsWrongAndOffersWhatHelps) {
   const Row& row = GetParam();
-  const platform::PermissionExplanation why =
-      gnome::permissionExplanation({row.status, {}}, row.extensionsApp);
-  EXPECT_EQ(why.messageText, "GNOME Shell Extension Required");
-  EXPECT_NE(why.informativeText.find(row.says), std::string::npos) << why.informativeText;
-  EXPECT_EQ(why.informativeText.find(kEnable) != std::string::npos, row.namesCommand)
-      << why.informativeText;
+  const platform::WindowAccessHelp why =
+      gnome::windowAccessHelp({row.status, {}}, row.extensionsApp);
+  EXPECT_EQ(why.headline, "GNOME Shell Extension Required");
+  EXPECT_NE(why.body.find(row.says), std::string::npos) << why.body;
+  EXPECT_EQ(why.body.find(kEnable) != std::string::npos, row.namesCommand) << why.body;
   EXPECT_EQ(why.laterButton, "Later");
   if (row.offersTheApp) {
     EXPECT_EQ(why.openSettingsButton, "Open Extensions");
@@ -68,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The Shell's error for a failed start, as much as an alert can hold.
 TEST(GnomePermissionExplanationFailure, ShowsTheFirstLineOfTheShellsErrorShortened) {
   const auto text = [](const std::string& detail) {
-    return gnome::permissionExplanation({ExtensionStatus::Failed, detail}, true).informativeText;
+    return gnome::windowAccessHelp({ExtensionStatus::Failed, detail}, true).body;
   };
   EXPECT_NE(text("Error: cannot start\nenable@extension.js:2").find("(Error: cannot start)."),
             std::string::npos);

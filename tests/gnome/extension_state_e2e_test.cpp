@@ -91,14 +91,14 @@ TEST(GnomeWithoutShell, AnswersNothingAndRefusesTheHotKey) {
   EXPECT_TRUE(system.processWindows(1).empty());
   EXPECT_FALSE(system.raiseWindow(1));
   EXPECT_FALSE(system.activateApplication(1));
-  system.observeActivations([](const platform::ActivatedApplication&) { FAIL(); });
-  const auto refused = system.registerHotKey({vk::W, platform::kControlKey}, [] {});
+  system.observeActivations([](const platform::Activation&) { FAIL(); });
+  const auto refused = system.registerHotKey({vk::W, platform::kCtrl}, [] {});
   EXPECT_FALSE(refused.accepted());
   EXPECT_EQ(refused.refusal, "GNOME Shell's Pendulumware extension does not answer");
   const platform::ModifierNames names = system.modifierNames();
-  EXPECT_EQ(names.control, "Ctrl");
-  EXPECT_EQ(names.option, "Alt");
-  EXPECT_EQ(names.command, "Super");
+  EXPECT_EQ(names.ctrl, "Ctrl");
+  EXPECT_EQ(names.alt, "Alt");
+  EXPECT_EQ(names.super, "Super");
   EXPECT_EQ(names.shift, "Shift");
   EXPECT_EQ(names.required, "Ctrl, Alt, or Super");
 }

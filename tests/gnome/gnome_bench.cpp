@@ -58,8 +58,7 @@ std::vector<double> activations(
 std::vector<double> keyPresses(Session& s, int samples) {
   gnome_test::RemoteKeyboard keyboard(s.shell.probe().bus());
   int presses = 0;
-  const auto registration =
-      s.system.registerHotKey({vk::W, platform::kControlKey}, [&] { ++presses; });
+  const auto registration = s.system.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; });
   if (!keyboard.started() || !registration.accepted() || !keyboard.send(key::kLeftControl, true)) {
     std::fprintf(stderr, "gnome_bench: no remote keyboard or no hot key (%s)\n",
                  registration.refusal.c_str());
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   s.system.observeActivations(
-      [&](const platform::ActivatedApplication& app) { s.reports.push_back(app.pid); });
+      [&](const platform::Activation& app) { s.reports.push_back(app.pid); });
 
   bench::printTableHead();
   // The extension's Activate and the focus signal alone.

@@ -19,9 +19,9 @@ using gnome_test::HeadlessShell;
 using gnome_test::RemoteKeyboard;
 namespace key = gnome_test::key;
 
-constexpr platform::KeyCombination kControlW{vk::W, platform::kControlKey};
+constexpr platform::KeyCombination kControlW{vk::W, platform::kCtrl};
 // Pressed after the keys under test: once its press has arrived, so has everything before it.
-constexpr platform::KeyCombination kBarrier{vk::B, platform::kControlKey | platform::kOptionKey};
+constexpr platform::KeyCombination kBarrier{vk::B, platform::kCtrl | platform::kAlt};
 
 class GnomeHotKeys : public ::testing::Test {
  protected:
@@ -98,11 +98,11 @@ TEST_F(GnomeHotKeys, RefusesWithTheReasonAndLeavesNothingRegistered) {
   ASSERT_TRUE(first.accepted()) << first.refusal;
   const Row rows[] = {
       // The Shell's own application switcher.
-      {{vk::Tab, platform::kOptionKey}, "another program holds it"},
+      {{vk::Tab, platform::kAlt}, "another program holds it"},
       {kControlW, "another program holds it"},
-      {{vk::W, 0}, "a shortcut needs Ctrl, Alt or Super"},
-      {{vk::W, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-      {{vk::Control, platform::kOptionKey}, "the keyboard has no such key"},
+      {{vk::W, {}}, "a shortcut needs Ctrl, Alt or Super"},
+      {{vk::W, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
+      {{vk::Control, platform::kAlt}, "the keyboard has no such key"},
   };
   for (const Row& row : rows) {
     const auto refused = system.registerHotKey(row.combination, [] { FAIL(); });
@@ -148,7 +148,7 @@ TEST_F(GnomeHotKeys, TheCombinationWorksAgainOnceTheShellEnablesTheExtensionAgai
 
   ASSERT_TRUE(shell.probe().disableExtension(uuid));
   ASSERT_TRUE(shell.probe().waitUntil([&] { return !system.extensionState().answering(); }));
-  const auto whileDisabled = system.registerHotKey({vk::Q, platform::kControlKey}, [] {});
+  const auto whileDisabled = system.registerHotKey({vk::Q, platform::kCtrl}, [] {});
   EXPECT_FALSE(whileDisabled.accepted());
   EXPECT_EQ(whileDisabled.refusal, "GNOME Shell's Pendulumware extension does not answer");
   EXPECT_TRUE(system.windowList().empty());

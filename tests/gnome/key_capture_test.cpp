@@ -28,7 +28,7 @@ TEST_P(GnomeKeyCapture, RecordsTheKeyByItsPosition) {
   ASSERT_EQ(press.has_value(), GetParam().press.has_value());
   if (press) {
     EXPECT_EQ(press->keyCode, GetParam().press->keyCode);
-    EXPECT_EQ(press->modifierFlags, GetParam().press->modifierFlags);
+    EXPECT_EQ(press->modifiers, GetParam().press->modifiers);
   }
 }
 
@@ -43,16 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, GnomeKeyCapture,
     ::testing::Values(
         // The kernel's W is 17; the Shell's key codes are 8 more.
-        Row{"ControlW", 25, kControl, KeyEvent{vk::W, platform::kEventFlagControl}},
+        Row{"ControlW", 25, kControl, KeyEvent{vk::W, platform::kCtrl}},
         Row{"EveryModifier", 25,
             bits(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier),
-            KeyEvent{vk::W, platform::kEventFlagControl | platform::kEventFlagOption |
-                                platform::kEventFlagCommand | platform::kEventFlagShift}},
+            KeyEvent{vk::W,
+                     platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift}},
         // Qt's keypad flag is no modifier of the recorder's.
         Row{"KeypadFlagIgnored", 87, bits(Qt::KeypadModifier | Qt::ControlModifier),
-            KeyEvent{vk::Keypad1, platform::kEventFlagControl}},
-        Row{"Print", 107, kControl, KeyEvent{vk::F13, platform::kEventFlagControl}},
-        Row{"PlainKey", 38, 0, KeyEvent{vk::A, 0}},
+            KeyEvent{vk::Keypad1, platform::kCtrl}},
+        Row{"Print", 107, kControl, KeyEvent{vk::F13, platform::kCtrl}},
+        Row{"PlainKey", 38, 0, KeyEvent{vk::A, {}}},
         // A modifier pressed alone is no press the recorder records.
         Row{"LeftControlAlone", 37, kControl, std::nullopt},
         Row{"SuperAlone", 133, bits(Qt::MetaModifier), std::nullopt},

@@ -29,7 +29,7 @@ class GnomeWindows : public ::testing::Test {
 
   void observe() {
     system.observeActivations(
-        [this](const platform::ActivatedApplication& app) { reports.push_back(app.pid); });
+        [this](const platform::Activation& app) { reports.push_back(app.pid); });
   }
 
   std::vector<pid_t> pidsInList() {

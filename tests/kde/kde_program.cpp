@@ -38,9 +38,8 @@ void KdeProgram::SetUp() {
   ASSERT_EQ(session_.start(entries), "");
   windows_ = std::make_unique<kde::WindowSystem>();
   ASSERT_TRUE(windows_->windowManagementGranted());
-  windows_->observeActivations([this](const platform::ActivatedApplication& application) {
-    lastActivated_ = application.pid;
-  });
+  windows_->observeActivations(
+      [this](const platform::Activation& application) { lastActivated_ = application.pid; });
   ASSERT_EQ(tray_.start(), "");
   ASSERT_EQ(keyboard_.connect(), "");
   ASSERT_TRUE(shortcutSignals_.listen());

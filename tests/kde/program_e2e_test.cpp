@@ -249,8 +249,7 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
   // A shortcut of another program still fires.
   kde::WindowSystem other;
   int presses = 0;
-  ASSERT_TRUE(
-      other.registerHotKey({vk::W, platform::kControlKey}, [&presses] { ++presses; }).accepted());
+  ASSERT_TRUE(other.registerHotKey({vk::W, platform::kCtrl}, [&presses] { ++presses; }).accepted());
   ASSERT_TRUE(keyboard_.press(kControlW));
   EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
 }

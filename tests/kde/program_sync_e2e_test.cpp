@@ -16,9 +16,8 @@ TEST_F(KdeDesktop, ASyncIsAnsweredAfterTheActivationsReportedBeforeIt) {
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(a && b);
   platform::ProcessId lastReported = 0;
-  windows_->observeActivations([&lastReported](const platform::ActivatedApplication& application) {
-    lastReported = application.pid;
-  });
+  windows_->observeActivations(
+      [&lastReported](const platform::Activation& application) { lastReported = application.pid; });
   kde::ProgramSync sync(*windows_);
   // Another connection asks, as another process would.
   QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "caller");

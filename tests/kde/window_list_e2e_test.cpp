@@ -12,7 +12,7 @@
 namespace kde_test {
 namespace {
 
-using platform::ActivatedApplication;
+using platform::Activation;
 using platform::ListedWindow;
 using platform::WindowNumber;
 
@@ -58,7 +58,7 @@ TEST_F(KdeDesktop, ActivatesTheApplicationsFrontWindow) {
   // not yet looked, reports as no change.
   platform::ProcessId reported = 0;
   windows_->observeActivations(
-      [&reported](const ActivatedApplication& application) { reported = application.pid; });
+      [&reported](const Activation& application) { reported = application.pid; });
   ASSERT_TRUE(windows_->activateApplication(a->pid()));
   EXPECT_TRUE(waitUntil([&] { return reported == a->pid() && listedNumbers().front() == a1; }));
   EXPECT_FALSE(windows_->activateApplication(0));
@@ -96,9 +96,9 @@ TEST_F(KdeDesktop, ReportsAnActivationOnlyWhenTheProcessChanges) {
   const WindowNumber a2 = openWindow(a, "a2");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(b && a2);
-  std::vector<ActivatedApplication> reports;
+  std::vector<Activation> reports;
   windows_->observeActivations(
-      [&reports](const ActivatedApplication& application) { reports.push_back(application); });
+      [&reports](const Activation& application) { reports.push_back(application); });
   auto lastReported = [&reports] { return reports.empty() ? 0 : reports.back().pid; };
 
   // Whichever process was in front when observing began, b and then a1 are activations of
@@ -162,10 +162,9 @@ TEST_F(KdeDesktopWithoutGrant, SaysTheGrantIsMissingAndListsNothing) {
 
 // The entry lines the alert tells the user to write, taken from its text as it shows them.
 QString entryFromTheAlert() {
-  const platform::PermissionExplanation why =
-      kde::windowAccessExplanation(kde::runningProgramPath());
+  const platform::WindowAccessHelp why = kde::windowAccessExplanation(kde::runningProgramPath());
   QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pendulumware\n");
-  for (const QString& line : QString::fromStdString(why.informativeText).split('\n')) {
+  for (const QString& line : QString::fromStdString(why.body).split('\n')) {
     if (line.startsWith(QStringLiteral("    ")))
       entry += line.trimmed() + '\n';
   }

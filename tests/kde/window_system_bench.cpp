@@ -46,9 +46,8 @@ bool benchActivations(kde_test::KdeSession& session, kde::WindowSystem& windows)
     return false;
   }
   pid_t reported = 0;
-  windows.observeActivations([&reported](const platform::ActivatedApplication& application) {
-    reported = application.pid;
-  });
+  windows.observeActivations(
+      [&reported](const platform::Activation& application) { reported = application.pid; });
   std::vector<double> times;
   for (int round = 0; round < kRounds; ++round) {
     const pid_t target = (round % 2 ? a : b)->pid();
@@ -68,8 +67,7 @@ bool benchHotKey(kde::WindowSystem& windows) {
   if (!keyboard.connect().empty())
     return false;
   int presses = 0;
-  if (!windows.registerHotKey({vk::W, platform::kControlKey}, [&presses] { ++presses; })
-           .accepted()) {
+  if (!windows.registerHotKey({vk::W, platform::kCtrl}, [&presses] { ++presses; }).accepted()) {
     return false;
   }
   std::vector<double> times;

@@ -30,7 +30,7 @@ TEST_F(NoSession, WindowOperationsDoNothing) {
   EXPECT_TRUE(windows.processWindows(getpid()).empty());
   EXPECT_FALSE(windows.raiseWindow(1));
   EXPECT_FALSE(windows.activateApplication(getpid()));
-  windows.observeActivations([](const platform::ActivatedApplication&) { FAIL(); });
+  windows.observeActivations([](const platform::Activation&) { FAIL(); });
 }
 
 struct Refusal {
@@ -54,11 +54,11 @@ TEST_P(HotKeyRefusal, SaysWhy) {
 }
 
 const Refusal kRefusals[] = {
-    {"NoModifier", {vk::W, 0}, "a shortcut needs Ctrl, Alt or Super"},
-    {"ShiftOnly", {vk::W, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-    {"NoSuchKey", {vk::F13, platform::kControlKey}, "the keyboard has no such key"},
+    {"NoModifier", {vk::W, {}}, "a shortcut needs Ctrl, Alt or Super"},
+    {"ShiftOnly", {vk::W, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
+    {"NoSuchKey", {vk::Function, platform::kCtrl}, "the keyboard has no such key"},
     {"NoShortcutService",
-     {vk::W, platform::kControlKey},
+     {vk::W, platform::kCtrl},
      "the desktop's shortcut service is not running"},
 };
 
@@ -69,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Combinations, HotKeyRefusal, testing::ValuesIn(kRefusal
 
 TEST_F(NoSession, ModifierNamesArePcKeyboardNames) {
   const platform::ModifierNames names = kde::WindowSystem().modifierNames();
-  EXPECT_EQ(names.control, "Ctrl");
-  EXPECT_EQ(names.option, "Alt");
-  EXPECT_EQ(names.command, "Super");
+  EXPECT_EQ(names.ctrl, "Ctrl");
+  EXPECT_EQ(names.alt, "Alt");
+  EXPECT_EQ(names.super, "Super");
   EXPECT_EQ(names.shift, "Shift");
   EXPECT_EQ(names.required, "Ctrl, Alt, or Super");
 }

@@ -239,8 +239,7 @@ TEST(SwayWindowSystemFaults, ABindingSwayRefusesIsARefusalWithSwaysReason) {
     return R"([{"success": false, "parse_error": true, "error": "Unknown key or button 'w'"}])";
   }));
   sway::WindowSystem windows(fake.socketPath());
-  const platform::HotKeyRegistration refused =
-      windows.registerHotKey({13, platform::kControlKey}, [] {});
+  const platform::HotKeyRegistration refused = windows.registerHotKey({13, platform::kCtrl}, [] {});
   EXPECT_FALSE(refused.accepted());
   EXPECT_NE(refused.refusal.find("Unknown key or button 'w'"), std::string::npos)
       << refused.refusal;
@@ -264,9 +263,9 @@ TEST(SwayWindowSystemFaults, WithoutSwayEveryOperationFailsAndOneLineSaysWhy) {
     EXPECT_TRUE(windows.processWindows(1).empty());
     EXPECT_FALSE(windows.raiseWindow(5));
     EXPECT_FALSE(windows.activateApplication(1));
-    windows.observeActivations([](const platform::ActivatedApplication&) {});
+    windows.observeActivations([](const platform::Activation&) {});
     const platform::HotKeyRegistration refused =
-        windows.registerHotKey({13, platform::kControlKey}, [] {});
+        windows.registerHotKey({13, platform::kCtrl}, [] {});
     EXPECT_FALSE(refused.accepted());
     EXPECT_FALSE(refused.refusal.empty());
     windows.unregisterHotKey(1);

@@ -3,19 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <xkbcommon/xkbcommon.h>
-
-#include "platform/qt/ui/widget_key_table.h"
 #include "platform/sway/key_cap_text.h"
 #include "platform/sway/key_names.h"
 #include "platform/virtual_key_codes.h"
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 
 struct Row {
   const char* name;
@@ -33,50 +30,22 @@ TEST_P(SwayKeyNames, WritesTheCombinationAsBindsymTakesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwayKeyNames,
-    ::testing::Values(Row{"ControlW", {vk::W, kControlKey}, "Ctrl+w"},
-                      Row{"EveryModifier",
-                          {vk::W, kControlKey | kOptionKey | kCommandKey | kShiftKey},
-                          "Ctrl+Mod1+Mod4+Shift+w"},
-                      Row{"AltDigit", {vk::Digit5, kOptionKey}, "Mod1+5"},
-                      Row{"SuperBracket", {vk::LeftBracket, kCommandKey}, "Mod4+bracketleft"},
-                      Row{"QuoteIsApostrophe", {vk::Quote, kControlKey}, "Ctrl+apostrophe"},
-                      Row{"DeleteErasesBackwards", {vk::Delete, kControlKey}, "Ctrl+BackSpace"},
-                      Row{"ForwardDeleteIsDelete", {vk::ForwardDelete, kControlKey}, "Ctrl+Delete"},
-                      Row{"PageUpIsPrior", {vk::PageUp, kControlKey}, "Ctrl+Prior"},
-                      Row{"KeypadEnter", {vk::KeypadEnter, kControlKey}, "Ctrl+KP_Enter"},
-                      Row{"FunctionKey", {vk::F12, kShiftKey | kControlKey}, "Ctrl+Shift+F12"},
-                      Row{"ModifierKeyItself", {vk::Shift, kControlKey}, std::nullopt},
-                      Row{"VolumeKey", {vk::VolumeUp, kControlKey}, "Ctrl+XF86AudioRaiseVolume"},
-                      Row{"PrintInTheF13Place", {vk::F13, kControlKey}, "Ctrl+Print"},
-                      Row{"UnknownCode", {0xFFFF, kControlKey}, std::nullopt}),
+    ::testing::Values(
+        Row{"ControlW", {vk::W, kCtrl}, "Ctrl+w"},
+        Row{"EveryModifier", {vk::W, kCtrl | kAlt | kSuper | kShift}, "Ctrl+Mod1+Mod4+Shift+w"},
+        Row{"AltDigit", {vk::Digit5, kAlt}, "Mod1+5"},
+        Row{"SuperBracket", {vk::LeftBracket, kSuper}, "Mod4+bracketleft"},
+        Row{"QuoteIsApostrophe", {vk::Quote, kCtrl}, "Ctrl+apostrophe"},
+        Row{"DeleteErasesBackwards", {vk::Delete, kCtrl}, "Ctrl+BackSpace"},
+        Row{"ForwardDeleteIsDelete", {vk::ForwardDelete, kCtrl}, "Ctrl+Delete"},
+        Row{"PageUp", {vk::PageUp, kCtrl}, "Ctrl+Page_Up"},
+        Row{"KeypadEnter", {vk::KeypadEnter, kCtrl}, "Ctrl+KP_Enter"},
+        Row{"FunctionKey", {vk::F12, kShift | kCtrl}, "Ctrl+Shift+F12"},
+        Row{"ModifierKeyItself", {vk::Shift, kCtrl}, std::nullopt},
+        Row{"VolumeKey", {vk::VolumeUp, kCtrl}, "Ctrl+XF86AudioRaiseVolume"},
+        Row{"PrintInTheF13Place", {vk::F13, kCtrl}, "Ctrl+Print"},
+        Row{"UnknownCode", {0xFFFF, kCtrl}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SwayKeyModifiers, OnlyControlAltAndSuperMakeAShortcut) {
-  EXPECT_TRUE(sway::hasCommandModifier(kControlKey));
-  EXPECT_TRUE(sway::hasCommandModifier(kOptionKey | kShiftKey));
-  EXPECT_TRUE(sway::hasCommandModifier(kCommandKey));
-  EXPECT_FALSE(sway::hasCommandModifier(kShiftKey));
-  EXPECT_FALSE(sway::hasCommandModifier(0));
-}
-
-}  // namespace
-
-namespace {
-
-// What the recorder records from a key symbol typed into the program's windows is the key sway
-// binds by that symbol: each name of sway's table comes back as its own key code.
-TEST(SwayKeyNames, TheRecorderTakesEachBoundSymbolAsItsKey) {
-  int named = 0;
-  for (uint32_t code = 0; code < 0x80; ++code) {
-    const std::optional<std::string> name = sway::keySymbolName(code);
-    if (!name)
-      continue;
-    ++named;
-    const xkb_keysym_t keysym = xkb_keysym_from_name(name->c_str(), XKB_KEYSYM_NO_FLAGS);
-    EXPECT_EQ(qtkit::ui::keyCodeForKeysym(keysym), code) << *name;
-  }
-  EXPECT_GT(named, 0);
-}
 
 // sway binds key symbols, so a key's cap shows the character of the symbol bound for it.
 TEST(SwayKeyCapText, IsTheCharacterOfTheBoundKeySymbol) {
@@ -87,7 +56,8 @@ TEST(SwayKeyCapText, IsTheCharacterOfTheBoundKeySymbol) {
       {vk::Quote, "'"},
       {vk::Grave, "`"},
       {vk::LeftBracket, "["},
-      // Keys that type no readable character, and one sway's table does not bind.
+      {vk::IsoSection, "<"},
+      // Keys that type no readable character, and a modifier key, which is never bound.
       {vk::Return, ""},
       {vk::Space, ""},
       {vk::Tab, ""},
@@ -95,6 +65,7 @@ TEST(SwayKeyCapText, IsTheCharacterOfTheBoundKeySymbol) {
       {vk::Delete, ""},
       {vk::F5, ""},
       {vk::Help, ""},
+      {vk::Shift, ""},
   };
   for (const auto& [keyCode, text] : rows)
     EXPECT_EQ(sway::keyCapText(keyCode), text) << keyCode;

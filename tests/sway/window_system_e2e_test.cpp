@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "platform/sway/key_names.h"
+#include "platform/keycodes/key_table.h"
 #include "platform/sway/sway_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/support/event_loop_wait.h"
@@ -21,8 +21,8 @@ using platform::WindowNumber;
 using swaytest::TestWindow;
 using test_support::waitUntil;
 
-constexpr uint32_t kAllModifiers =
-    platform::kControlKey | platform::kOptionKey | platform::kCommandKey | platform::kShiftKey;
+constexpr platform::Modifiers kAllModifiers =
+    platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift;
 
 class SwayDesktop : public ::testing::Test {
  protected:
@@ -46,7 +46,7 @@ class SwayDesktop : public ::testing::Test {
 struct Activations {
   std::vector<std::pair<pid_t, std::string>> reports;
   void observe(sway::WindowSystem& windows) {
-    windows.observeActivations([this](const platform::ActivatedApplication& app) {
+    windows.observeActivations([this](const platform::Activation& app) {
       reports.emplace_back(app.pid, app.localizedName.value_or("(none)"));
     });
   }
@@ -60,7 +60,7 @@ struct CountedHotKey {
   int presses = 0;
   uint64_t id = 0;
   platform::HotKeyRegistration registerOn(sway::WindowSystem& windows, uint32_t keyCode,
-                                          uint32_t modifiers = platform::kControlKey) {
+                                          platform::Modifiers modifiers = platform::kCtrl) {
     platform::HotKeyRegistration registration =
         windows.registerHotKey({keyCode, modifiers}, [this] { ++presses; });
     id = registration.id;
@@ -162,21 +162,31 @@ TEST_F(SwayDesktop, APressCallsTheHotKeyOnceHoweverLongItIsHeld) {
   EXPECT_EQ(w.presses, 1);
 }
 
-TEST_F(SwayDesktop, SwayTakesEveryKeyOfTheTable) {
+// Every key the recorder takes (the key table's keys but the modifiers) is one sway binds.
+TEST_F(SwayDesktop, SwayTakesEveryKeyTheRecorderTakes) {
   sway::WindowSystem windows(session.socketPath());
-  int bound = 0;
-  for (uint32_t code = 0; code < 0x80; ++code) {
-    if (!sway::keySymbolName(code))
+  for (const keycodes::Key& key : keycodes::keys()) {
+    if (key.modifier)
       continue;
     const platform::HotKeyRegistration registration =
-        windows.registerHotKey({code, kAllModifiers}, [] {});
-    EXPECT_TRUE(registration.accepted()) << code << ": " << registration.refusal;
+        windows.registerHotKey({key.code, kAllModifiers}, [] {});
+    EXPECT_TRUE(registration.accepted()) << key.symbolName << ": " << registration.refusal;
     windows.unregisterHotKey(registration.id);
-    ++bound;
   }
-  // Letters, digits, punctuation, F1-F20, arrows, the named keys, the keypad and the volume keys:
-  // every row of the table.
-  EXPECT_EQ(bound, 103);
+}
+
+// The ISO keyboard's extra key and Num Lock, which the recorder takes as the Mac keypad's Clear,
+// are bound by their symbols: wtype types each symbol, from a keymap of its own.
+TEST_F(SwayDesktop, TheIsoKeyAndNumLockFireTheirHotKeys) {
+  sway::WindowSystem windows(session.socketPath());
+  CountedHotKey iso, numLock, probe;
+  ASSERT_TRUE(iso.registerOn(windows, vk::IsoSection).accepted());
+  ASSERT_TRUE(numLock.registerOn(windows, vk::KeypadClear).accepted());
+  ASSERT_TRUE(probe.registerOn(windows, vk::E).accepted());
+  ASSERT_TRUE(session.type({"-M", "ctrl", "-k", "less", "-k", "Num_Lock", "e", "-m", "ctrl"}));
+  ASSERT_TRUE(waitUntil([&] { return probe.presses == 1; }));
+  EXPECT_EQ(iso.presses, 1);
+  EXPECT_EQ(numLock.presses, 1);
 }
 
 struct Refused {
@@ -205,10 +215,10 @@ TEST_P(SwayRefusedHotKey, IsRefusedWithTheReasonAndBindsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Combinations, SwayRefusedHotKey,
     ::testing::Values(
-        Refused{"PlainKey", {vk::Q, 0}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"ShiftOnly", {vk::Q, platform::kShiftKey}, "a shortcut needs Ctrl, Alt or Super"},
-        Refused{"NoSuchKey", {vk::Function, platform::kControlKey}, "the keyboard has no such key"},
-        Refused{"HeldAlready", {vk::W, platform::kControlKey}, "the program holds it already"}),
+        Refused{"PlainKey", {vk::Q, {}}, "a shortcut needs Ctrl, Alt or Super"},
+        Refused{"ShiftOnly", {vk::Q, platform::kShift}, "a shortcut needs Ctrl, Alt or Super"},
+        Refused{"NoSuchKey", {vk::Function, platform::kCtrl}, "the keyboard has no such key"},
+        Refused{"HeldAlready", {vk::W, platform::kCtrl}, "the program holds it already"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SwayDesktop, AnUnregisteredHotKeyIsUnboundAndCalledNoMore) {
@@ -230,7 +240,7 @@ TEST_F(SwayDesktop, GoingAwayUnbindsEveryHotKey) {
     sway::WindowSystem windows(session.socketPath());
     CountedHotKey w, q;
     ASSERT_TRUE(w.registerOn(windows, vk::W).accepted());
-    ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kOptionKey).accepted());
+    ASSERT_TRUE(q.registerOn(windows, vk::Q, platform::kAlt).accepted());
   }
   EXPECT_NE(session.command("unbindsym --no-repeat Ctrl+w"), "");
   EXPECT_NE(session.command("unbindsym --no-repeat Mod1+q"), "");

@@ -14,6 +14,7 @@
 
 #include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/interface_widgets.h"
+#include "tests/support/alert_answer.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -47,14 +48,16 @@ int updateAlertWidth() {
   return box.width();
 }
 
-// Runs the alert and, once it shows, lets `answer` act on it.
-size_t runAnswering(const platform::AlertContent& alert, std::function<void(QMessageBox&)> answer) {
+// The alert shown, and once it shows `answer` acting on it; what it answers.
+std::optional<size_t> runAnswering(const platform::AlertContent& alert,
+                                   std::function<void(QMessageBox&)> answer) {
   QTimer::singleShot(0, [answer] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    answer(*box);
+    QMessageBox* shown = test_support::shownMessageBox();
+    ASSERT_NE(shown, nullptr);
+    answer(*shown);
   });
-  return qtkit::ui::runAlertBox(alert);
+  return test_support::answerOfAlert(
+      [&](std::function<void(size_t)> answered) { qtkit::ui::showAlertBox(alert, answered); });
 }
 
 TEST(AlertBox, TheHeadlineReadsAsOneAndTheAlertIsAsWideAsItsText) {

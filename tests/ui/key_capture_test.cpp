@@ -8,6 +8,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include "platform/x11/modifier_masks.h"
 #include "platform/x11/ui/key_capture.h"
 #include "platform/x11/ui/key_capture_filter.h"
 #include "tests/ui/ui_test_support.h"
@@ -25,13 +26,13 @@ constexpr xcb_keycode_t kXK = 45, kXW = 25, kXReturn = 36, kXControlL = 37, kXUn
 constexpr uint16_t kK = 40, kW = 13, kReturn = 36;
 
 // A captured press as its key code and flags.
-using Press = std::pair<uint16_t, platform::EventFlags>;
+using Press = std::pair<uint16_t, platform::Modifiers>;
 
 class KeyCapture : public ::testing::Test {
  protected:
   void begin(bool rawPresses = true, uint16_t modifiers = 0) {
     filter.begin({kXiOpcode, kXkbEventBase, rawPresses, modifiers}, [this](const KeyEvent& event) {
-      captured.emplace_back(event.keyCode, event.modifierFlags);
+      captured.emplace_back(event.keyCode, event.modifiers);
       if (onCapture)
         onCapture();
     });
@@ -75,24 +76,23 @@ class KeyCapture : public ::testing::Test {
   std::function<void()> onCapture;
 };
 
-TEST(KeyEvents, XModifierStatesBecomeEventFlags) {
+TEST(KeyEvents, XModifierStatesBecomeTheModifiersHeld) {
   struct Row {
     uint16_t state;
-    platform::EventFlags flags;
+    platform::Modifiers flags;
   };
   const Row rows[] = {
-      {XCB_MOD_MASK_CONTROL, platform::kEventFlagControl},
-      {XCB_MOD_MASK_1, platform::kEventFlagOption},
-      {XCB_MOD_MASK_4, platform::kEventFlagCommand},
-      {XCB_MOD_MASK_SHIFT, platform::kEventFlagShift},
-      {XCB_MOD_MASK_LOCK, platform::kEventFlagCapsLock},
-      {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
-       platform::kEventFlagControl | platform::kEventFlagShift},
-      // Num Lock (Mod2) has no flag of its own.
-      {XCB_MOD_MASK_2, 0},
+      {XCB_MOD_MASK_CONTROL, platform::kCtrl},
+      {XCB_MOD_MASK_1, platform::kAlt},
+      {XCB_MOD_MASK_4, platform::kSuper},
+      {XCB_MOD_MASK_SHIFT, platform::kShift},
+      // Caps Lock and Num Lock (Mod2) are no modifiers.
+      {XCB_MOD_MASK_LOCK, {}},
+      {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, platform::kCtrl | platform::kShift},
+      {XCB_MOD_MASK_2, {}},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(x11::ui::eventFlagsFromXState(row.state), row.flags) << row.state;
+    EXPECT_EQ(x11::modifiersOfXState(row.state), row.flags) << row.state;
 }
 
 TEST_F(KeyCapture, ARawPressReachesTheCaptureOnceWithTheModifiersHeld) {
@@ -104,7 +104,7 @@ TEST_F(KeyCapture, ARawPressReachesTheCaptureOnceWithTheModifiersHeld) {
   // Its core press in the program's window goes nowhere else.
   EXPECT_TRUE(core(kOwnWindow, kXK, 1000, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
   ui_test::settle();
-  const Press expected{kK, platform::kEventFlagControl | platform::kEventFlagShift};
+  const Press expected{kK, platform::kCtrl | platform::kShift};
   EXPECT_EQ(captured, std::vector<Press>{expected});
 }
 
@@ -116,7 +116,7 @@ TEST_F(KeyCapture, ReturnAndEveryOtherPressInTheProgramsWindowsGoToTheCaptureAlo
   EXPECT_TRUE(core(kOwnWindow, kXControlL, 1010));
   EXPECT_TRUE(core(kOwnWindow, kXK, 1020));
   ui_test::settle();
-  EXPECT_EQ(captured, std::vector<Press>{(Press{kReturn, 0})});
+  EXPECT_EQ(captured, std::vector<Press>{(Press{kReturn, {}})});
 }
 
 // Recording the shortcut in use: the hot-key grab sees the press too, after the raw report has
@@ -126,7 +126,7 @@ TEST_F(KeyCapture, TheHotKeyPressTheCaptureTookDoesNotSwitchEvenAfterItEnds) {
   onCapture = [this] { filter.end(); };
   EXPECT_FALSE(raw(kXW, 2000));
   ui_test::settle();
-  EXPECT_EQ(captured, std::vector<Press>{(Press{kW, platform::kEventFlagControl})});
+  EXPECT_EQ(captured, std::vector<Press>{(Press{kW, platform::kCtrl})});
   EXPECT_FALSE(filter.capturing());
   EXPECT_TRUE(core(kRoot, kXW, 2000, XCB_MOD_MASK_CONTROL));
   EXPECT_FALSE(core(kRoot, kXW, 2500, XCB_MOD_MASK_CONTROL));
@@ -148,8 +148,7 @@ TEST_F(KeyCapture, WithoutRawPressesTheCorePressesAreCaptured) {
   EXPECT_TRUE(core(kOwnWindow, kXK, 1000, XCB_MOD_MASK_CONTROL));
   EXPECT_TRUE(core(kRoot, kXW, 1010, XCB_MOD_MASK_4));
   ui_test::settle();
-  EXPECT_EQ(captured, (std::vector<Press>{{kK, platform::kEventFlagControl},
-                                          {kW, platform::kEventFlagCommand}}));
+  EXPECT_EQ(captured, (std::vector<Press>{{kK, platform::kCtrl}, {kW, platform::kSuper}}));
 }
 
 TEST_F(KeyCapture, APressStillQueuedWhenTheCaptureEndsIsDropped) {

@@ -16,8 +16,8 @@ constexpr xcb_keycode_t kK = 45;
 constexpr uint16_t kControl = XCB_MOD_MASK_CONTROL;
 constexpr uint16_t kControlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
 
-// The recorder, in the window's top-left coordinates: its model frame flipped in a window 180 high.
-constexpr int kRecorderLeft = 160, kRecorderTop = 180 - 120 - 30;
+// The recorder, in the window's top-left coordinates: its model frame flipped in a window 210 high.
+constexpr int kRecorderLeft = 160, kRecorderTop = 210 - 150 - 30;
 
 class PrefsWindowDestroyed : public ::testing::Test {
  protected:

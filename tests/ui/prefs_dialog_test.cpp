@@ -100,9 +100,10 @@ TEST_F(Preferences, EveryControlSitsAtItsFrameFlippedToTopLeft) {
   EXPECT_EQ(dialog->recorder()->shownText().lines, QStringList{"Ctrl+W"});
 }
 
-TEST_F(Preferences, TabReachesTheRecorderTheCheckboxAndDoneInTurn) {
+TEST_F(Preferences, TabReachesTheRecorderTheCheckboxesAndDoneInTurn) {
   EXPECT_EQ(focused(), dialog->recorder());
-  const QWidget* order[] = {dialog->loginCheckbox(), dialog->doneButton(), dialog->recorder()};
+  const QWidget* order[] = {dialog->loginCheckbox(), dialog->switchWindowsCheckbox(),
+                            dialog->doneButton(), dialog->recorder()};
   for (const QWidget* next : order) {
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), next);
@@ -127,6 +128,13 @@ TEST_F(Preferences, SpaceTogglesTheCheckboxWhichShowsWhatTheProgramSettlesOn) {
   EXPECT_FALSE(dialog->loginCheckbox()->isChecked());
   QTest::mouseClick(dialog->loginCheckbox(), Qt::LeftButton);
   EXPECT_EQ(events.reports, (Reports{"checkbox on", "checkbox on"}));
+
+  events.reports.clear();
+  dialog->switchWindowsCheckbox()->setFocus();
+  press(Qt::Key_Space);
+  view->showSwitchWindowsCheckbox(false);
+  EXPECT_FALSE(dialog->switchWindowsCheckbox()->isChecked());
+  EXPECT_EQ(events.reports, (Reports{"windows on"})) << "each box reports as itself";
 }
 
 TEST_F(Preferences, ReturnPressesDoneWhereverTheKeyboardIs) {

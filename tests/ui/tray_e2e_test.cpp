@@ -20,10 +20,10 @@ constexpr uint16_t kControl = XCB_MOD_MASK_CONTROL;
 constexpr uint16_t kControlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
 
 // Where the preferences window's controls are, in the window's top-left coordinates: the model's
-// frames flipped in a window 180 high.
-constexpr int kRecorderLeft = 160, kRecorderTop = 180 - 120 - 30;
+// frames flipped in a window 210 high.
+constexpr int kRecorderLeft = 160, kRecorderTop = 210 - 150 - 30;
 constexpr int kRecorderX = kRecorderLeft + 100, kRecorderY = kRecorderTop + 15;
-constexpr int kCheckboxX = 24 + 8, kCheckboxY = 180 - 48 - 11;
+constexpr int kCheckboxX = 24 + 8, kCheckboxY = 210 - 78 - 11;
 
 class Tray : public ::testing::Test {
  protected:
@@ -98,7 +98,7 @@ TEST_F(Tray, PreferencesTwiceGivesOneWindowCentredWithoutResize) {
   const auto where = tray.absoluteGeometry(window);
   ASSERT_TRUE(where);
   EXPECT_EQ(where->width, 400);
-  EXPECT_EQ(where->height, 180);
+  EXPECT_EQ(where->height, 210);
   EXPECT_NEAR(where->centreX(), 1280 / 2, 2);
   // The window manager offers no resizing and no maximising.
   const std::string allowed = tray.allowedActions(window);

@@ -22,7 +22,7 @@ using ui_test::settle;
 // The program's menu, each row noting its name when chosen.
 struct Tray {
   std::vector<std::string> chosen;
-  std::unique_ptr<platform::StatusItem> item;
+  std::unique_ptr<platform::TrayIcon> item;
 
   explicit Tray(const std::string& symbol = "arrow.left.arrow.right") {
     platform::TrayMenu menu{symbol, "Pendulumware", {}};

@@ -23,6 +23,9 @@ class RecordingEvents : public platform::PrefsWindowEvents {
   void loginCheckboxClicked(bool checked) override {
     note(checked ? "checkbox on" : "checkbox off");
   }
+  void switchWindowsCheckboxClicked(bool checked) override {
+    note(checked ? "windows on" : "windows off");
+  }
   void doneClicked() override { note("done"); }
   void windowWillClose() override { note("close"); }
 

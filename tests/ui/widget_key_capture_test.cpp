@@ -64,14 +64,14 @@ TEST(WidgetKeyTable, KeySymbolsNameTheKeyAUsKeyboardHasInTheirPlace) {
     EXPECT_EQ(keyCodeForKeysym(row.keysym), row.keyCode) << std::hex << row.keysym;
 }
 
-TEST(WidgetKeyTable, QtModifiersBecomeEventFlags) {
+TEST(WidgetKeyTable, QtModifiersBecomeThePortsModifiers) {
   const std::optional<KeyEvent> press = qtkit::ui::keyEventForKeysym(
       XKB_KEY_K, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier |
                      Qt::KeypadModifier);
   ASSERT_TRUE(press);
   EXPECT_EQ(press->keyCode, vk::K);
-  EXPECT_EQ(press->modifierFlags, platform::kEventFlagControl | platform::kEventFlagOption |
-                                      platform::kEventFlagCommand | platform::kEventFlagShift);
+  EXPECT_EQ(press->modifiers,
+            platform::kCtrl | platform::kAlt | platform::kSuper | platform::kShift);
 }
 
 // A press as it comes from a platform that names its key symbol: xcb and Wayland do.
@@ -81,7 +81,7 @@ QKeyEvent nativePress(Qt::Key key, uint32_t keysym, Qt::KeyboardModifiers modifi
                    /*nativeModifiers=*/0, QString(), autoRepeat);
 }
 
-using Press = std::pair<uint16_t, platform::EventFlags>;
+using Press = std::pair<uint16_t, platform::Modifiers>;
 
 // A window like the preferences window: a default button that Return presses, a text field that
 // takes characters, and a window shortcut.
@@ -102,9 +102,8 @@ class WidgetKeyCapture : public ::testing::Test {
   void TearDown() override { qtkit::ui::stopWidgetKeyCapture(); }
 
   platform::KeyCaptureScope begin() {
-    return qtkit::ui::startWidgetKeyCapture([this](const KeyEvent& event) {
-      captured.emplace_back(event.keyCode, event.modifierFlags);
-    });
+    return qtkit::ui::startWidgetKeyCapture(
+        [this](const KeyEvent& event) { captured.emplace_back(event.keyCode, event.modifiers); });
   }
   void send(QKeyEvent event) { QApplication::sendEvent(&field, &event); }
 
@@ -125,9 +124,8 @@ TEST_F(WidgetKeyCapture, EveryPressGoesToTheCaptureAloneFromTheEventLoop) {
   send(nativePress(Qt::Key_Exclam, XKB_KEY_exclam, Qt::ShiftModifier | Qt::ControlModifier));
   EXPECT_TRUE(captured.empty());
   ui_test::settle();
-  EXPECT_EQ(captured, (std::vector<Press>{
-                          {vk::Return, 0},
-                          {vk::Digit1, platform::kEventFlagShift | platform::kEventFlagControl}}));
+  EXPECT_EQ(captured, (std::vector<Press>{{vk::Return, {}},
+                                          {vk::Digit1, platform::kShift | platform::kCtrl}}));
   EXPECT_EQ(doneClicks, 0);
   EXPECT_TRUE(field.text().isEmpty());
 }
@@ -138,7 +136,7 @@ TEST_F(WidgetKeyCapture, TheWindowsShortcutIsTheCapturesPressWhileRecording) {
   // platform names no key symbol; a Latin-1 key's number is its symbol's.
   QTest::keyClick(&field, Qt::Key_W, Qt::ControlModifier);
   ui_test::settle();
-  EXPECT_EQ(captured, (std::vector<Press>{{vk::W, platform::kEventFlagControl}}));
+  EXPECT_EQ(captured, (std::vector<Press>{{vk::W, platform::kCtrl}}));
   EXPECT_EQ(shortcutActivations, 0);
   // Once ended, the shortcut answers again and the field takes characters.
   qtkit::ui::stopWidgetKeyCapture();

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 // Opens a window and waits for its report; the application's stand-in, 0 when none came.
 platform::ProcessId openWindow(wlroots_test::HeadlessCompositor& compositor,
-                               std::vector<platform::ActivatedApplication>& reports,
+                               std::vector<platform::Activation>& reports,
                                const std::string& appId) {
   const size_t before = reports.size();
   if (!compositor.openWindow(appId) ||
@@ -46,7 +46,7 @@ std::vector<double> measure(wlroots_test::Compositor kind, int activations) {
     std::fprintf(stderr, "%s\n", failure.c_str());
     return {};
   }
-  std::vector<platform::ActivatedApplication> reports;
+  std::vector<platform::Activation> reports;
   windows->observeActivations([&](const auto& activated) { reports.push_back(activated); });
   const platform::ProcessId pids[] = {openWindow(compositor, reports, "A"),
                                       openWindow(compositor, reports, "B")};

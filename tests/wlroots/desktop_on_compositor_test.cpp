@@ -17,6 +17,7 @@
 
 #include "platform/virtual_key_codes.h"
 #include "prefs/prefs_window_controller.h"
+#include "tests/support/alert_answer.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/test_support.h"
 #include "tests/wlroots/headless_compositor.h"
@@ -44,8 +45,8 @@ class WlrootsDesktopOnCompositor : public testing::TestWithParam<Compositor> {
     // Qt's Wayland platform would end the process as the compositor goes at the end of the
     // case; the desktop's own connection is the one under test.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::desktop().becomeAccessory();
-    ASSERT_TRUE(platform::desktop().isTrusted(false)) << "the compositor offers the protocol";
+    platform::desktop().runInBackground();
+    ASSERT_TRUE(platform::desktop().mayControlWindows()) << "the compositor offers the protocol";
   }
 
   // Opens a window and waits until the tracker has it as the current window.
@@ -85,19 +86,19 @@ TEST_P(WlrootsDesktopOnCompositor, TheToggleGoesBackAndForthBetweenTheLatestTwoA
 TEST_P(WlrootsDesktopOnCompositor, TheHotKeyIsTheCompositorsWithTheLineInItsSyntax) {
   platform::Desktop& desktop = platform::desktop();
   const platform::HotKeyRegistration registration =
-      desktop.registerHotKey({vk::W, platform::kControlKey}, [] {});
+      desktop.registerHotKey({vk::W, platform::kCtrl}, [] {});
   EXPECT_FALSE(registration.accepted());
   EXPECT_THAT(registration.refusal, testing::HasSubstr("configuration"));
 
   // The session's variables name the compositor, at each call.
   unsetenv("SWAYSOCK");
   setenv("XDG_CURRENT_DESKTOP", "river", 1);
-  platform::HotKeyBinding binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
+  platform::HotKeyBinding binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine,
             "riverctl map normal Control w spawn 'pendulumware --toggle'");
   setenv("XDG_CURRENT_DESKTOP", "Phosh:GNOME", 1);
-  binding = desktop.hotKeyBinding({vk::W, platform::kControlKey});
+  binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine, "") << "phoc binds no commands of its own";
 }
@@ -145,11 +146,10 @@ class WlrootsDesktopAlerts : public testing::TestWithParam<Compositor> {
     for (const auto& [name, value] : compositor.clientEnvironment())
       setenv(name.c_str(), value.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);
-    platform::desktop().becomeAccessory();
-    platform::desktop().observeActivations(
-        [this](const platform::ActivatedApplication& application) {
-          reported.push_back(application.localizedName.value_or(""));
-        });
+    platform::desktop().runInBackground();
+    platform::desktop().observeActivations([this](const platform::Activation& application) {
+      reported.push_back(application.localizedName.value_or(""));
+    });
   }
 
   bool openReportedWindow(const std::string& appId) {
@@ -189,7 +189,7 @@ TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
       EXPECT_TRUE(compositor.openWindow("B"));
     }
   });
-  platform::desktop().observeActivations([&](const platform::ActivatedApplication& application) {
+  platform::desktop().observeActivations([&](const platform::Activation& application) {
     reported.push_back(application.localizedName.value_or(""));
     if (stage != Stage::BAwaited || reported.back() != "B")
       return;
@@ -199,7 +199,9 @@ TEST_P(WlrootsDesktopAlerts, TheProgramsOwnAlertComesAndGoesUnreported) {
         box->reject();
     }
   });
-  platform::desktop().runAlert({"Something to say", "At some length.", {"OK"}});
+  test_support::answerOfAlert([](std::function<void(size_t)> answered) {
+    platform::desktop().showAlert({"Something to say", "At some length.", {"OK"}}, answered);
+  });
   compositorSays.setEnabled(false);
   EXPECT_EQ(stage, Stage::Answered);
   EXPECT_THAT(reported, testing::ElementsAre("A", "B"))

@@ -10,10 +10,10 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 using wlroots::Compositor;
 using wlroots::shortcutConfigurationLine;
 
@@ -24,12 +24,12 @@ struct LineCase {
   const char* line;
 };
 
-constexpr uint32_t kEveryModifier = kCommandKey | kShiftKey | kOptionKey | kControlKey;
+constexpr platform::Modifiers kEveryModifier = kSuper | kShift | kAlt | kCtrl;
 
 const LineCase kLineCases[] = {
     {"SwayControlW",
      Compositor::Sway,
-     {vk::W, kControlKey},
+     {vk::W, kCtrl},
      "bindsym --no-repeat Ctrl+w exec pendulumware --toggle"},
     {"SwayEveryModifier",
      Compositor::Sway,
@@ -37,23 +37,23 @@ const LineCase kLineCases[] = {
      "bindsym --no-repeat Ctrl+Alt+Shift+Mod4+F5 exec pendulumware --toggle"},
     {"SwaySuperDigit",
      Compositor::Sway,
-     {vk::Digit1, kCommandKey},
+     {vk::Digit1, kSuper},
      "bindsym --no-repeat Mod4+1 exec pendulumware --toggle"},
     {"SwayAltPunctuation",
      Compositor::Sway,
-     {vk::Grave, kOptionKey},
+     {vk::Grave, kAlt},
      "bindsym --no-repeat Alt+grave exec pendulumware --toggle"},
     {"SwayShiftedKeypad",
      Compositor::Sway,
-     {vk::KeypadEnter, kControlKey | kShiftKey},
+     {vk::KeypadEnter, kCtrl | kShift},
      "bindsym --no-repeat Ctrl+Shift+KP_Enter exec pendulumware --toggle"},
     {"SwayPrintOfAPcKeyboard",
      Compositor::Sway,
-     {vk::F13, kCommandKey},
+     {vk::F13, kSuper},
      "bindsym --no-repeat Mod4+Print exec pendulumware --toggle"},
     {"HyprlandControlW",
      Compositor::Hyprland,
-     {vk::W, kControlKey},
+     {vk::W, kCtrl},
      "bind = CTRL, w, exec, pendulumware --toggle"},
     {"HyprlandEveryModifier",
      Compositor::Hyprland,
@@ -61,15 +61,15 @@ const LineCase kLineCases[] = {
      "bind = CTRL ALT SHIFT SUPER, Return, exec, pendulumware --toggle"},
     {"RiverControlW",
      Compositor::River,
-     {vk::W, kControlKey},
+     {vk::W, kCtrl},
      "riverctl map normal Control w spawn 'pendulumware --toggle'"},
     {"RiverAltSuper",
      Compositor::River,
-     {vk::Tab, kOptionKey | kCommandKey},
+     {vk::Tab, kAlt | kSuper},
      "riverctl map normal Mod1+Mod4 Tab spawn 'pendulumware --toggle'"},
     {"LabwcControlW",
      Compositor::Labwc,
-     {vk::W, kControlKey},
+     {vk::W, kCtrl},
      "<keybind key=\"C-w\"><action name=\"Execute\" command=\"pendulumware --toggle\" "
      "/></keybind>"},
     {"LabwcEveryModifier",
@@ -78,14 +78,13 @@ const LineCase kLineCases[] = {
      "<keybind key=\"C-A-S-W-slash\"><action name=\"Execute\" command=\"pendulumware --toggle\" "
      "/></keybind>"},
     // A compositor whose syntax the program does not write.
-    {"OtherCompositor", Compositor::Other, {vk::W, kControlKey}, ""},
+    {"OtherCompositor", Compositor::Other, {vk::W, kCtrl}, ""},
     // A typing key is never bound: a shortcut needs Ctrl, Alt or Super.
-    {"NoModifier", Compositor::Sway, {vk::W, 0}, ""},
-    {"ShiftOnly", Compositor::Hyprland, {vk::W, kShiftKey}, ""},
-    // Nothing for a modifier key itself, a code the program does not know, or unknown bits.
-    {"ModifierKey", Compositor::Sway, {vk::Shift, kControlKey}, ""},
-    {"UnknownCode", Compositor::River, {0x34, kControlKey}, ""},
-    {"UnknownModifierBit", Compositor::Labwc, {vk::W, kControlKey | 0x1}, ""},
+    {"NoModifier", Compositor::Sway, {vk::W, {}}, ""},
+    {"ShiftOnly", Compositor::Hyprland, {vk::W, kShift}, ""},
+    // Nothing for a modifier key itself, or a code the program does not know.
+    {"ModifierKey", Compositor::Sway, {vk::Shift, kCtrl}, ""},
+    {"UnknownCode", Compositor::River, {0x34, kCtrl}, ""},
 };
 
 void PrintTo(const LineCase& lineCase, std::ostream* out) {

@@ -14,10 +14,10 @@
 
 namespace {
 
-using platform::kCommandKey;
-using platform::kControlKey;
-using platform::kOptionKey;
-using platform::kShiftKey;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kShift;
+using platform::kSuper;
 using wlroots::shortcutConfigurationLine;
 
 // Sway refuses a binding whose key or modifier it does not know, so every line the table makes
@@ -27,17 +27,23 @@ TEST(WlrootsShortcutLineOnSway, SwayTakesTheLineOfEveryKeyAndModifier) {
   ASSERT_TRUE(sway.started()) << sway.failure();
   int lines = 0;
   for (uint32_t code = 0; code < 0x80; ++code) {
-    const std::string line =
-        shortcutConfigurationLine({code, kControlKey}, wlroots::Compositor::Sway);
+    const std::string line = shortcutConfigurationLine({code, kCtrl}, wlroots::Compositor::Sway);
     if (line.empty())
       continue;
     ++lines;
     EXPECT_TRUE(sway.command(line)) << line;
   }
   EXPECT_GT(lines, 100);
-  for (uint32_t modifiers = 0; modifiers < 16; ++modifiers) {
-    const uint32_t bits = ((modifiers & 1) ? kControlKey : 0) | ((modifiers & 2) ? kOptionKey : 0) |
-                          ((modifiers & 4) ? kShiftKey : 0) | ((modifiers & 8) ? kCommandKey : 0);
+  for (unsigned subset = 0; subset < 16; ++subset) {
+    platform::Modifiers bits;
+    if (subset & 1)
+      bits |= kCtrl;
+    if (subset & 2)
+      bits |= kAlt;
+    if (subset & 4)
+      bits |= kShift;
+    if (subset & 8)
+      bits |= kSuper;
     const std::string line = shortcutConfigurationLine({vk::K, bits}, wlroots::Compositor::Sway);
     if (!line.empty()) {
       EXPECT_TRUE(sway.command(line)) << line;
@@ -61,7 +67,7 @@ TEST(WlrootsShortcutLineOnSway, PressingTheKeysRunsTheToggle) {
 
   wlroots_test::HeadlessCompositor sway(
       wlroots_test::Compositor::Sway,
-      {shortcutConfigurationLine({vk::W, kControlKey}, wlroots::Compositor::Sway)},
+      {shortcutConfigurationLine({vk::W, kCtrl}, wlroots::Compositor::Sway)},
       programs.path().string());
   ASSERT_TRUE(sway.started()) << sway.failure();
   e2e::ChildOptions options;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : compositor.clientEnvironment())
     setenv(name.c_str(), value.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  platform::desktop().becomeAccessory();
+  platform::desktop().runInBackground();
   WindowTracker::shared().start();
   for (const char* appId : {"A", "B"}) {
     if (!compositor.openWindow(appId) ||

@@ -29,9 +29,8 @@ class WlrootsWindowSystem : public testing::TestWithParam<wlroots_test::Composit
     std::string failure;
     windows = wlroots::WindowSystem::connect(compositor.display(), failure);
     ASSERT_TRUE(windows) << failure;
-    windows->observeActivations([this](const platform::ActivatedApplication& application) {
-      reports.push_back(application);
-    });
+    windows->observeActivations(
+        [this](const platform::Activation& application) { reports.push_back(application); });
   }
 
   // Opens a window of an application that is not in front, and waits until the compositor
@@ -71,7 +70,7 @@ class WlrootsWindowSystem : public testing::TestWithParam<wlroots_test::Composit
 
   wlroots_test::HeadlessCompositor compositor{GetParam()};
   std::unique_ptr<wlroots::WindowSystem> windows;
-  std::vector<platform::ActivatedApplication> reports;
+  std::vector<platform::Activation> reports;
 };
 
 TEST_P(WlrootsWindowSystem, ListsEveryToplevelUnderItsApplicationsStandIn) {

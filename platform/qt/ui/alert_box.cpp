@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
@@ -17,6 +18,16 @@ namespace {
 
 // The widest a line of text may grow before it wraps, as Qt's own message boxes allow.
 constexpr int kWidestLine = 500;
+// The property that marks the program's alerts.
+constexpr char kAlertProperty[] = "pendulumwareAlert";
+
+size_t answerOf(const QMessageBox& box, const std::vector<QPushButton*>& buttons) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (box.clickedButton() == buttons[i])
+      return platform::kFirstButton + i;
+  }
+  return platform::kFirstButton + buttons.size() - 1;
+}
 
 // The program's window the alert belongs to: its shown preferences or update window, the active
 // one first. A hidden window, or one the window manager does not manage (the tray icon, which the
@@ -84,8 +95,8 @@ AlertBox makeAlertBox(const platform::AlertContent& alert) {
   box.setWindowTitle(QString::fromLatin1(qtkit::kProgramDisplayName));
   box.setIcon(QMessageBox::NoIcon);
   box.setTextFormat(Qt::PlainText);
-  box.setText(QString::fromStdString(alert.messageText));
-  box.setInformativeText(QString::fromStdString(alert.informativeText));
+  box.setText(QString::fromStdString(alert.headline));
+  box.setInformativeText(QString::fromStdString(alert.body));
   std::vector<std::string> titles = alert.buttons;
   if (titles.empty())
     titles.push_back("OK");
@@ -96,25 +107,60 @@ AlertBox makeAlertBox(const platform::AlertContent& alert) {
   }
   box.setDefaultButton(made.buttons.front());
   box.setEscapeButton(made.buttons.back());
+  // Nothing waits for an alert: the preferences window, say, keeps taking keys meanwhile.
+  box.setWindowModality(Qt::NonModal);
+  markAsAlert(box);
   belongTo(box);
   sizeForText(box);
   return made;
 }
 
 size_t answerOf(const AlertBox& alert) {
-  for (size_t i = 0; i < alert.buttons.size(); ++i) {
-    if (alert.box->clickedButton() == alert.buttons[i])
-      return platform::kFirstButton + i;
-  }
-  return platform::kFirstButton + alert.buttons.size() - 1;
+  return answerOf(*alert.box, alert.buttons);
 }
 
-size_t runAlertBox(const platform::AlertContent& alert) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return platform::kFirstButton;
-  const AlertBox made = makeAlertBox(alert);
-  made.box->exec();
-  return answerOf(made);
+void showAlertBox(const platform::AlertContent& alert, std::function<void(size_t)> answered) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // Nowhere to show it: the default answer, from the event loop as ever.
+    if (answered && QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [answered] { answered(platform::kFirstButton); },
+          Qt::QueuedConnection);
+    return;
+  }
+  AlertBox made = makeAlertBox(alert);
+  QMessageBox* box = made.box.release();
+  QObject::connect(box, &QDialog::finished, box,
+                   [box, buttons = std::move(made.buttons), answered = std::move(answered)] {
+                     const size_t answer = answerOf(*box, buttons);
+                     box->deleteLater();
+                     if (answered)
+                       answered(answer);
+                   });
+  box->show();
+}
+
+void markAsAlert(QWidget& window) {
+  window.setProperty(kAlertProperty, true);
+}
+
+bool isAlert(const QObject* object) {
+  const auto* widget = qobject_cast<const QWidget*>(object);
+  if (!widget || !widget->isWindow())
+    return false;
+  // A dialog window (the update check's progress), or a dialog running modally, is one too. The
+  // preferences window is an ordinary, modeless window.
+  return widget->property(kAlertProperty).toBool() ||
+         (qobject_cast<const QDialog*>(widget) &&
+          (widget->windowType() == Qt::Dialog || widget->isModal()));
+}
+
+bool alertOnScreen() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && isAlert(widget))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace qtkit::ui

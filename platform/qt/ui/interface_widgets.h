@@ -17,14 +17,11 @@ class QKeyEvent;
 namespace qtkit::ui {
 
 // The tray icon with the program's menu (QSystemTrayIcon + QMenu).
-std::unique_ptr<platform::StatusItem> makeTrayIcon(platform::TrayMenu menu);
+std::unique_ptr<platform::TrayIcon> makeTrayIcon(platform::TrayMenu menu);
 
 // The preferences dialog (QDialog) drawn from the model; reports to `events`.
 std::unique_ptr<platform::PrefsWindowView> makePrefsDialog(const platform::PrefsWindowModel& model,
                                                            platform::PrefsWindowEvents& events);
-
-// A modal QMessageBox sized for its text; returns the button index as Desktop::runAlert says.
-size_t runAlertBox(const platform::AlertContent& alert);
 
 // How a desktop reads one of the presses Qt delivers as the port's key event; nothing for a key
 // it does not record (a modifier, a key its table lacks).

@@ -48,13 +48,10 @@ PrefsDialog::PrefsDialog(const platform::PrefsWindowModel& model,
   recorder_->setGeometry(flippedRect(model.recorder.frame, height));
   new ModelLabel(model.explanation, height, this);
 
-  loginCheckbox_ = new QCheckBox(QString::fromStdString(model.loginCheckbox.title), this);
-  loginCheckbox_->setGeometry(flippedRect(model.loginCheckbox.frame, height));
-  loginCheckbox_->setChecked(model.loginCheckbox.checked);
-  connect(loginCheckbox_, &QCheckBox::clicked, this, [this](bool checked) {
-    if (events_ && !closed_)
-      events_->loginCheckboxClicked(checked);
-  });
+  loginCheckbox_ =
+      addCheckbox(model.loginCheckbox, height, &platform::PrefsWindowEvents::loginCheckboxClicked);
+  switchWindowsCheckbox_ = addCheckbox(model.switchWindowsCheckbox, height,
+                                       &platform::PrefsWindowEvents::switchWindowsCheckboxClicked);
 
   done_ = new QPushButton(QString::fromStdString(model.done.title), this);
   done_->setGeometry(flippedRect(model.done.frame, height));
@@ -63,13 +60,26 @@ PrefsDialog::PrefsDialog(const platform::PrefsWindowModel& model,
           [this] { report(&platform::PrefsWindowEvents::doneClicked); });
 
   setTabOrder(recorder_, loginCheckbox_);
-  setTabOrder(loginCheckbox_, done_);
+  setTabOrder(loginCheckbox_, switchWindowsCheckbox_);
+  setTabOrder(switchWindowsCheckbox_, done_);
   recorder_->setFocus(Qt::OtherFocusReason);
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>())
     child->installEventFilter(this);
   placeOnScreen(model.contentWidth, height);
   QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+QCheckBox* PrefsDialog::addCheckbox(const platform::CheckboxModel& model, double height,
+                                    void (platform::PrefsWindowEvents::*clicked)(bool)) {
+  auto* box = new QCheckBox(QString::fromStdString(model.title), this);
+  box->setGeometry(flippedRect(model.frame, height));
+  box->setChecked(model.checked);
+  connect(box, &QCheckBox::clicked, this, [this, clicked](bool checked) {
+    if (events_ && !closed_)
+      (events_->*clicked)(checked);
+  });
+  return box;
 }
 
 void PrefsDialog::placeOnScreen(double width, double height) {
@@ -118,6 +128,11 @@ void PrefsDialog::showRecorder(const platform::RecorderModel& recorder) {
 void PrefsDialog::showLoginCheckbox(bool checked) {
   const QSignalBlocker quiet(loginCheckbox_);
   loginCheckbox_->setChecked(checked);
+}
+
+void PrefsDialog::showSwitchWindowsCheckbox(bool checked) {
+  const QSignalBlocker quiet(switchWindowsCheckbox_);
+  switchWindowsCheckbox_->setChecked(checked);
 }
 
 void PrefsDialog::closeEvent(QCloseEvent* event) {
@@ -188,6 +203,11 @@ void PrefsDialogView::showRecorder(const platform::RecorderModel& recorder) {
 void PrefsDialogView::showLoginCheckbox(bool checked) {
   if (dialog_)
     dialog_->showLoginCheckbox(checked);
+}
+
+void PrefsDialogView::showSwitchWindowsCheckbox(bool checked) {
+  if (dialog_)
+    dialog_->showSwitchWindowsCheckbox(checked);
 }
 
 std::unique_ptr<platform::PrefsWindowView> makePrefsDialog(const platform::PrefsWindowModel& model,

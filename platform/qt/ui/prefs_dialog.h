@@ -27,11 +27,13 @@ class PrefsDialog : public QDialog, private QAbstractNativeEventFilter {
   void closeWindow();
   void showRecorder(const platform::RecorderModel& recorder);
   void showLoginCheckbox(bool checked);
+  void showSwitchWindowsCheckbox(bool checked);
   // The view is going: from now on nothing reaches the program's events.
   void forgetEvents() { events_ = nullptr; }
 
   RecorderWidget* recorder() const { return recorder_; }
   QCheckBox* loginCheckbox() const { return loginCheckbox_; }
+  QCheckBox* switchWindowsCheckbox() const { return switchWindowsCheckbox_; }
   QPushButton* doneButton() const { return done_; }
 
  protected:
@@ -46,11 +48,14 @@ class PrefsDialog : public QDialog, private QAbstractNativeEventFilter {
   // Tells the program, unless the window has closed or the view has gone.
   void report(void (platform::PrefsWindowEvents::*what)());
   void placeOnScreen(double width, double height);
+  QCheckBox* addCheckbox(const platform::CheckboxModel& model, double height,
+                         void (platform::PrefsWindowEvents::*clicked)(bool));
 
   platform::PrefsWindowEvents* events_;
   bool closed_ = false;
   RecorderWidget* recorder_ = nullptr;
   QCheckBox* loginCheckbox_ = nullptr;
+  QCheckBox* switchWindowsCheckbox_ = nullptr;
   QPushButton* done_ = nullptr;
 };
 
@@ -64,6 +69,7 @@ class PrefsDialogView : public platform::PrefsWindowView {
   void close() override;
   void showRecorder(const platform::RecorderModel& recorder) override;
   void showLoginCheckbox(bool checked) override;
+  void showSwitchWindowsCheckbox(bool checked) override;
 
   PrefsDialog* dialog() const { return dialog_; }
 

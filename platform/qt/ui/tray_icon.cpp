@@ -19,8 +19,8 @@ namespace qtkit::ui {
 namespace {
 
 QString trayName(const platform::TrayMenu& menu) {
-  if (!menu.accessibilityDescription.empty())
-    return QString::fromStdString(menu.accessibilityDescription);
+  if (!menu.accessibleName.empty())
+    return QString::fromStdString(menu.accessibleName);
   return QString::fromLatin1(qtkit::kProgramDisplayName);
 }
 
@@ -41,7 +41,7 @@ void sayWhenNoTrayRuns() {
                qtkit::kProgramFileName);
 }
 
-class TrayIcon : public platform::StatusItem {
+class TrayIcon : public platform::TrayIcon {
  public:
   explicit TrayIcon(platform::TrayMenu menu)
       : rows_(std::move(menu.rows)), tray_(new QSystemTrayIcon(QCoreApplication::instance())) {
@@ -56,7 +56,7 @@ class TrayIcon : public platform::StatusItem {
           if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             menu->popup(QCursor::pos());
         });
-    const QIcon icon = symbolIcon(menu.symbolName);
+    const QIcon icon = symbolIcon(menu.iconName);
     tray_->setIcon(icon);
     const QString name = trayName(menu);
     tray_->setToolTip(name);
@@ -96,7 +96,7 @@ class TrayIcon : public platform::StatusItem {
 
 }  // namespace
 
-std::unique_ptr<platform::StatusItem> makeTrayIcon(platform::TrayMenu menu) {
+std::unique_ptr<platform::TrayIcon> makeTrayIcon(platform::TrayMenu menu) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return nullptr;
   watchForProgramExit();

@@ -59,13 +59,13 @@ void forgetWindowTheUserLeft() {
 }  // namespace
 
 QKeySequence keyHintFor(const platform::MenuRow& row) {
-  if (row.kind != platform::MenuRow::Kind::Action || row.keyEquivalent.size() != 1)
+  if (row.kind != platform::MenuRow::Kind::Action || row.menuKey.size() != 1)
     return {};
-  const std::optional<Qt::Key> key = keyFor(row.keyEquivalent[0]);
+  const std::optional<Qt::Key> key = keyFor(row.menuKey[0]);
   if (!key)
     return {};
   Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
-  if (std::isupper(static_cast<unsigned char>(row.keyEquivalent[0])))
+  if (std::isupper(static_cast<unsigned char>(row.menuKey[0])))
     modifiers |= Qt::ShiftModifier;
   return QKeySequence(QKeyCombination(modifiers, *key));
 }

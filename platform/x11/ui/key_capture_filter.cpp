@@ -1,7 +1,6 @@
 #include "platform/x11/ui/key_capture_filter.h"
 
 #include <QMetaObject>
-#include <array>
 
 #include <xcb/xinput.h>
 // The XKB protocol header names a structure field after a C++ keyword.
@@ -9,46 +8,17 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "platform/virtual_key_codes.h"
-#include "platform/x11/key_code_table.h"
+#include "platform/keycodes/key_table.h"
+#include "platform/x11/modifier_masks.h"
 
 namespace x11::ui {
 
-namespace {
-
-bool isModifierKey(uint16_t virtualKey) {
-  static constexpr std::array<uint16_t, 10> kModifiers = {
-      vk::Command,     vk::RightCommand, vk::Shift,        vk::RightShift, vk::Option,
-      vk::RightOption, vk::Control,      vk::RightControl, vk::CapsLock,   vk::Function};
-  for (uint16_t m : kModifiers) {
-    if (m == virtualKey)
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-platform::EventFlags eventFlagsFromXState(uint16_t state) {
-  platform::EventFlags flags = 0;
-  if (state & XCB_MOD_MASK_CONTROL)
-    flags |= platform::kEventFlagControl;
-  if (state & XCB_MOD_MASK_1)
-    flags |= platform::kEventFlagOption;
-  if (state & XCB_MOD_MASK_4)
-    flags |= platform::kEventFlagCommand;
-  if (state & XCB_MOD_MASK_SHIFT)
-    flags |= platform::kEventFlagShift;
-  if (state & XCB_MOD_MASK_LOCK)
-    flags |= platform::kEventFlagCapsLock;
-  return flags;
-}
-
 std::optional<platform::KeyEvent> keyEventFor(xcb_keycode_t keycode, uint16_t state) {
-  const std::optional<uint16_t> virtualKey = x11::virtualKeyForXKeycode(keycode);
-  if (!virtualKey || isModifierKey(*virtualKey))
+  // A modifier alone is no press the recorder takes.
+  const keycodes::Key* key = keycodes::keyAtXkbKeycode(keycode);
+  if (!key || key->modifier)
     return std::nullopt;
-  return platform::KeyEvent{*virtualKey, eventFlagsFromXState(state)};
+  return platform::KeyEvent{key->code, x11::modifiersOfXState(state)};
 }
 
 void KeyCaptureFilter::begin(const Server& server,

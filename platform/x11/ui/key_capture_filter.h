@@ -17,10 +17,6 @@
 
 namespace x11::ui {
 
-// Control, Alt (Mod1), Super (Mod4), Shift and Caps Lock of an X modifier state as event flags:
-// Control, Option, Command, Shift and Caps Lock. Num Lock and the others add nothing.
-platform::EventFlags eventFlagsFromXState(uint16_t state);
-
 // The press of the key at X key code `keycode` with the modifier state `state`; nothing for a
 // modifier key alone (it is no key press the recorder takes) or for a key the key table lacks.
 std::optional<platform::KeyEvent> keyEventFor(xcb_keycode_t keycode, uint16_t state);
