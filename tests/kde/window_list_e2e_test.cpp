@@ -83,7 +83,7 @@ TEST_F(KdeDesktop, ListsAMinimisedWindowOffScreenAndActivatingShowsIt) {
   // report of the focus may not come (see ActivatesTheApplicationsFrontWindow).
   platform::ProcessId reported = 0;
   windows_->observeActivations(
-      [&reported](const ActivatedApplication& application) { reported = application.pid; });
+      [&reported](const Activation& application) { reported = application.pid; });
   ASSERT_TRUE(windows_->activateApplication(a->pid()));
   EXPECT_TRUE(waitUntil(
       [&] { return reported == a->pid() && listedNumbers().front() == windowA && onScreen(); }));
