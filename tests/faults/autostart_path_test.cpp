@@ -39,9 +39,9 @@ fs::path installStandIn(const fs::path& folder, const std::string& name) {
 
 // Starts the entry the way a desktop does, from a folder where an injected command would leave
 // its mark, and gives what the started program wrote. The launcher gets a session of its own, so
-// the program it starts outlives the launcher's process group. setsid waits for it: called as a
-// group leader, setsid forks and its parent would end at once, and the group's end then races the
-// child's move to its new session (under load the child lost, and the program never started).
+// the program it starts outlives the launcher's process group, which goes once the command has
+// ended. setsid waits for the launcher (--wait): a group leader's setsid forks, and without the
+// wait the fork could still be in that group when it goes.
 std::string launch(const std::string& entryPath, const fs::path& from) {
   const fs::path marker = from / "started";
   fs::remove(marker);

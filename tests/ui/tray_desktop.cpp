@@ -1,5 +1,7 @@
 #include "tests/ui/tray_desktop.h"
 
+#include "platform/qt/program_identity.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -204,20 +206,16 @@ std::string TrayDesktop::allowedActions(xcb_window_t window) {
   return names;
 }
 
-bool TrayDesktop::modal(xcb_window_t window) {
+bool TrayDesktop::isAlert(xcb_window_t window) {
   xcb_connection_t* c = probe().connection();
   auto reply = owned(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window, probe().atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+      c, xcb_get_property(c, 0, window, probe().atom("WM_WINDOW_ROLE"), XCB_ATOM_STRING, 0, 64),
       nullptr));
   if (!reply)
     return false;
-  const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-  const xcb_atom_t modalState = probe().atom("_NET_WM_STATE_MODAL");
-  for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
-    if (states[i] == modalState)
-      return true;
-  }
-  return false;
+  const std::string role(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                         xcb_get_property_value_length(reply.get()));
+  return role == qtkit::kAlertWindowRole;
 }
 
 bool TrayDesktop::clickInWindow(xcb_window_t window, int x, int y) {

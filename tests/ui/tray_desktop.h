@@ -56,9 +56,8 @@ class TrayDesktop {
   bool viewable(xcb_window_t window);
   // The names of the actions the window manager allows on `window`, space-separated.
   std::string allowedActions(xcb_window_t window);
-  // Whether the window manager keeps `window` modal (_NET_WM_STATE_MODAL): a dialog that runs its
-  // own event loop, as the program's alerts do.
-  bool modal(xcb_window_t window);
+  // Whether `window` is one of the program's alerts, by its window role (WM_WINDOW_ROLE).
+  bool isAlert(xcb_window_t window);
 
   std::string settingsText();
   std::string autostartEntryPath() const;

@@ -142,6 +142,9 @@ void showAlertBox(const platform::AlertContent& alert, std::function<void(size_t
 
 void markAsAlert(QWidget& window) {
   window.setProperty(kAlertProperty, true);
+  // Window managers' rules (and the tests) tell the program's alerts from its other windows by
+  // their role, on X11.
+  window.setWindowRole(QString::fromLatin1(qtkit::kAlertWindowRole));
 }
 
 bool isAlert(const QObject* object) {

@@ -30,7 +30,8 @@ size_t answerOf(const AlertBox& alert);
 void showAlertBox(const platform::AlertContent& alert, std::function<void(size_t)> answered);
 
 // Marks one of the program's windows as an alert: it comes and goes without counting as an
-// activation. Every alert box is marked, and any dialog window or modal dialog counts as one.
+// activation, and on X11 its window role is kAlertWindowRole. Every alert box is marked, and any
+// dialog window or modal dialog counts as one.
 void markAsAlert(QWidget& window);
 bool isAlert(const QObject* object);
 // Whether one of the program's alerts is on screen now.
