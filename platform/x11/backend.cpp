@@ -12,6 +12,7 @@
 
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/application.h"
+#include "platform/x11/lost_display.h"
 #include "platform/x11/native_event_filter.h"
 #include "platform/x11/x_connection.h"
 
@@ -82,6 +83,7 @@ void createApplication() {
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("xcb"))
     requireDisplay();
   qtkit::ensureApplication();
+  sayOnceWhenTheDisplayGoes();
 }
 
 }  // namespace
