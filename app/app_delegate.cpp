@@ -35,10 +35,7 @@ void explainHeldShortcut(const std::string& shortcut, const HotkeyManager& hotKe
 
 void AppDelegate::applicationDidFinishLaunching() {
   // Each step finishes before the next; none depends on the accessibility answer.
-  checkAccessibility([this] { finishLaunching(); });
-}
-
-void AppDelegate::finishLaunching() {
+  checkAccessibility();
   updaterController = platform::desktop().createUpdateComponent(true);
   setupMenuBar();
   WindowTracker& tracker = WindowTracker::shared();

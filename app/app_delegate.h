@@ -2,7 +2,6 @@
 // The application delegate: brings the program up once launching has finished and holds the
 // shell's long-lived objects.
 
-#include <functional>
 #include <memory>
 
 #include "platform/interface.h"
@@ -14,9 +13,10 @@ class AppDelegate {
   // The update component; made in the launch sequence.
   std::unique_ptr<platform::UpdateComponent> updaterController;
 
-  // The launch sequence, in order: the accessibility check (its alert answered, when it shows
-  // one), the update component, the tray menu, activation tracking with the stored way of
-  // switching, then the stored shortcut registered as the hot key.
+  // The launch sequence, in order: the accessibility check, the update component, the tray menu,
+  // activation tracking with the stored way of switching, then the stored shortcut registered as
+  // the hot key. The check's alert waits for nobody: the launch goes on while it is up, so the
+  // program is ready the moment the user has given it access.
   void applicationDidFinishLaunching();
 
   // Gives the desktop what the running copy does when another process asks it through the
@@ -26,8 +26,8 @@ class AppDelegate {
   void serveControlRequests();
 
   // Explains how to give the program access to other applications' windows and offers to open
-  // the desktop's settings for it; `answered` runs once the alert is answered.
-  void showAccessibilityAlert(std::function<void()> answered = nullptr);
+  // the desktop's settings for it.
+  void showAccessibilityAlert();
 
   // The tray menu's actions.
   // Asks the update component for a check; it talks to the user itself.
@@ -39,10 +39,8 @@ class AppDelegate {
 
  private:
   // Asks whether the program may control other applications' windows; explains in an alert when
-  // it may not. `then` runs at once, or once the alert is answered.
-  void checkAccessibility(std::function<void()> then);
-  // The launch sequence after the accessibility check.
-  void finishLaunching();
+  // it may not.
+  void checkAccessibility();
   // The tray icon and its menu.
   void setupMenuBar();
 };

@@ -10,7 +10,7 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
-#include "platform/x11/backend.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/test_support.h"
 
@@ -65,7 +65,7 @@ bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
   static char name[] = "activation-cost-bench";
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  if (!x11::ensureDesktopBackend()) {
+  if (!benchDesktop().state().connection.usable()) {
     std::fprintf(stderr, "benchmark: no X connection\n");
     std::exit(1);
   }

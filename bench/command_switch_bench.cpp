@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
+#include "platform/control/control_names.h"
 #include "tests/support/private_bus.h"
 
 extern char** environ;
@@ -58,6 +60,8 @@ class Switches {
     // Untimed: the program has seen the previous switch, or it would switch back to it again.
     if (!bench_.desktop().waitUntilProgramCaughtUp())
       return false;
+    // Untimed too: a Toggle this soon after the last one's switch would wait for the rest of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(control::kToggleSettleMs));
     bench_.watcher().forgetPending();
     const Clock::time_point start = Clock::now();
     const std::optional<pid_t> pid = spawnQuietly(arm.argv);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/sample_stats.h"
+#include "platform/control/control_names.h"
 #include "platform/control/control_service.h"
 #include "tests/support/private_bus.h"
 
@@ -53,12 +54,12 @@ std::optional<pid_t> spawnQuietly(const std::vector<std::string>& argv) {
 class Toggles {
  public:
   Toggles() {
-    control::Requests requests;
+    platform::ControlRequests requests;
     requests.toggle = [this] {
       handled_ = Clock::now();
       loop_.quit();
     };
-    claim_ = control::serve(std::move(requests));
+    claim_ = control::serve(std::move(requests), control::Guard::OwnGuard);
     guard_.setSingleShot(true);
     guard_.setInterval(5000);
     QObject::connect(&guard_, &QTimer::timeout, &loop_, &QEventLoop::quit);
@@ -67,6 +68,9 @@ class Toggles {
 
   // Runs the command once; false when it failed or the handler did not run within 5 s.
   bool measure(Arm& arm) {
+    // A Toggle this soon after the last one's switch would wait for the rest of it.
+    QTimer::singleShot(control::kToggleSettleMs, &loop_, &QEventLoop::quit);
+    loop_.exec();
     handled_.reset();
     const Clock::time_point start = Clock::now();
     const std::optional<pid_t> pid = spawnQuietly(arm.argv);

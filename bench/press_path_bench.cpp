@@ -17,7 +17,7 @@
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
-#include "platform/x11/backend.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/x11_desktop.h"
 #include "shortcut/hotkey_manager.h"
 #include "tests/test_support.h"
@@ -110,7 +110,7 @@ void measure(int windowsOnScreen) {
   static char name[] = "press-path-bench";
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  if (!x11::ensureDesktopBackend())
+  if (!timedDesktop().state().connection.usable())
     giveUp("no X connection");
   KeySeen filter;
   app.installNativeEventFilter(&filter);

@@ -4,61 +4,64 @@
 // this same process and runs it: the program keeps its process, its file (/proc/self/exe, which
 // the login item and the update check's helper are found by) and its name.
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/control/control_client.h"
+#include "platform/control/program_file.h"
+#include "platform/control/program_module.h"
+#include "platform/control/terminal_text.h"
 
 namespace {
 
-// The folder of the launcher's file, through /proc so that a link or a relative start still
-// gives the real one; empty when the system does not say.
-std::string launcherFolder() {
-  std::string path(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<size_t>(length) >= path.size())
-    return {};
-  path.resize(static_cast<size_t>(length));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// Where the program proper is: in the libexec folder beside an installed launcher's bin folder,
-// else beside the launcher, as in the build folder.
-std::vector<std::string> moduleCandidates() {
-  const std::string folder = launcherFolder();
-  if (folder.empty())
-    return {};
-  return {folder + "/" PENDULUM_MODULE_FROM_LAUNCHER "/" PENDULUM_MODULE_NAME,
-          folder + "/" PENDULUM_MODULE_NAME};
-}
+// Paths are shown whole, however long, but never with a character that moves the cursor.
+constexpr size_t kPathLimit = 4096;
 
 using ProgramEntry = int (*)();
 
+int cannotLoad(const std::string& why) {
+  std::fprintf(stderr, "pendulumware: cannot load the program: %s\n", why.c_str());
+  return 1;
+}
+
+// Every path tried and what was wrong with it, in one line.
+std::string triedPaths(const std::vector<std::string>& tried) {
+  std::string line;
+  for (const std::string& each : tried)
+    line += (line.empty() ? "" : "; ") + each;
+  return line;
+}
+
 int runProgramProper() {
-  const std::vector<std::string> candidates = moduleCandidates();
-  std::string why = candidates.empty() ? "the launcher's own file is unknown"
-                                       : candidates.front() + " is missing";
+  const std::vector<std::string> candidates = control::moduleCandidates(
+      control::runningProgramFolder(),
+      {PENDULUM_BUILD_FOLDER, PENDULUM_MODULE_FROM_LAUNCHER, PENDULUM_MODULE_NAME});
+  if (candidates.empty())
+    return cannotLoad("the launcher's own file is unknown");
+  std::vector<std::string> tried;
   void* module = nullptr;
+  std::string loaded;
   for (const std::string& candidate : candidates) {
-    if (access(candidate.c_str(), R_OK) != 0)
-      continue;
+    std::optional<std::string> fault = control::moduleFault(candidate);
     // Lazy binding, as for a program's own libraries: a start pays only for what it calls.
-    module = dlopen(candidate.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!fault && (module = dlopen(candidate.c_str(), RTLD_LAZY | RTLD_LOCAL)))
+      loaded = candidate;
+    else if (!fault)
+      fault = control::terminalText(dlerror(), kPathLimit);
     if (module)
       break;
-    why = dlerror();
+    tried.push_back(control::terminalText(candidate, kPathLimit) + " " + *fault);
   }
-  const auto entry =
-      module ? reinterpret_cast<ProgramEntry>(dlsym(module, "pendulumware_run_program")) : nullptr;
-  if (!entry) {
-    std::fprintf(stderr, "pendulumware: cannot load the program: %s\n",
-                 module ? "it has no entry" : why.c_str());
-    return 1;
-  }
+  if (!module)
+    return cannotLoad(triedPaths(tried));
+  const auto entry = reinterpret_cast<ProgramEntry>(dlsym(module, "pendulumware_run_program"));
+  if (!entry)
+    return cannotLoad(control::terminalText(loaded, kPathLimit) + " has no entry");
+  // Before anything of the program can touch the session bus and wait on it for good.
+  control::leaveOutAnUnansweringSessionBus();
   // Never unloaded: the program's exit handlers and statics live in it.
   return entry();
 }

@@ -14,9 +14,8 @@ const std::string kNeeds =
 // The Shell's error can be long; the alert shows its first line's beginning.
 constexpr size_t kDetailShown = 160;
 
-std::string enableCommand() {
-  return std::string("gnome-extensions enable ") + kExtensionUuid;
-}
+// The extension turned on, the running copy takes its shortcut: nothing to start again.
+const std::string kCarriesOn = "Pendulumware starts switching as soon as it is on.";
 
 std::string shortened(const std::string& detail) {
   std::string shown = detail.substr(0, detail.find('\n'));
@@ -38,11 +37,9 @@ platform::WindowAccessHelp withoutTheApp(std::string informative) {
 platform::WindowAccessHelp turnedOff(bool extensionsApp) {
   const std::string why = kNeeds + ", and it is turned off.\n\n";
   if (extensionsApp)
-    return withTheApp(why +
-                      "Turn on Pendulumware in the Extensions app, then relaunch "
-                      "Pendulumware.");
-  return withoutTheApp(why + "Turn it on with this command, then relaunch Pendulumware:\n" +
-                       enableCommand());
+    return withTheApp(why + "Turn on Pendulumware in the Extensions app. " + kCarriesOn);
+  return withoutTheApp(why + "Turn it on with this command:\n" + kEnableCommand + "\n\n" +
+                       kCarriesOn);
 }
 
 platform::WindowAccessHelp allExtensionsOff(bool extensionsApp) {
@@ -50,10 +47,10 @@ platform::WindowAccessHelp allExtensionsOff(bool extensionsApp) {
   if (extensionsApp)
     return withTheApp(why +
                       "Switch extensions on in the Extensions app and turn on Pendulumware "
-                      "there, then relaunch Pendulumware.");
-  return withoutTheApp(why + "Switch them on with these commands, then relaunch Pendulumware:\n" +
-                       "gsettings set org.gnome.shell disable-user-extensions false\n" +
-                       enableCommand());
+                      "there. " +
+                      kCarriesOn);
+  return withoutTheApp(why + "Switch them on with these commands:\n" + kUserExtensionsOnCommand +
+                       "\n" + kEnableCommand + "\n\n" + kCarriesOn);
 }
 
 // The Shell looks for extensions at login only: the Extensions app does not list one installed
@@ -63,7 +60,7 @@ platform::WindowAccessHelp notLoaded() {
                        ", and GNOME Shell has not loaded it.\n\nIf you have just installed "
                        "Pendulumware, turn the extension on with this command, then log out and "
                        "log in again:\n" +
-                       enableCommand() + "\n\nOtherwise, reinstall Pendulumware.");
+                       kEnableCommand + "\n\nOtherwise, reinstall Pendulumware.");
 }
 
 }  // namespace
@@ -83,22 +80,22 @@ platform::WindowAccessHelp windowAccessHelp(const ExtensionState& state, bool ex
       return withoutTheApp(kNeeds +
                            ", and this version of GNOME Shell does not run it: it was made for "
                            "another one.\n\nInstall the Pendulumware made for your version of "
-                           "GNOME Shell, log out and log in again, then relaunch Pendulumware.");
+                           "GNOME Shell, then log out and log in again.");
     case ExtensionStatus::Failed:
       return withoutTheApp(kNeeds + ", and GNOME Shell could not start it" +
                            (state.detail.empty() ? "" : " (" + shortened(state.detail) + ")") +
-                           ".\n\nReinstall Pendulumware, log out and log in again, then relaunch "
-                           "Pendulumware.");
+                           ".\n\nReinstall Pendulumware, then log out and log in again.");
     case ExtensionStatus::NotAnswering:
       return withoutTheApp(kNeeds +
                            ", and GNOME Shell still runs an older copy of it.\n\nTo load the new "
-                           "one, log out and log in again, then relaunch Pendulumware.");
+                           "one, log out and log in again.");
     case ExtensionStatus::NoShell:
       break;
   }
   return withoutTheApp(
       "Pendulumware needs GNOME Shell to track and switch windows, and GNOME Shell does not "
-      "answer.\n\nOnce GNOME Shell runs again, relaunch Pendulumware.");
+      "answer.\n\nPendulumware starts switching as soon as GNOME Shell answers with the "
+      "extension on.");
 }
 
 }  // namespace gnome

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include "platform/control/control_service.h"
+#include "platform/control/toggle_refusal.h"
 #include "platform/gnome/gnome_key_capture.h"
 #include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/program_identity.h"
@@ -35,6 +36,8 @@ WindowSystem& GnomeDesktop::shell() {
   if (!shell_) {
     ensureApplication();
     shell_ = std::make_unique<WindowSystem>();
+    shell_->observeExtension(
+        [this](const WindowSystem::ExtensionChange& change) { extensionChanged(change); });
   }
   return *shell_;
 }
@@ -59,11 +62,12 @@ void GnomeDesktop::activateProgram() {
 }
 
 // On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
+// `pendulumware --toggle` hears why nothing switches while the extension is away, and ends with
+// status 1, rather than 0 as though it had switched.
 void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
   shell();
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::refuseToggleWhen([this] { return switchingUnavailable(); });
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 std::vector<platform::ListedWindow> GnomeDesktop::windowList() {

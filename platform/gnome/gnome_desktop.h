@@ -10,12 +10,17 @@
 // settings, the login item and the rest of the interface are qtkit::QtDesktop's.
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "platform/gnome/gnome_window_system.h"
 #include "platform/qt/qt_desktop.h"
 
-namespace gnome {
+namespace qtkit::ui {
+struct AlertBox;
+}
 
-class WindowSystem;
+namespace gnome {
 
 class GnomeDesktop : public qtkit::QtDesktop {
  public:
@@ -50,13 +55,24 @@ class GnomeDesktop : public qtkit::QtDesktop {
 
   void serveControlRequests(platform::ControlRequests requests) override;
 
+  // Why no request can switch windows now, in one line; nothing while the extension serves the
+  // program. Answers at once, from what the desktop has heard.
+  std::optional<std::string> switchingUnavailable();
+
  private:
   void prepareInterface() override;
   // The Shell's end, made with Qt's application object at the first call that needs it.
   WindowSystem& shell();
+  // Says once, in an alert and on standard error, that an extension that served the program has
+  // gone, unless the Shell brings it back by itself; takes the alert away when it is back.
+  void extensionChanged(const WindowSystem::ExtensionChange& change);
+  void showNotice(const platform::AlertContent& notice);
+  void closeNotice();
 
   std::unique_ptr<WindowSystem> shell_;
-  // While the program's own alert is open, the focus it takes is no activation.
+  // Whether the extension served the program when last asked or heard of.
+  bool extensionServed_ = false;
+  std::unique_ptr<qtkit::ui::AlertBox> notice_;
 };
 
 }  // namespace gnome

@@ -1,13 +1,19 @@
 // The permission question, alerts and addresses (the Shell's extensions app among them), the
 // control channel, and what the interface needs made first.
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <cstdio>
+#include <utility>
 
+#include "platform/gnome/extension_absence.h"
 #include "platform/gnome/extension_permission.h"
 #include "platform/gnome/gnome_desktop.h"
 #include "platform/gnome/gnome_window_system.h"
+#include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/qt/url_handler.h"
 
@@ -23,7 +29,49 @@ bool extensionsAppInstalled() {
 
 // GNOME asks nothing of its own: the Shell runs the extension or it does not.
 bool GnomeDesktop::mayControlWindows() {
-  return extensionGrantsPermission(shell().extensionState());
+  extensionServed_ = extensionGrantsPermission(shell().extensionState());
+  return extensionServed_;
+}
+
+// From what the desktop knows, without asking the Shell: until the launch has asked, a request
+// goes through and finds out for itself.
+std::optional<std::string> GnomeDesktop::switchingUnavailable() {
+  const std::optional<ExtensionState>& state = shell().lastExtensionState();
+  return state ? gnome::switchingUnavailable(*state) : std::nullopt;
+}
+
+void GnomeDesktop::extensionChanged(const WindowSystem::ExtensionChange& change) {
+  const bool served = change.state.answering();
+  const bool wasServed = std::exchange(extensionServed_, served);
+  if (served) {
+    closeNotice();
+    return;
+  }
+  if (!wasServed || change.untilUnlocked || notice_)
+    return;
+  std::fprintf(stderr, "%s\n", extensionGoneLine(change.state).c_str());
+  std::fflush(stderr);
+  showNotice(extensionGoneNotice(change.state));
+}
+
+// Not modal, and answered by closing: nothing waits on it.
+void GnomeDesktop::showNotice(const platform::AlertContent& notice) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return;
+  notice_ = std::make_unique<qtkit::ui::AlertBox>(qtkit::ui::makeAlertBox(notice));
+  QMessageBox& box = *notice_->box;
+  QObject::connect(&box, &QDialog::finished, &box, [this] { closeNotice(); });
+  box.show();
+}
+
+void GnomeDesktop::closeNotice() {
+  if (!notice_)
+    return;
+  // Deleted once back on the event loop: this may run from the box's own signal.
+  QMessageBox* box = notice_->box.release();
+  notice_.reset();
+  box->hide();
+  box->deleteLater();
 }
 
 platform::WindowAccessHelp GnomeDesktop::windowAccessHelp() {

@@ -1,9 +1,14 @@
 #include "platform/gnome/gnome_window_system.h"
 
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QString>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/gnome/shell_extension_client.h"
@@ -21,6 +26,10 @@ QDBusConnection connectionTo(const std::string& busAddress, std::string& connect
   return QDBusConnection::connectToBus(QString::fromStdString(busAddress),
                                        QString::fromStdString(connectionName));
 }
+
+// How long the Shell may take to hand over its keymap: it answers in milliseconds unless it
+// hangs, and then the program's windows hang with it.
+constexpr std::chrono::milliseconds kKeymapPatience{500};
 
 // On screen: not minimised, and on the workspace shown (or on every one).
 bool onScreen(const ShellWindow& window, int32_t activeWorkspace) {
@@ -42,11 +51,14 @@ bool hasProcess(const ShellWindow& window) {
 
 }  // namespace
 
-WindowSystem::WindowSystem(const std::string& busAddress) {
+WindowSystem::WindowSystem(const std::string& busAddress, const std::string& waylandDisplay)
+    : seatKeymap_(waylandDisplay) {
   ShellExtensionClient::Handlers handlers;
   handlers.focusChanged = [this](uint64_t, int32_t pid) { focusChanged(pid); };
   handlers.acceleratorActivated = [this](uint32_t action) { acceleratorActivated(action); };
   handlers.extensionEnabled = [this](bool enabled) { extensionEnabled(enabled); };
+  handlers.extensionServing = [this] { extensionServing(); };
+  handlers.extensionDisabling = [this](bool untilUnlocked) { extensionDisabling(untilUnlocked); };
   client_ = std::make_unique<ShellExtensionClient>(connectionTo(busAddress, connectionName_),
                                                    std::move(handlers));
 }
@@ -108,6 +120,41 @@ void WindowSystem::observeActivations(std::function<void(const platform::Activat
       return;
     frontPending_ = false;
     frontPid_ = listed ? focusedPid(*listed) : 0;
+    missedFocus_ = !listed;
+  });
+}
+
+// The Shell lists its windows most recently used first: the last two applications used while
+// the extension was away are reported in the order they were used, so that the program knows
+// which one is in front and which one was before it. The program's own windows are left out:
+// while the extension was away they were its notice of that, which may not have left the list.
+void WindowSystem::catchUpOnFocus() {
+  if (!activated_ || !missedFocus_)
+    return;
+  missedFocus_ = false;
+  frontPending_ = true;
+  const uint64_t request = ++frontRequest_;
+  client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
+    if (request != frontRequest_)
+      return;
+    frontPending_ = false;
+    if (!listed) {
+      missedFocus_ = true;
+      return;
+    }
+    std::vector<platform::ProcessId> used;
+    for (const ShellWindow& window : listed->windows) {
+      if (hasProcess(window) && window.pid != getpid() && used.size() < 2 &&
+          std::find(used.begin(), used.end(), window.pid) == used.end())
+        used.push_back(window.pid);
+    }
+    if (used.empty() || used.front() == frontPid_)
+      return;
+    frontPid_ = used.front();
+    // The callback may replace itself.
+    const auto activated = activated_;
+    for (auto pid = used.rbegin(); pid != used.rend(); ++pid)
+      activated({*pid, std::nullopt, platform::kNoWindow});
   });
 }
 
@@ -122,22 +169,43 @@ void WindowSystem::focusChanged(int32_t pid) {
   activated({pid, std::nullopt, platform::kNoWindow});
 }
 
+namespace {
+
+using Problem = platform::HotKeyProblem;
+
+const char* const kNoAnswer = "GNOME Shell's Pendulumware extension does not answer";
+const char* const kHeldElsewhere = "another program holds it";
+
+std::string refusalFor(Problem problem) {
+  switch (problem) {
+    case Problem::Unavailable:
+      return kNoAnswer;
+    case Problem::HeldElsewhere:
+      return kHeldElsewhere;
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+// The Shell cannot tell when another program lets a combination go, only when its extension is
+// back: a combination held elsewhere is refused for good, one the extension could not take
+// waits for it.
 platform::HotKeyRegistration WindowSystem::registerHotKey(platform::KeyCombination combination,
                                                           platform::HotKeyCallbacks callbacks) {
-  using Problem = platform::HotKeyProblem;
   if (!hasCommandModifier(combination))
     return {0, false, Problem::NeedsModifier, "a shortcut needs Ctrl, Alt or Super"};
   const std::optional<std::string> accelerator = shellAccelerator(combination);
   if (!accelerator)
     return {0, false, Problem::NoSuchKey, "the keyboard has no such key"};
   const std::optional<uint32_t> action = client_->grabAccelerator(*accelerator);
-  if (!action)
-    return {0, false, Problem::Unavailable, "GNOME Shell's Pendulumware extension does not answer"};
-  if (*action == 0)
-    return {0, false, Problem::HeldElsewhere, "another program holds it"};
+  if (action == 0u)
+    return {0, false, Problem::HeldElsewhere, kHeldElsewhere};
   const uint64_t id = nextHotKeyId_++;
-  hotKeys_[id] = {*accelerator, *action, std::move(callbacks.pressed)};
-  return {id, true, Problem::None, {}};
+  const Problem problem = action ? Problem::None : Problem::Unavailable;
+  hotKeys_[id] = {*accelerator, action.value_or(0), problem, std::move(callbacks)};
+  return {id, problem == Problem::None, problem, refusalFor(problem)};
 }
 
 void WindowSystem::unregisterHotKey(uint64_t id) {
@@ -154,43 +222,101 @@ void WindowSystem::acceleratorActivated(uint32_t action) {
     if (hotKey.action != action)
       continue;
     // The callback may unregister this hot key.
-    const auto pressed = hotKey.pressed;
+    const auto pressed = hotKey.callbacks.pressed;
     if (pressed)
       pressed();
     return;
   }
 }
 
-// The extension's grabs went with it when it was disabled; a new copy of it starts with none.
-void WindowSystem::extensionEnabled(bool enabled) {
-  if (enabled) {
-    takeHotKeysAgain();
-    return;
-  }
-  for (auto& [id, hotKey] : hotKeys_)
-    hotKey.action = 0;
+void WindowSystem::observeExtension(std::function<void(const ExtensionChange&)> changed) {
+  extensionChanged_ = std::move(changed);
 }
 
-// Every grab of the program's is released before any is taken, so that an action number the
-// Shell hands out again cannot be released by mistake. When the Shell refuses one now,
-// something else took the combination meanwhile.
-void WindowSystem::takeHotKeysAgain() {
+// A copy of the extension that serves the program has only the grabs it gave since.
+void WindowSystem::extensionServing() {
+  takeHotKeysAgain();
+  catchUpOnFocus();
+  knownState_ = ExtensionState{ExtensionStatus::Answering, {}};
+  tellExtensionChanged(false);
+}
+
+// Its grabs go with it; whether it comes back, its state change says.
+void WindowSystem::extensionDisabling(bool untilUnlocked) {
+  disablingUntilUnlocked_ = untilUnlocked;
+  missedFocus_ = true;
+  loseHotKeys();
+}
+
+// Enabled, the extension says it serves the program once it knows the owner of the program's
+// name. Another state: it is gone, for the lock screen or until the user turns it on again.
+void WindowSystem::extensionEnabled(bool enabled) {
+  if (enabled)
+    return;
+  const bool untilUnlocked = std::exchange(disablingUntilUnlocked_, false);
+  missedFocus_ = true;
+  loseHotKeys();
+  knownState_ = client_->state();
+  tellExtensionChanged(untilUnlocked);
+}
+
+void WindowSystem::tellExtensionChanged(bool untilUnlocked) {
+  // The callback may replace itself.
+  if (const auto changed = extensionChanged_)
+    changed({*knownState_, untilUnlocked});
+}
+
+void WindowSystem::loseHotKeys() {
+  std::map<uint64_t, Problem> before;
   for (auto& [id, hotKey] : hotKeys_) {
-    if (hotKey.action)
-      client_->ungrabAccelerator(hotKey.action);
+    before[id] = hotKey.problem;
     hotKey.action = 0;
+    hotKey.problem = Problem::Unavailable;
   }
+  tellHotKeysChanged(before);
+}
+
+// The hot keys whose grab went with an earlier copy of the extension (Disabling said so), or
+// that never had one. Those held stay: a press of theirs may be on its way. When the Shell
+// refuses one now, something else took the combination meanwhile; it waits for the next copy.
+void WindowSystem::takeHotKeysAgain() {
+  std::map<uint64_t, Problem> before;
   for (auto& [id, hotKey] : hotKeys_) {
-    hotKey.action = client_->grabAccelerator(hotKey.accelerator).value_or(0);
-    if (!hotKey.action)
+    before[id] = hotKey.problem;
+    if (hotKey.action)
+      continue;
+    const std::optional<uint32_t> action = client_->grabAccelerator(hotKey.accelerator);
+    hotKey.action = action.value_or(0);
+    hotKey.problem = !action        ? Problem::Unavailable
+                     : *action == 0 ? Problem::HeldElsewhere
+                                    : Problem::None;
+    if (hotKey.problem == Problem::HeldElsewhere)
       std::fprintf(stderr, "pendulumware: GNOME Shell no longer gives the shortcut %s\n",
                    hotKey.accelerator.c_str());
   }
+  tellHotKeysChanged(before);
+}
+
+void WindowSystem::tellHotKeysChanged(const std::map<uint64_t, Problem>& before) {
+  std::vector<std::pair<std::function<void(const platform::HotKeyRegistration&)>,
+                        platform::HotKeyRegistration>>
+      changes;
+  for (const auto& [id, hotKey] : hotKeys_) {
+    const auto was = before.find(id);
+    if (hotKey.callbacks.changed && was != before.end() && was->second != hotKey.problem)
+      changes.emplace_back(
+          hotKey.callbacks.changed,
+          platform::HotKeyRegistration{id, hotKey.problem == Problem::None, hotKey.problem,
+                                       refusalFor(hotKey.problem)});
+  }
+  for (const auto& [changed, registration] : changes)
+    changed(registration);
 }
 
 std::string WindowSystem::keyCharacter(uint32_t keyCode) {
-  const std::optional<LayoutNames> layout = client_->keyboardLayout();
-  return layout ? keyCaps_.text(*layout, keyCode) : std::string();
+  if (const std::optional<LayoutNames> layout = client_->keyboardLayout())
+    return keyCaps_.text(*layout, keyCode);
+  return keyCaps_.textOnKeymap(seatKeymap_.keymap(kKeymapPatience), keyCode);
 }
 
 platform::ModifierNames WindowSystem::modifierNames() const {
@@ -198,7 +324,8 @@ platform::ModifierNames WindowSystem::modifierNames() const {
 }
 
 ExtensionState WindowSystem::extensionState() {
-  return client_->state();
+  knownState_ = client_->state();
+  return *knownState_;
 }
 
 }  // namespace gnome

@@ -12,6 +12,7 @@ namespace gnome {
 KeyCaps::KeyCaps() : context_(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES)) {}
 
 KeyCaps::~KeyCaps() {
+  xkb_keymap_unref(textKeymap_);
   xkb_keymap_unref(keymap_);
   xkb_context_unref(context_);
 }
@@ -32,16 +33,39 @@ xkb_keymap* KeyCaps::keymapFor(const LayoutNames& names) {
   return keymap_;
 }
 
-std::string KeyCaps::text(const LayoutNames& names, uint32_t virtualKey) {
+xkb_keymap* KeyCaps::keymapFor(const std::string& text) {
+  if (textKeymap_ && text == compiledText_)
+    return textKeymap_;
+  xkb_keymap_unref(textKeymap_);
+  textKeymap_ = nullptr;
+  if (!context_ || text.empty())
+    return nullptr;
+  textKeymap_ = xkb_keymap_new_from_buffer(context_, text.data(), text.size(),
+                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  compiledText_ = text;
+  return textKeymap_;
+}
+
+namespace {
+
+// On the keymap's first layout, no modifier held.
+std::string keyText(xkb_keymap* keymap, uint32_t virtualKey) {
   const std::optional<uint16_t> keycode = shellKeyCode(virtualKey);
-  if (!keycode)
-    return {};
-  xkb_keymap* keymap = keymapFor(names);
-  if (!keymap)
+  if (!keycode || !keymap)
     return {};
   std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap),
                                                                &xkb_state_unref);
   return xkb_text::keyCapText(state.get(), *keycode);
+}
+
+}  // namespace
+
+std::string KeyCaps::text(const LayoutNames& names, uint32_t virtualKey) {
+  return keyText(keymapFor(names), virtualKey);
+}
+
+std::string KeyCaps::textOnKeymap(const std::string& keymap, uint32_t virtualKey) {
+  return keyText(keymapFor(keymap), virtualKey);
 }
 
 }  // namespace gnome

@@ -1,7 +1,7 @@
 #pragma once
 // The text a key shows on GNOME Shell's keyboard layout, with xkbcommon. The Shell names its
 // layout in xkb's terms; the keymap is compiled from those names by xkb's rules, as mutter
-// compiles its own.
+// compiles its own. Without the names, the keymap the Shell hands its Wayland clients will do.
 
 #include <cstdint>
 #include <string>
@@ -31,14 +31,21 @@ class KeyCaps {
   // the next letter. Empty when the key shows nothing readable, the keyboard lacks it, or xkb
   // knows no such layout.
   std::string text(const LayoutNames& names, uint32_t virtualKey);
+  // The same on the first layout of a whole keymap in xkb's text format, as a Wayland compositor
+  // sends it; empty when it does not compile.
+  std::string textOnKeymap(const std::string& keymap, uint32_t virtualKey);
 
  private:
   xkb_keymap* keymapFor(const LayoutNames& names);
+  xkb_keymap* keymapFor(const std::string& text);
 
   xkb_context* context_ = nullptr;
   // The last layout's keymap: it changes only when the user switches layouts.
   LayoutNames compiledNames_;
   xkb_keymap* keymap_ = nullptr;
+  // The last keymap compiled from text, and that text.
+  std::string compiledText_;
+  xkb_keymap* textKeymap_ = nullptr;
 };
 
 }  // namespace gnome

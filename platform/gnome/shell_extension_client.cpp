@@ -70,6 +70,10 @@ ShellExtensionClient::ShellExtensionClient(QDBusConnection connection, Handlers 
   connection_.connect(q(kShellBusName), q(kExtensionObjectPath), q(kExtensionInterface),
                       QStringLiteral("AcceleratorActivated"), this,
                       SLOT(onAcceleratorActivated(uint)));
+  connection_.connect(q(kShellBusName), q(kExtensionObjectPath), q(kExtensionInterface),
+                      QStringLiteral("Serving"), this, SLOT(onServing()));
+  connection_.connect(q(kShellBusName), q(kExtensionObjectPath), q(kExtensionInterface),
+                      QStringLiteral("Disabling"), this, SLOT(onDisabling(bool)));
   connection_.connect(q(kShellBusName), q(kShellObjectPath), q(kShellExtensionsInterface),
                       QStringLiteral("ExtensionStateChanged"), this,
                       SLOT(onExtensionStateChanged(QString, QVariantMap)));
@@ -206,6 +210,16 @@ void ShellExtensionClient::onFocusChanged(qulonglong window, int pid) {
 void ShellExtensionClient::onAcceleratorActivated(uint action) {
   if (handlers_.acceleratorActivated)
     handlers_.acceleratorActivated(action);
+}
+
+void ShellExtensionClient::onServing() {
+  if (handlers_.extensionServing)
+    handlers_.extensionServing();
+}
+
+void ShellExtensionClient::onDisabling(bool untilUnlocked) {
+  if (handlers_.extensionDisabling)
+    handlers_.extensionDisabling(untilUnlocked);
 }
 
 void ShellExtensionClient::onExtensionStateChanged(const QString& uuid, const QVariantMap& state) {

@@ -43,6 +43,13 @@ class ShellExtensionClient final : public QObject {
     std::function<void(uint32_t action)> acceleratorActivated;
     // The extension was enabled (true) or left the enabled state (false).
     std::function<void(bool enabled)> extensionEnabled;
+    // The extension serves this connection from now on, as the owner of the program's name,
+    // holding no grab but those it asked for since: a new copy of the extension (enabled, or
+    // disabled and enabled again), or the name newly this connection's.
+    std::function<void()> extensionServing;
+    // The extension is being disabled; `untilUnlocked` when the Shell does so for its lock
+    // screen, and enables it again once the screen is unlocked. Comes before the state change.
+    std::function<void(bool untilUnlocked)> extensionDisabling;
   };
 
   ShellExtensionClient(QDBusConnection connection, Handlers handlers);
@@ -65,6 +72,8 @@ class ShellExtensionClient final : public QObject {
  private slots:
   void onFocusChanged(qulonglong window, int pid);
   void onAcceleratorActivated(uint action);
+  void onServing();
+  void onDisabling(bool untilUnlocked);
   void onExtensionStateChanged(const QString& uuid, const QVariantMap& state);
 
  private:

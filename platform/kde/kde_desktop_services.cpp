@@ -1,6 +1,7 @@
 // The permission question, the control channel, and what the interface needs made first.
 
 #include "platform/control/control_service.h"
+#include "platform/control/program_file.h"
 #include "platform/kde/kde_desktop.h"
 #include "platform/kde/window_access.h"
 #include "platform/kde/window_system.h"
@@ -14,16 +15,14 @@ bool KdeDesktop::mayControlWindows() {
 }
 
 platform::WindowAccessHelp KdeDesktop::windowAccessHelp() {
-  return windowAccessExplanation(runningProgramPath());
+  return windowAccessExplanation(control::runningProgramFile());
 }
 
 void KdeDesktop::serveControlRequests(platform::ControlRequests requests) {
   windows();
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here before it shows or registers anything.
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 void KdeDesktop::prepareInterface() {

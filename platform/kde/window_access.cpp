@@ -1,9 +1,5 @@
 #include "platform/kde/window_access.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 namespace kde {
 
 platform::WindowAccessHelp windowAccessExplanation(const std::string& program) {
@@ -20,14 +16,6 @@ platform::WindowAccessHelp windowAccessExplanation(const std::string& program) {
               "\nand run kbuildsycoca5. Then quit Pendulumware and start it again.\n\nUntil then "
               "Pendulumware cannot switch windows.",
           "OK", "Later", ""};
-}
-
-std::string runningProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
-    return "";
-  return std::string(buffer, static_cast<size_t>(length));
 }
 
 }  // namespace kde

@@ -14,11 +14,8 @@ namespace kde {
 inline constexpr char kWindowAccessGrant[] =
     "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management";
 
-// The explanation for the program at `program`, the absolute path it runs from.
+// The explanation for the program at `program`, the absolute path it runs from as KWin sees it
+// (control::runningProgramFile()).
 platform::WindowAccessHelp windowAccessExplanation(const std::string& program);
-
-// The absolute path of the running executable, as KWin sees it (links resolved); empty when the
-// system does not say.
-std::string runningProgramPath();
 
 }  // namespace kde

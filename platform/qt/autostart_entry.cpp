@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/control/program_file.h"
 #include "platform/qt/desktop_entry_exec.h"
 #include "platform/qt/program_identity.h"
 #include "platform/qt/small_file.h"
@@ -15,37 +16,6 @@
 namespace qtkit {
 
 namespace {
-
-std::string linkTarget(const char* link) {
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t n = readlink(link, target.data(), target.size());
-    if (n < 0)
-      return {};
-    if (size_t(n) < target.size()) {
-      target.resize(size_t(n));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
-}
-
-bool exists(const std::string& path) {
-  struct stat found {};
-  return stat(path.c_str(), &found) == 0;
-}
-
-// The real file, through /proc, so that a relative start or a symbolic link still gives it, and
-// as bytes: a folder's name need not be UTF-8. Empty when it cannot be known.
-std::string executableOfThisProcess() {
-  std::string path = linkTarget("/proc/self/exe");
-  // Once an update has replaced the program's file, the kernel names the one still running
-  // "<path> (deleted)"; the entry should start the file now at that path.
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (path.ends_with(kDeleted) && !exists(path))
-    path.resize(path.size() - kDeleted.size());
-  return path;
-}
 
 std::string entryText(const std::string& execValue) {
   std::string text;
@@ -109,7 +79,7 @@ AutostartEntry AutostartEntry::forThisProgram() {
   std::string path;
   if (!config.empty())
     path = config + "/autostart/" + kProgramFileName + ".desktop";
-  return AutostartEntry(std::move(path), executableOfThisProcess());
+  return AutostartEntry(std::move(path), control::runningProgramFile());
 }
 
 AutostartEntry::Reading AutostartEntry::read() const {

@@ -23,9 +23,7 @@ platform::WindowAccessHelp SwayDesktop::windowAccessHelp() {
 void SwayDesktop::serveControlRequests(platform::ControlRequests requests) {
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here and its bindings never take the first one's place.
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 void SwayDesktop::prepareInterface() {

@@ -45,9 +45,7 @@ void WlrootsDesktop::serveControlRequests(platform::ControlRequests requests) {
   // A Wayland session has no display selection to keep a second copy away: the name on the bus
   // does, so a second copy leaves here.
   windows();
-  control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                         std::move(requests.quit), std::move(requests.checkForUpdates)},
-                        control::Guard::BusName);
+  control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
 void WlrootsDesktop::prepareInterface() {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace x11 {
@@ -52,8 +51,10 @@ constexpr std::array kAtomSlots = {
     AtomSlot{"_PENDULUMWARE_PONG", &Atoms::pendulumwarePong},
 };
 
+}  // namespace
+
 // All requests go out before the first reply is read: one round trip for the whole set.
-Atoms internAll(xcb_connection_t* c) {
+Atoms internAtoms(xcb_connection_t* c) {
   std::array<xcb_intern_atom_cookie_t, kAtomSlots.size()> cookies{};
   for (size_t i = 0; i < kAtomSlots.size(); ++i) {
     const char* name = kAtomSlots[i].first;
@@ -65,22 +66,6 @@ Atoms internAll(xcb_connection_t* c) {
     result.*(kAtomSlots[i].second) = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   return result;
-}
-
-}  // namespace
-
-const Atoms& atoms() {
-  // Atoms are the server's: a new connection, wherever its address, interns them again.
-  static unsigned internedFor = 0;
-  static Atoms cached{};
-  xcb_connection_t* c = connection();
-  const unsigned generation = c ? connectionGeneration() : 0;
-  if (generation != internedFor || !c) {
-    cached = c ? internAll(c) : Atoms{};
-    if (cached.netActiveWindow != XCB_ATOM_NONE || !c)
-      internedFor = generation;
-  }
-  return cached;
 }
 
 }  // namespace x11

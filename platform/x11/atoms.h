@@ -1,5 +1,5 @@
 #pragma once
-// The atoms the backend speaks, interned once per connection.
+// The atoms the desktop speaks, interned once per connection (see XConnection::atoms()).
 
 #include <xcb/xcb.h>
 
@@ -45,8 +45,7 @@ struct Atoms {
   xcb_atom_t pendulumwarePong;
 };
 
-// The atoms of Qt's connection; all XCB_ATOM_NONE without a connection or when the server did not
-// answer.
-const Atoms& atoms();
+// Interns every atom in one round trip. An atom the server did not answer for is XCB_ATOM_NONE.
+Atoms internAtoms(xcb_connection_t* c);
 
 }  // namespace x11

@@ -6,8 +6,17 @@
 
 namespace x11 {
 
-void noteEventTime(xcb_timestamp_t time);
-// XCB_CURRENT_TIME until an event with a time arrived.
-xcb_timestamp_t latestEventTime();
+class EventTime {
+ public:
+  void note(xcb_timestamp_t time) {
+    if (time != XCB_CURRENT_TIME)
+      latest_ = time;
+  }
+  // XCB_CURRENT_TIME until an event with a time arrived.
+  xcb_timestamp_t latest() const { return latest_; }
+
+ private:
+  xcb_timestamp_t latest_ = XCB_CURRENT_TIME;
+};
 
 }  // namespace x11

@@ -1,6 +1,5 @@
 // System-wide hot keys as passive key grabs on the root window.
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
@@ -12,45 +11,32 @@
 #include <vector>
 
 #include "platform/keycodes/key_table.h"
-#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/hot_keys.h"
 #include "platform/x11/modifier_masks.h"
-#include "platform/x11/server_writes.h"
-#include "platform/x11/x_connection.h"
 
 namespace x11 {
 
-namespace {
-
-struct HotKeyGrab {
+struct HotKeys::Grab {
   xcb_keycode_t keycode;
   uint16_t modifiers;              // X modifier mask, without lock modifiers
   uint16_t lockMasks;              // lock modifiers found when the key was grabbed
-  std::vector<uint16_t> variants;  // every mask grabbed
+  std::vector<uint16_t> variants;  // every mask grabbed; none while the registration waits
   uint64_t id;
-  std::function<void()> pressed;
+  platform::HotKeyCallbacks callbacks;
+  // False while another client holds the combination: the registration waits for it.
+  bool taken = true;
   bool held = false;
   xcb_timestamp_t releasedAt = XCB_CURRENT_TIME;
 };
+
+namespace {
 
 // A combination needs one of these: without them it would take a typing key, or Shift and one,
 // from every application.
 constexpr uint16_t kShortcutModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-std::vector<std::unique_ptr<HotKeyGrab>>& registrations() {
-  static std::vector<std::unique_ptr<HotKeyGrab>> list;
-  return list;
-}
-
-HotKeyGrab* findRegistration(xcb_keycode_t keycode, uint16_t modifiers) {
-  for (const auto& r : registrations()) {
-    if (r->keycode == keycode && r->modifiers == modifiers)
-      return r.get();
-  }
-  return nullptr;
-}
-
-bool keycodeOnKeyboard(xcb_keycode_t keycode) {
-  const xcb_setup_t* setup = xcb_get_setup(connection());
+bool keycodeOnKeyboard(xcb_connection_t* c, xcb_keycode_t keycode) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
   return keycode >= setup->min_keycode && keycode <= setup->max_keycode;
 }
 
@@ -78,35 +64,8 @@ std::vector<uint16_t> missingFrom(const std::vector<uint16_t>& from,
   return missing;
 }
 
-// New variants are grabbed before the old ones go, so the combination never stops working in
-// between; a refusal leaves the registration exactly as it was.
-bool followLockMasks(HotKeyGrab& r, uint16_t locks) {
-  std::vector<uint16_t> fresh = lockVariants(r.modifiers, locks);
-  if (grabKeyVariants(r.keycode, missingFrom(fresh, r.variants)) != GrabResult::Granted)
-    return false;
-  ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
-  r.lockMasks = locks;
-  r.variants = std::move(fresh);
-  return true;
-}
-
-void regrabForCurrentLockMasks() {
-  if (registrations().empty() || !connectionUsable())
-    return;
-  const uint16_t locks = currentLockMasks();
-  for (const auto& r : registrations()) {
-    if (r->lockMasks == locks || followLockMasks(*r, locks))
-      continue;
-    std::fputs(
-        "Pendulumware: after the keyboard mapping changed, another program holds the shortcut "
-        "with some lock keys on; it keeps working with the lock keys as they were.\n",
-        stderr);
-  }
-}
-
-bool anyHotKeyHeld() {
-  return std::any_of(registrations().begin(), registrations().end(),
-                     [](const auto& r) { return r->held; });
+platform::HotKeyRegistration refused(platform::HotKeyProblem problem, std::string why) {
+  return {0, false, problem, std::move(why)};
 }
 
 // While a hot key is held down past a tap its release is watched for as a raw event too: the core
@@ -117,121 +76,255 @@ bool anyHotKeyHeld() {
 // would wait behind it. A tap's core release comes to the root window before then.
 constexpr auto kRawReleaseWatchDelay = std::chrono::milliseconds(40);
 
-bool watchingReleases = false;
+// X tells no client when another lets a grab go, so a waiting registration is tried again on a
+// timer: soon at first, then less and less often, and never while none waits. A change of the
+// keyboard's mapping (a new keyboard, a new layout) is a cue of its own and tries at once.
+constexpr std::chrono::milliseconds kFirstRetryWait = std::chrono::seconds(1);
+constexpr std::chrono::milliseconds kLongestRetryWait = std::chrono::minutes(4);
 
-void watchReleasesIfStillHeld() {
-  if (watchingReleases || !anyHotKeyHeld())
-    return;
-  watchingReleases = true;
-  selectRawKeyReleases(true);
-  flushRequests();
+}  // namespace
+
+HotKeys::HotKeys(const XConnection& connection, ServerWrites& writes, QObject& queue)
+    : x_(connection), writes_(writes), queue_(queue) {}
+
+HotKeys::~HotKeys() = default;
+
+HotKeys::Grab* HotKeys::find(xcb_keycode_t keycode, uint16_t modifiers) const {
+  for (const auto& r : registrations_) {
+    if (r->keycode == keycode && r->modifiers == modifiers)
+      return r.get();
+  }
+  return nullptr;
 }
 
-void watchReleases() {
-  const bool held = anyHotKeyHeld();
-  if (held && !watchingReleases && QCoreApplication::instance())
-    QTimer::singleShot(kRawReleaseWatchDelay, QCoreApplication::instance(),
-                       watchReleasesIfStillHeld);
-  if (!held && watchingReleases) {
-    watchingReleases = false;
-    selectRawKeyReleases(false);
+HotKeys::Grab* HotKeys::findId(uint64_t id) const {
+  for (const auto& r : registrations_) {
+    if (r->id == id)
+      return r.get();
+  }
+  return nullptr;
+}
+
+bool HotKeys::anyHeld() const {
+  return std::any_of(registrations_.begin(), registrations_.end(),
+                     [](const auto& r) { return r->held; });
+}
+
+bool HotKeys::anyWaiting() const {
+  return std::any_of(registrations_.begin(), registrations_.end(),
+                     [](const auto& r) { return !r->taken; });
+}
+
+// New variants are grabbed before the old ones go, so the combination never stops working in
+// between; a refusal leaves the registration exactly as it was.
+bool HotKeys::followLockMasks(Grab& r, uint16_t locks) {
+  std::vector<uint16_t> fresh = lockVariants(r.modifiers, locks);
+  if (writes_.grabKeyVariants(r.keycode, missingFrom(fresh, r.variants)) != GrabResult::Granted)
+    return false;
+  writes_.ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
+  r.lockMasks = locks;
+  r.variants = std::move(fresh);
+  return true;
+}
+
+void HotKeys::regrabForCurrentLockMasks() {
+  if (registrations_.empty() || !x_.usable())
+    return;
+  const uint16_t locks = currentLockMasks(x_.get());
+  for (const auto& r : registrations_) {
+    if (!r->taken || r->lockMasks == locks || followLockMasks(*r, locks))
+      continue;
+    std::fputs(
+        "Pendulumware: after the keyboard mapping changed, another program holds the shortcut "
+        "with some lock keys on; it keeps working with the lock keys as they were.\n",
+        stderr);
   }
 }
 
-void startHold(HotKeyGrab& r) {
+void HotKeys::watchReleasesIfStillHeld() {
+  if (watchingReleases_ || !anyHeld())
+    return;
+  watchingReleases_ = true;
+  writes_.selectRawKeyReleases(true);
+  writes_.flush();
+}
+
+void HotKeys::watchReleases() {
+  const bool held = anyHeld();
+  if (held && !watchingReleases_)
+    QTimer::singleShot(kRawReleaseWatchDelay, &queue_, [this] { watchReleasesIfStillHeld(); });
+  if (!held && watchingReleases_) {
+    watchingReleases_ = false;
+    writes_.selectRawKeyReleases(false);
+  }
+}
+
+void HotKeys::startHold(Grab& r) {
   r.held = true;
   watchReleases();
 }
 
-void endHold(HotKeyGrab& r, xcb_timestamp_t time) {
+void HotKeys::endHold(Grab& r, xcb_timestamp_t time) {
   r.held = false;
   r.releasedAt = time;
   watchReleases();
 }
 
-void sendPressed(uint64_t id) {
-  // Delivered from the event loop, not from inside Qt's event filter: the handler may run a
-  // modal alert. Looked up again then, so a registration released meanwhile calls nothing.
+void HotKeys::sendPressed(uint64_t id) {
+  // Delivered from the event loop, not from inside Qt's event filter: the handler may show an
+  // alert. Looked up again then, so a registration released meanwhile calls nothing.
+  ++pressesQueued_;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [id] {
-        for (const auto& r : registrations()) {
-          if (r->id != id)
-            continue;
-          // A copy: the handler may release this very registration.
-          const std::function<void()> pressed = r->pressed;
-          if (pressed)
-            pressed();
-          return;
-        }
+      &queue_,
+      [this, id] {
+        --pressesQueued_;
+        const Grab* r = findId(id);
+        // A copy: the handler may release this very registration.
+        const std::function<void()> pressed = r ? r->callbacks.pressed : nullptr;
+        if (pressed)
+          pressed();
       },
       Qt::QueuedConnection);
 }
 
-platform::HotKeyRegistration refused(platform::HotKeyProblem problem, std::string why) {
-  return {0, false, problem, std::move(why)};
+void HotKeys::queueMappingRefresh() {
+  QMetaObject::invokeMethod(
+      &queue_, [this] { refreshForMapping(); }, Qt::QueuedConnection);
 }
 
-}  // namespace
+void HotKeys::refreshForMapping() {
+  // The first key of a keyboard the server had not used yet comes with a mapping change, read in
+  // the same pass: its switch goes first, and the refresh's round trips follow it.
+  if (pressesQueued_ > 0) {
+    queueMappingRefresh();
+    return;
+  }
+  mappingChangeQueued_ = false;
+  regrabForCurrentLockMasks();
+  retryWaiting();
+  scheduleRetries(false);
+}
 
-platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                            platform::HotKeyCallbacks callbacks) {
+// Tries to take the combination of a waiting registration. True when it is the program's now.
+bool HotKeys::takeWaiting(Grab& r) {
+  const uint16_t locks = currentLockMasks(x_.get());
+  std::vector<uint16_t> variants = lockVariants(r.modifiers, locks);
+  if (writes_.grabKeyVariants(r.keycode, variants) != GrabResult::Granted)
+    return false;
+  r.lockMasks = locks;
+  r.variants = std::move(variants);
+  r.taken = true;
+  return true;
+}
+
+// Tries every waiting registration again, and tells each one taken.
+void HotKeys::retryWaiting() {
+  if (!anyWaiting() || !x_.usable())
+    return;
+  std::vector<uint64_t> taken;
+  for (const auto& r : registrations_) {
+    if (!r->taken && takeWaiting(*r))
+      taken.push_back(r->id);
+  }
+  if (taken.empty())
+    return;
+  writes_.selectRawKeyReleases(anyHeld());
+  writes_.flush();
+  for (uint64_t id : taken) {
+    // Looked up for each: a handler may release any registration.
+    const Grab* r = findId(id);
+    const auto changed = r ? r->callbacks.changed : nullptr;
+    if (changed)
+      changed({id, true, platform::HotKeyProblem::None, {}});
+  }
+}
+
+// Starts the timer anew from its shortest wait, or stops it when nothing waits.
+void HotKeys::scheduleRetries(bool fromTheStart) {
+  if (!anyWaiting()) {
+    if (retryTimer_)
+      retryTimer_->stop();
+    retryWait_ = kFirstRetryWait;
+    return;
+  }
+  if (!retryTimer_) {
+    retryTimer_ = new QTimer(&queue_);
+    retryTimer_->setSingleShot(true);
+    retryTimer_->setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(retryTimer_, &QTimer::timeout, &queue_, [this] { retryOnTimer(); });
+  }
+  if (fromTheStart)
+    retryWait_ = kFirstRetryWait;
+  else if (retryTimer_->isActive())
+    return;
+  retryTimer_->start(retryWait_);
+}
+
+void HotKeys::retryOnTimer() {
+  retryWait_ = std::min(retryWait_ * 2, kLongestRetryWait);
+  retryWaiting();
+  scheduleRetries(false);
+}
+
+platform::HotKeyRegistration HotKeys::add(platform::KeyCombination combination,
+                                          platform::HotKeyCallbacks callbacks) {
   const uint16_t xModifiers = xModifiersForHotKey(combination.modifiers);
   if ((xModifiers & kShortcutModifiers) == 0)
     return refused(platform::HotKeyProblem::NeedsModifier, kNeedsCommandModifier);
-  if (!connectionUsable())
+  if (!x_.usable())
     return refused(platform::HotKeyProblem::Unavailable, kNoConnection);
   // An X server numbers keys as xkb does, every key of the table below 256.
   const std::optional<uint32_t> xkbKeycode = keycodes::xkbKeycodeOf(combination.keyCode);
   const std::optional<xcb_keycode_t> keycode =
       xkbKeycode ? std::optional(static_cast<xcb_keycode_t>(*xkbKeycode)) : std::nullopt;
-  if (!keycode || !keycodeOnKeyboard(*keycode))
+  if (!keycode || !keycodeOnKeyboard(x_.get(), *keycode))
     return refused(platform::HotKeyProblem::NoSuchKey, kNoSuchKey);
-  if (findRegistration(*keycode, xModifiers))
+  if (find(*keycode, xModifiers))
     return refused(platform::HotKeyProblem::HeldElsewhere, kRegisteredAlready);
-  const uint16_t locks = currentLockMasks();
+  const uint16_t locks = currentLockMasks(x_.get());
   std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
-  if (std::string refusal = refusalFor(grabKeyVariants(*keycode, variants)); !refusal.empty())
-    return refused(platform::HotKeyProblem::HeldElsewhere, std::move(refusal));
+  const GrabResult grab = writes_.grabKeyVariants(*keycode, variants);
+  if (grab == GrabResult::Failed)
+    return refused(platform::HotKeyProblem::HeldElsewhere, refusalFor(grab));
+  const uint64_t id = ++lastId_;
+  const bool taken = grab == GrabResult::Granted;
+  registrations_.push_back(std::make_unique<Grab>(
+      Grab{*keycode, xModifiers, locks, taken ? std::move(variants) : std::vector<uint16_t>{}, id,
+           std::move(callbacks), taken}));
+  if (!taken) {
+    // Another client holds it; the registration waits until it lets go.
+    scheduleRetries(true);
+    return {id, false, platform::HotKeyProblem::HeldElsewhere, refusalFor(grab)};
+  }
   // Asked now, while nothing waits: each press selects raw releases, and after this answer it
   // need not wait for the server.
-  selectRawKeyReleases(anyHotKeyHeld());
-  static uint64_t lastId = 0;
-  const uint64_t id = ++lastId;
-  registrations().push_back(std::make_unique<HotKeyGrab>(HotKeyGrab{
-      *keycode, xModifiers, locks, std::move(variants), id, std::move(callbacks.pressed)}));
+  writes_.selectRawKeyReleases(anyHeld());
   return {id, true, platform::HotKeyProblem::None, {}};
 }
 
-void unregisterHotKey(uint64_t id) {
-  auto& list = registrations();
-  auto it = std::find_if(list.begin(), list.end(),
+void HotKeys::remove(uint64_t id) {
+  auto it = std::find_if(registrations_.begin(), registrations_.end(),
                          [id](const auto& r) { return id != 0 && r->id == id; });
-  if (it == list.end())
+  if (it == registrations_.end())
     return;
-  ungrabKeyVariants((*it)->keycode, (*it)->variants);
-  list.erase(it);
+  if ((*it)->taken)
+    writes_.ungrabKeyVariants((*it)->keycode, (*it)->variants);
+  registrations_.erase(it);
   watchReleases();
+  scheduleRetries(false);
 }
 
-void keyboardMappingChanged() {
-  static bool pending = false;
-  if (pending || !QCoreApplication::instance())
-    return;
-  pending = true;
+void HotKeys::keyboardMappingChanged() {
   // One change arrives as several events (the core mapping, XKB's map and new keyboard).
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [] {
-        pending = false;
-        regrabForCurrentLockMasks();
-      },
-      Qt::QueuedConnection);
+  if (mappingChangeQueued_)
+    return;
+  mappingChangeQueued_ = true;
+  queueMappingRefresh();
 }
 
-bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
-  for (const auto& r : registrations()) {
-    if (r->keycode != event.detail)
+bool HotKeys::handleKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
+  for (const auto& r : registrations_) {
+    if (!r->taken || r->keycode != event.detail)
       continue;
     const uint16_t modifiers = event.state & 0xFF & static_cast<uint16_t>(~r->lockMasks);
     // A release may come after the modifiers were let go, and after its raw event ended the
@@ -257,8 +350,8 @@ bool handleHotKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
   return false;
 }
 
-void hotKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time) {
-  for (const auto& r : registrations()) {
+void HotKeys::rawKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time) {
+  for (const auto& r : registrations_) {
     if (r->keycode == keycode && r->held)
       endHold(*r, time);
   }

@@ -31,11 +31,11 @@ std::string keyCapText(const KeyboardLayoutSnapshot& layout, xcb_keycode_t keyco
   return xkb_text::keyCapText(state.get(), keycode);
 }
 
-std::string keyCapTextOnServerLayout(uint32_t virtualKey) {
+std::string keyCapTextOnServerLayout(xcb_connection_t* c, uint32_t virtualKey) {
   const std::optional<uint32_t> keycode = keycodes::xkbKeycodeOf(virtualKey);
   if (!keycode)
     return {};
-  const std::optional<KeyboardLayoutSnapshot> layout = currentServerLayout();
+  const std::optional<KeyboardLayoutSnapshot> layout = currentServerLayout(c);
   if (!layout)
     return {};
   return keyCapText(*layout, static_cast<xcb_keycode_t>(*keycode));

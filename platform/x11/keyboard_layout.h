@@ -18,6 +18,6 @@ std::string keyCapText(const KeyboardLayoutSnapshot& layout, xcb_keycode_t keyco
 // The same for the key at the position of the program's key code `virtualKey`, on the keymap
 // and layout group the server uses at the time of the call. Empty without a connection and for
 // a key the keyboard lacks.
-std::string keyCapTextOnServerLayout(uint32_t virtualKey);
+std::string keyCapTextOnServerLayout(xcb_connection_t* c, uint32_t virtualKey);
 
 }  // namespace x11

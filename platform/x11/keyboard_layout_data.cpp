@@ -5,8 +5,6 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include "platform/x11/x_connection.h"
-
 namespace x11 {
 
 namespace {
@@ -26,8 +24,7 @@ struct StateDeleter {
 
 }  // namespace
 
-std::optional<KeyboardLayoutSnapshot> currentServerLayout() {
-  xcb_connection_t* c = connection();
+std::optional<KeyboardLayoutSnapshot> currentServerLayout(xcb_connection_t* c) {
   if (!c || xcb_connection_has_error(c))
     return std::nullopt;
   if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,

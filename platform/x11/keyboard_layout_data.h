@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <xcb/xcb.h>
+
 namespace x11 {
 
 struct KeyboardLayoutSnapshot {
@@ -15,6 +17,6 @@ struct KeyboardLayoutSnapshot {
 
 // The keymap and layout group the server uses right now, or nothing without a connection or
 // without the keyboard extension.
-std::optional<KeyboardLayoutSnapshot> currentServerLayout();
+std::optional<KeyboardLayoutSnapshot> currentServerLayout(xcb_connection_t* c);
 
 }  // namespace x11

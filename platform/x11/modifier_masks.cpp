@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/keys.h"
-#include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace x11 {
@@ -69,9 +68,8 @@ uint16_t maskCarrying(xcb_key_symbols_t* symbols, const xcb_get_modifier_mapping
 
 }  // namespace
 
-uint16_t currentLockMasks() {
+uint16_t currentLockMasks(xcb_connection_t* c) {
   uint16_t masks = XCB_MOD_MASK_LOCK;
-  xcb_connection_t* c = connection();
   if (!c)
     return masks;
   XcbReply<xcb_get_modifier_mapping_reply_t> map(

@@ -21,10 +21,10 @@ bool activatable(const QWidget* widget) {
   return type == Qt::Window || type == Qt::Dialog;
 }
 
-std::vector<xcb_window_t> stackingFrontToBack() {
-  if (std::optional<std::vector<xcb_window_t>> managed = managedWindowsFrontToBack())
+std::vector<xcb_window_t> stackingFrontToBack(const XConnection& x) {
+  if (std::optional<std::vector<xcb_window_t>> managed = managedWindowsFrontToBack(x))
     return *managed;
-  return rootChildrenFrontToBack();
+  return rootChildrenFrontToBack(x);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ bool isOwnAlert(xcb_window_t window) {
   return false;
 }
 
-QWidget* frontmostOwnWindow() {
+QWidget* frontmostOwnWindow(const XConnection& x) {
   std::vector<QWidget*> candidates;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (activatable(widget))
@@ -47,7 +47,7 @@ QWidget* frontmostOwnWindow() {
   if (candidates.empty())
     return nullptr;
   // Qt keeps its widgets in no particular order; the server knows which is in front.
-  for (xcb_window_t window : stackingFrontToBack()) {
+  for (xcb_window_t window : stackingFrontToBack(x)) {
     for (QWidget* widget : candidates) {
       if (static_cast<xcb_window_t>(widget->internalWinId()) == window)
         return widget;

@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/x11/x_connection.h"
+
 class QWidget;
 
 namespace x11 {
@@ -15,6 +17,6 @@ bool isOwnAlert(xcb_window_t window);
 // The program's shown window nearest the front of the stacking order that the window manager can
 // activate: an ordinary window or a dialog it manages. Menus, tooltips and the tray icon (which
 // the tray host holds, unmanaged) never count. Null when the program shows no such window.
-QWidget* frontmostOwnWindow();
+QWidget* frontmostOwnWindow(const XConnection& x);
 
 }  // namespace x11

@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/x11/atoms.h"
 #include "platform/x11/window_layers.h"
-#include "platform/x11/window_model.h"
 
 namespace x11 {
 
@@ -16,9 +14,9 @@ bool processIsRunning(pid_t pid) {
   return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-std::vector<WindowFacts> windowsOfProcess(pid_t pid) {
-  const WindowEntries& windows = windowModel().windows();
-  const Atoms& a = atoms();
+std::vector<WindowFacts> windowsOfProcess(WindowModel& model, pid_t pid) {
+  const WindowEntries& windows = model.windows();
+  const Atoms& a = model.connection().atoms();
   std::vector<WindowFacts> result;
   for (xcb_window_t window : windows.frontToBack()) {
     const WindowFacts* facts = windows.factsOf(window);
@@ -30,9 +28,9 @@ std::vector<WindowFacts> windowsOfProcess(pid_t pid) {
   return result;
 }
 
-std::optional<WindowFacts> frontmostWindowOfProcess(pid_t pid) {
-  const Atoms& a = atoms();
-  for (WindowFacts& window : windowsOfProcess(pid)) {
+std::optional<WindowFacts> frontmostWindowOfProcess(WindowModel& model, pid_t pid) {
+  const Atoms& a = model.connection().atoms();
+  for (WindowFacts& window : windowsOfProcess(model, pid)) {
     if (layerOf(window, a) != kDockLayer)
       return std::move(window);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/window_model.h"
 #include "platform/x11/window_queries.h"
 
 namespace x11 {
@@ -15,10 +16,10 @@ bool processIsRunning(pid_t pid);
 
 // The process's managed windows, desktop elements left out: the ones on screen front to back,
 // then the hidden ones (minimised, or on another workspace) in stacking order.
-std::vector<WindowFacts> windowsOfProcess(pid_t pid);
+std::vector<WindowFacts> windowsOfProcess(WindowModel& model, pid_t pid);
 
 // The window an activation of the process brings forward: the first of windowsOfProcess() that
 // is no dock or panel.
-std::optional<WindowFacts> frontmostWindowOfProcess(pid_t pid);
+std::optional<WindowFacts> frontmostWindowOfProcess(WindowModel& model, pid_t pid);
 
 }  // namespace x11

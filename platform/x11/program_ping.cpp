@@ -1,73 +1,43 @@
 #include "platform/x11/program_ping.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <cstdint>
-
-#include "platform/x11/atoms.h"
-#include "platform/x11/server_writes.h"
+#include <QObject>
 
 namespace x11 {
 
-namespace {
-
-struct Pings {
-  xcb_window_t owner = XCB_WINDOW_NONE;
-  uint64_t received = 0;  // pings so far
-  uint32_t latestSerial = 0;
-  // The answer waiting on the event loop: it covers the pings received before it was queued.
-  bool answerQueued = false;
-  uint64_t queuedCovers = 0;
-  uint32_t queuedSerial = 0;
-};
-
-Pings& pings() {
-  static Pings state;
-  return state;
-}
-
-void answerQueuedPings();
-
-void queueAnswer(Pings& p) {
-  p.answerQueued = true;
-  p.queuedCovers = p.received;
-  p.queuedSerial = p.latestSerial;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), answerQueuedPings, Qt::QueuedConnection);
+void Pings::queueAnswer() {
+  answerQueued_ = true;
+  queuedCovers_ = received_;
+  queuedSerial_ = latestSerial_;
+  QMetaObject::invokeMethod(
+      &queue_, [this] { answerQueued(); }, Qt::QueuedConnection);
 }
 
 // A ping that came after this answer was queued may follow events whose work was queued after
 // it: such pings wait for the next answer, queued behind that work.
-void answerQueuedPings() {
-  Pings& p = pings();
-  p.answerQueued = false;
-  if (p.owner == XCB_WINDOW_NONE)
+void Pings::answerQueued() {
+  answerQueued_ = false;
+  if (owner_ == XCB_WINDOW_NONE)
     return;
-  setCardinalProperty(p.owner, atoms().pendulumwarePong, p.queuedSerial);
+  writes_.setCardinalProperty(owner_, x_.atoms().pendulumwarePong, queuedSerial_);
   // While pings keep coming, each answer goes out with the next flush, the connection's own or
   // the last answer's; only the answer that leaves no ping unanswered is flushed at once.
-  if (p.received != p.queuedCovers)
-    queueAnswer(p);
+  if (received_ != queuedCovers_)
+    queueAnswer();
   else
-    flushRequests();
+    writes_.flush();
 }
 
-}  // namespace
-
-void answerPingsOn(xcb_window_t owner) {
-  pings().owner = owner;
-}
-
-bool handlePing(const xcb_client_message_event_t& event) {
-  if (event.type == XCB_ATOM_NONE || event.type != atoms().pendulumwarePing)
+bool Pings::handle(const xcb_client_message_event_t& event) {
+  if (event.type == XCB_ATOM_NONE || event.type != x_.atoms().pendulumwarePing)
     return false;
-  Pings& p = pings();
-  if (p.owner == XCB_WINDOW_NONE || event.window != p.owner || event.format != 32)
+  if (owner_ == XCB_WINDOW_NONE || event.window != owner_ || event.format != 32)
     return true;
-  ++p.received;
-  p.latestSerial = event.data.data32[0];
+  ++received_;
+  latestSerial_ = event.data.data32[0];
   // Queued, not answered here: the answer must come after what earlier events queued.
-  if (!p.answerQueued)
-    queueAnswer(p);
+  if (!answerQueued_)
+    queueAnswer();
   return true;
 }
 

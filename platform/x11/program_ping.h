@@ -10,16 +10,44 @@
 // event loop at any time, however many pings come, and each answer carries the serial of the
 // latest ping it covers. A flood of pings costs no memory and leaves the event loop free.
 
+#include <cstdint>
+
 #include <xcb/xcb.h>
+
+#include "platform/x11/server_writes.h"
+
+class QObject;
 
 namespace x11 {
 
-// Pings sent to `owner`, the window that holds the program's claim, are answered from now on;
-// XCB_WINDOW_NONE stops the answers.
-void answerPingsOn(xcb_window_t owner);
+class Pings {
+ public:
+  // Answers go out through `writes`, from calls on the event loop that go with `queue`.
+  Pings(const XConnection& connection, ServerWrites& writes, QObject& queue)
+      : x_(connection), writes_(writes), queue_(queue) {}
 
-// Answers `event` when it is a ping to the program, and drops any other message of the ping's
-// type (sent elsewhere, or malformed). False for messages of other types.
-bool handlePing(const xcb_client_message_event_t& event);
+  // Pings sent to `owner`, the window that holds the program's claim, are answered from now on;
+  // XCB_WINDOW_NONE stops the answers.
+  void answerOn(xcb_window_t owner) { owner_ = owner; }
+
+  // Answers `event` when it is a ping to the program, and drops any other message of the ping's
+  // type (sent elsewhere, or malformed). False for messages of other types.
+  bool handle(const xcb_client_message_event_t& event);
+
+ private:
+  void queueAnswer();
+  void answerQueued();
+
+  const XConnection& x_;
+  ServerWrites& writes_;
+  QObject& queue_;
+  xcb_window_t owner_ = XCB_WINDOW_NONE;
+  uint64_t received_ = 0;  // pings so far
+  uint32_t latestSerial_ = 0;
+  // The answer waiting on the event loop: it covers the pings received before it was queued.
+  bool answerQueued_ = false;
+  uint64_t queuedCovers_ = 0;
+  uint32_t queuedSerial_ = 0;
+};
 
 }  // namespace x11

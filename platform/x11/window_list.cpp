@@ -1,14 +1,12 @@
 #include "platform/x11/window_list.h"
 
-#include "platform/x11/atoms.h"
 #include "platform/x11/window_layers.h"
-#include "platform/x11/window_model.h"
 
 namespace x11 {
 
-std::vector<platform::ListedWindow> listedWindowsFrontToBack() {
-  const WindowEntries& windows = windowModel().windows();
-  const Atoms& atoms = x11::atoms();
+std::vector<platform::ListedWindow> listedWindowsFrontToBack(WindowModel& model) {
+  const WindowEntries& windows = model.windows();
+  const Atoms& atoms = model.connection().atoms();
   std::vector<platform::ListedWindow> listed;
   listed.reserve(windows.frontToBack().size());
   for (xcb_window_t window : windows.frontToBack()) {

@@ -1,13 +1,10 @@
 #include "platform/x11/window_model.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 #include <algorithm>
 
-#include "platform/x11/atoms.h"
 #include "platform/x11/property_values.h"
-#include "platform/x11/server_writes.h"
-#include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace x11 {
@@ -20,9 +17,9 @@ constexpr unsigned kModelFacts =
     kMapState | kPidProperty | kServerPid | kClassName | kLayerFacts | kWorkspace;
 constexpr uint32_t kMaxSupported = 4096;
 
-xcb_get_property_cookie_t requestRootProperty(xcb_connection_t* c, xcb_atom_t name, xcb_atom_t type,
-                                              uint32_t length) {
-  return xcb_get_property(c, 0, rootWindow(), name, type, 0, length);
+xcb_get_property_cookie_t requestRootProperty(const XConnection& x, xcb_atom_t name,
+                                              xcb_atom_t type, uint32_t length) {
+  return xcb_get_property(x.get(), 0, x.root(), name, type, 0, length);
 }
 
 PropertyReply replyTo(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
@@ -45,13 +42,13 @@ bool ownWindow(xcb_connection_t* c, xcb_window_t window) {
 
 // The stacking list of a reply: nothing when the root has none, empty when it holds no list of
 // windows. A list longer than the reply's share is read again from its front end.
-std::optional<std::vector<uint32_t>> stackingOf(const PropertyReply& reply) {
+std::optional<std::vector<uint32_t>> stackingOf(const XConnection& x, const PropertyReply& reply) {
   if (!reply || reply->type == XCB_ATOM_NONE)
     return std::nullopt;
   if (reply->type != XCB_ATOM_WINDOW)
     return std::vector<uint32_t>{};
   if (reply->bytes_after != 0)
-    return stackingBottomToTop();
+    return stackingBottomToTop(x);
   return values32(valueOf(reply));
 }
 
@@ -64,21 +61,12 @@ std::optional<xcb_window_t> activeOf(const PropertyReply& reply) {
 
 }  // namespace
 
-WindowModel& windowModel() {
-  static WindowModel model;
-  return model;
-}
-
 bool WindowModel::follow() {
-  const unsigned generation = connectionGeneration();
-  if (following_ && generation == followed_)
+  if (following_)
     return true;
-  // A new connection (a new application object) knows nothing of what the old one heard.
-  *this = WindowModel{std::move(activeWindowRead_)};
-  if (!connectionUsable() || !addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE))
+  if (!x_.usable() || !writes_.addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE))
     return false;
   following_ = true;
-  followed_ = generation;
   staleRootFacts_ = kEveryRootFact;
   settle();
   return true;
@@ -87,7 +75,7 @@ bool WindowModel::follow() {
 void WindowModel::rootPropertyChanged(xcb_atom_t property) {
   if (!following_)
     return;
-  const Atoms& a = atoms();
+  const Atoms& a = x_.atoms();
   unsigned fact = 0;
   if (property == a.netClientListStacking)
     fact = kStacking;
@@ -106,7 +94,7 @@ void WindowModel::rootPropertyChanged(xcb_atom_t property) {
 void WindowModel::windowPropertyChanged(xcb_window_t window, xcb_atom_t property) {
   if (!following_ || !entries_.listed(window))
     return;
-  const Atoms& a = atoms();
+  const Atoms& a = x_.atoms();
   const xcb_atom_t followed[] = {a.netWmPid, XCB_ATOM_WM_CLASS, a.netWmWindowType, a.netWmState,
                                  a.netWmDesktop};
   if (property == XCB_ATOM_NONE ||
@@ -151,18 +139,18 @@ bool WindowModel::windowManagerRestacks() {
 }
 
 void WindowModel::scheduleSettle() {
-  if (settleScheduled_ || !QCoreApplication::instance())
+  if (settleScheduled_)
     return;
   settleScheduled_ = true;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [this] { settle(); }, Qt::QueuedConnection);
+      &queue_, [this] { settle(); }, Qt::QueuedConnection);
 }
 
 void WindowModel::settle() {
   settleScheduled_ = false;
   if (!following_ || (staleRootFacts_ == 0 && staleWindows_.empty() && inFlight_.empty()))
     return;
-  if (!connectionUsable()) {
+  if (!x_.usable()) {
     staleRootFacts_ = 0;
     staleWindows_.clear();
     inFlight_.clear();
@@ -182,29 +170,29 @@ void WindowModel::settle() {
 }
 
 void WindowModel::sendRootReads(unsigned facts) {
-  xcb_connection_t* c = connection();
-  const Atoms& a = atoms();
+  xcb_connection_t* c = x_.get();
+  const Atoms& a = x_.atoms();
   if (facts & kStacking) {
     const auto cookie =
-        requestRootProperty(c, a.netClientListStacking, XCB_ATOM_WINDOW, kMaxManagedWindows);
-    inFlight_.push_back([this, c, cookie] { stackingArrived(stackingOf(replyTo(c, cookie))); });
+        requestRootProperty(x_, a.netClientListStacking, XCB_ATOM_WINDOW, kMaxManagedWindows);
+    inFlight_.push_back([this, c, cookie] { stackingArrived(stackingOf(x_, replyTo(c, cookie))); });
   }
   if (facts & kActive) {
-    const auto cookie = requestRootProperty(c, a.netActiveWindow, XCB_ATOM_WINDOW, 1);
+    const auto cookie = requestRootProperty(x_, a.netActiveWindow, XCB_ATOM_WINDOW, 1);
     inFlight_.push_back([this, c, cookie] {
       active_ = activeOf(replyTo(c, cookie));
       activeArrived_ = true;
     });
   }
   if (facts & kShownWorkspace) {
-    const auto cookie = requestRootProperty(c, a.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+    const auto cookie = requestRootProperty(x_, a.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
     inFlight_.push_back([this, c, cookie] {
       const std::vector<uint32_t> v = values32(valueOf(replyTo(c, cookie)));
       shownWorkspace_ = v.empty() ? std::nullopt : std::optional<uint32_t>(v.front());
     });
   }
   if (facts & kSupported) {
-    const auto cookie = requestRootProperty(c, a.netSupported, XCB_ATOM_ATOM, kMaxSupported);
+    const auto cookie = requestRootProperty(x_, a.netSupported, XCB_ATOM_ATOM, kMaxSupported);
     const xcb_atom_t restack = a.netRestackWindow;
     inFlight_.push_back([this, c, cookie, restack] {
       const std::vector<uint32_t> supported = values32(valueOf(replyTo(c, cookie)));
@@ -219,11 +207,11 @@ void WindowModel::stackingArrived(const std::optional<std::vector<uint32_t>>& bo
     entries_.listGone();
     return;
   }
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x_.get();
   for (xcb_window_t window : entries_.listChanged(*bottomToTop)) {
     // Selected before the read, so that no change after the read goes unheard.
     if (!ownWindow(c, window))
-      selectWindowChanges(window);
+      writes_.selectWindowChanges(window);
     sendWindowRead(window);
   }
 }
@@ -232,9 +220,9 @@ void WindowModel::sendWindowRead(xcb_window_t window) {
   const std::optional<ReadSerial> serial = entries_.readStarted(window);
   if (!serial)
     return;
-  const FactCookies cookies = requestWindowFacts(window, kModelFacts);
+  const FactCookies cookies = requestWindowFacts(x_, window, kModelFacts);
   inFlight_.push_back([this, window, serial = *serial, cookies] {
-    entries_.readArrived(window, serial, collectWindowFacts(cookies));
+    entries_.readArrived(window, serial, collectWindowFacts(x_, cookies));
   });
 }
 

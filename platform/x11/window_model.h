@@ -16,21 +16,27 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/x11/server_writes.h"
 #include "platform/x11/window_entries.h"
+#include "platform/x11/x_connection.h"
+
+class QObject;
 
 namespace x11 {
 
 class WindowModel {
  public:
-  WindowModel() = default;
-  explicit WindowModel(std::function<void()> activeWindowRead)
-      : activeWindowRead_(std::move(activeWindowRead)) {}
+  // Reads go out on `connection`, selections through `writes`; the reads an event calls for are
+  // sent from the event loop, in calls that go with `queue`.
+  WindowModel(const XConnection& connection, ServerWrites& writes, QObject& queue)
+      : x_(connection), writes_(writes), queue_(queue) {}
 
-  // Starts following the desktop and reads everything once, in one batch. Only the first call on
-  // a connection does anything. False without a connection or when the server refused the
+  // Starts following the desktop and reads everything once, in one batch. Only the first call
+  // that succeeds does anything. False without a connection or when the server refused the
   // selection.
   bool follow();
   bool following() const { return following_; }
+  const XConnection& connection() const { return x_; }
 
   // The events the model follows, from the event filter; each only notes what to read again.
   void rootPropertyChanged(xcb_atom_t property);
@@ -67,8 +73,10 @@ class WindowModel {
   void sendWindowRead(xcb_window_t window);
   void stackingArrived(const std::optional<std::vector<uint32_t>>& bottomToTop);
 
+  const XConnection& x_;
+  ServerWrites& writes_;
+  QObject& queue_;
   bool following_ = false;
-  unsigned followed_ = 0;  // connectionGeneration() of the connection followed
   bool settleScheduled_ = false;
   unsigned staleRootFacts_ = 0;
   std::unordered_set<xcb_window_t> staleWindows_;
@@ -82,7 +90,5 @@ class WindowModel {
   bool restacks_ = false;
   std::function<void()> activeWindowRead_;
 };
-
-WindowModel& windowModel();
 
 }  // namespace x11

@@ -6,9 +6,7 @@
 
 #include <xcb/res.h>
 
-#include "platform/x11/atoms.h"
 #include "platform/x11/property_values.h"
-#include "platform/x11/x_connection.h"
 #include "platform/x11/xcb_reply.h"
 
 namespace x11 {
@@ -77,8 +75,9 @@ void fillPidsFromServer(xcb_connection_t* c, std::vector<WindowFacts>& facts) {
   }
 }
 
-FactCookies requestFacts(xcb_connection_t* c, xcb_window_t w, unsigned kinds, bool askServer) {
-  const Atoms& a = atoms();
+FactCookies requestFacts(const XConnection& x, xcb_window_t w, unsigned kinds, bool askServer) {
+  xcb_connection_t* c = x.get();
+  const Atoms& a = x.atoms();
   FactCookies cookies;
   cookies.window = w;
   if (askServer) {
@@ -150,13 +149,14 @@ bool collectFacts(xcb_connection_t* c, const FactCookies& cookies, WindowFacts* 
 // The last `count` entries at most of the root window's list of windows `name`, or nothing when
 // the root has no such list. A longer list is read again from where its last entries begin; one
 // that changes meanwhile is read again, a few times at most.
-std::optional<std::vector<uint32_t>> rootListEnd(xcb_connection_t* c, xcb_atom_t name,
+std::optional<std::vector<uint32_t>> rootListEnd(const XConnection& x, xcb_atom_t name,
                                                  uint32_t count) {
+  xcb_connection_t* c = x.get();
   constexpr int kAttempts = 3;
   uint32_t offset = 0;  // in entries
   for (int attempt = 1;; ++attempt) {
     PropertyReply reply(xcb_get_property_reply(
-        c, requestProperty(c, rootWindow(), name, XCB_ATOM_WINDOW, count, offset), nullptr));
+        c, requestProperty(c, x.root(), name, XCB_ATOM_WINDOW, count, offset), nullptr));
     if (!reply && offset == 0)
       return std::nullopt;
     if (!reply) {
@@ -178,20 +178,6 @@ std::optional<std::vector<uint32_t>> rootListEnd(xcb_connection_t* c, xcb_atom_t
 
 }  // namespace
 
-std::optional<xcb_window_t> activeWindow() {
-  xcb_connection_t* c = connection();
-  if (!c)
-    return std::nullopt;
-  PropertyReply reply(xcb_get_property_reply(
-      c, requestProperty(c, rootWindow(), atoms().netActiveWindow, XCB_ATOM_WINDOW, 1), nullptr));
-  if (!reply || reply->type == XCB_ATOM_NONE)
-    return std::nullopt;
-  const std::vector<uint32_t> v = values32(reply);
-  if (v.empty())
-    return xcb_window_t{XCB_WINDOW_NONE};
-  return v.front();
-}
-
 std::vector<xcb_window_t> frontToBackOf(const std::vector<uint32_t>& bottomToTop) {
   // Each window once, where it stands frontmost; no entry for no window.
   std::vector<xcb_window_t> frontToBack;
@@ -204,30 +190,28 @@ std::vector<xcb_window_t> frontToBackOf(const std::vector<uint32_t>& bottomToTop
   return frontToBack;
 }
 
-std::optional<std::vector<uint32_t>> stackingBottomToTop() {
-  xcb_connection_t* c = connection();
-  if (!c)
+std::optional<std::vector<uint32_t>> stackingBottomToTop(const XConnection& x) {
+  if (!x.get())
     return std::nullopt;
-  return rootListEnd(c, atoms().netClientListStacking, kMaxManagedWindows);
+  return rootListEnd(x, x.atoms().netClientListStacking, kMaxManagedWindows);
 }
 
-std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack() {
-  const std::optional<std::vector<uint32_t>> bottomToTop = stackingBottomToTop();
+std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack(const XConnection& x) {
+  const std::optional<std::vector<uint32_t>> bottomToTop = stackingBottomToTop(x);
   if (!bottomToTop)
     return std::nullopt;
   return frontToBackOf(*bottomToTop);
 }
 
-FactCookies requestWindowFacts(xcb_window_t window, unsigned kinds) {
-  xcb_connection_t* c = connection();
-  if (!c)
+FactCookies requestWindowFacts(const XConnection& x, xcb_window_t window, unsigned kinds) {
+  if (!x.get())
     return {};
-  const bool askServer = (kinds & kServerPid) && hasResourceExtension(c);
-  return requestFacts(c, window, kinds, askServer);
+  const bool askServer = (kinds & kServerPid) && hasResourceExtension(x.get());
+  return requestFacts(x, window, kinds, askServer);
 }
 
-std::optional<WindowFacts> collectWindowFacts(const FactCookies& cookies) {
-  xcb_connection_t* c = connection();
+std::optional<WindowFacts> collectWindowFacts(const XConnection& x, const FactCookies& cookies) {
+  xcb_connection_t* c = x.get();
   if (!c)
     return std::nullopt;
   WindowFacts facts;
@@ -237,12 +221,12 @@ std::optional<WindowFacts> collectWindowFacts(const FactCookies& cookies) {
   return facts;
 }
 
-std::vector<xcb_window_t> rootChildrenFrontToBack() {
-  xcb_connection_t* c = connection();
+std::vector<xcb_window_t> rootChildrenFrontToBack(const XConnection& x) {
+  xcb_connection_t* c = x.get();
   if (!c)
     return {};
   XcbReply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow()), nullptr));
+      xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
   if (!tree)
     return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -251,15 +235,17 @@ std::vector<xcb_window_t> rootChildrenFrontToBack() {
                                    std::make_reverse_iterator(children));
 }
 
-std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows, unsigned kinds) {
+std::vector<WindowFacts> readWindowFacts(const XConnection& x,
+                                         const std::vector<xcb_window_t>& windows, unsigned kinds) {
   std::vector<WindowFacts> facts(windows.size());
   for (size_t i = 0; i < windows.size(); ++i)
     facts[i].window = windows[i];
-  return completeWindowFacts(std::move(facts), kinds);
+  return completeWindowFacts(x, std::move(facts), kinds);
 }
 
-std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, unsigned kinds) {
-  xcb_connection_t* c = connection();
+std::vector<WindowFacts> completeWindowFacts(const XConnection& x, std::vector<WindowFacts> facts,
+                                             unsigned kinds) {
+  xcb_connection_t* c = x.get();
   if (!c)
     return {};
   // Asked here only for windows already known to set no _NET_WM_PID; the others are asked once
@@ -269,7 +255,7 @@ std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, uns
   std::vector<FactCookies> cookies;
   cookies.reserve(facts.size());
   for (const WindowFacts& f : facts)
-    cookies.push_back(requestFacts(c, f.window, kinds, serverPidNow && !f.pid));
+    cookies.push_back(requestFacts(x, f.window, kinds, serverPidNow && !f.pid));
   std::vector<WindowFacts> complete;
   complete.reserve(facts.size());
   for (size_t i = 0; i < facts.size(); ++i) {
@@ -281,20 +267,21 @@ std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, uns
   return complete;
 }
 
-std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds) {
-  std::vector<WindowFacts> facts = readWindowFacts(std::vector<xcb_window_t>{window}, kinds);
+std::optional<WindowFacts> readWindowFacts(const XConnection& x, xcb_window_t window,
+                                           unsigned kinds) {
+  std::vector<WindowFacts> facts = readWindowFacts(x, std::vector<xcb_window_t>{window}, kinds);
   if (facts.empty())
     return std::nullopt;
   return std::move(facts.front());
 }
 
-bool windowManagerSupports(xcb_atom_t atom) {
-  xcb_connection_t* c = connection();
+bool windowManagerSupports(const XConnection& x, xcb_atom_t atom) {
+  xcb_connection_t* c = x.get();
   if (!c || atom == XCB_ATOM_NONE)
     return false;
   constexpr uint32_t kMaxSupported = 4096;
   PropertyReply reply(xcb_get_property_reply(
-      c, requestProperty(c, rootWindow(), atoms().netSupported, XCB_ATOM_ATOM, kMaxSupported),
+      c, requestProperty(c, x.root(), x.atoms().netSupported, XCB_ATOM_ATOM, kMaxSupported),
       nullptr));
   const std::vector<uint32_t> supported = values32(reply);
   return std::find(supported.begin(), supported.end(), atom) != supported.end();

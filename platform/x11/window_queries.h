@@ -11,6 +11,8 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include "platform/x11/x_connection.h"
+
 namespace x11 {
 
 // What is known about one managed window.
@@ -26,26 +28,22 @@ struct WindowFacts {
   std::optional<uint32_t> workspace;
 };
 
-// The root's _NET_ACTIVE_WINDOW: XCB_WINDOW_NONE when no window is active, nothing when the
-// property cannot be read.
-std::optional<xcb_window_t> activeWindow();
-
 // More managed windows than any desktop shows; a longer list is a client's doing.
 inline constexpr uint32_t kMaxManagedWindows = 1024;
 
 // The managed windows, frontmost first, each once, or nothing when the window manager publishes
 // no list. Of a list longer than kMaxManagedWindows only the frontmost ones are read: the cost of
 // every question about the windows has a bound, whatever a client writes into the list.
-std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack();
+std::optional<std::vector<xcb_window_t>> managedWindowsFrontToBack(const XConnection& x);
 
 // The root window's _NET_CLIENT_LIST_STACKING as it stands, bottom to top: its frontmost
 // kMaxManagedWindows entries at most, empty when it is not a list of windows, nothing when the
 // root has none.
-std::optional<std::vector<uint32_t>> stackingBottomToTop();
+std::optional<std::vector<uint32_t>> stackingBottomToTop(const XConnection& x);
 
 // The root window's children, frontmost first: the stacking order when no window manager
 // publishes one. Empty without a connection.
-std::vector<xcb_window_t> rootChildrenFrontToBack();
+std::vector<xcb_window_t> rootChildrenFrontToBack(const XConnection& x);
 
 // The facts a read asks the server for; each costs one request per window.
 enum FactKinds : unsigned {
@@ -69,27 +67,30 @@ struct FactCookies {
 // Sends the requests for the facts of `kinds` without waiting for the replies. With kServerPid
 // the server is asked for the window's process at once, next to its _NET_WM_PID, which counts
 // first: one round trip for every fact.
-FactCookies requestWindowFacts(xcb_window_t window, unsigned kinds);
+FactCookies requestWindowFacts(const XConnection& x, xcb_window_t window, unsigned kinds);
 // The replies to those requests, or nothing when the window no longer exists (or without a
 // connection). Every reply is collected, so none is left queued.
-std::optional<WindowFacts> collectWindowFacts(const FactCookies& cookies);
+std::optional<WindowFacts> collectWindowFacts(const XConnection& x, const FactCookies& cookies);
 
 // The managed windows, frontmost first and each once, of a stacking list read bottom to top.
 std::vector<xcb_window_t> frontToBackOf(const std::vector<uint32_t>& bottomToTop);
 
 // Facts about each window, in the order given. A window that no longer exists is left out.
-std::vector<WindowFacts> readWindowFacts(const std::vector<xcb_window_t>& windows,
+std::vector<WindowFacts> readWindowFacts(const XConnection& x,
+                                         const std::vector<xcb_window_t>& windows,
                                          unsigned kinds = kAllFacts);
 
 // Adds the facts of `kinds` to facts already read, in one batch (a second one only when the
 // server is asked for the processes of windows that turn out to set no _NET_WM_PID). A window
 // that no longer exists is left out.
-std::vector<WindowFacts> completeWindowFacts(std::vector<WindowFacts> facts, unsigned kinds);
+std::vector<WindowFacts> completeWindowFacts(const XConnection& x, std::vector<WindowFacts> facts,
+                                             unsigned kinds);
 
 // Facts about one window, or nothing when it no longer exists.
-std::optional<WindowFacts> readWindowFacts(xcb_window_t window, unsigned kinds = kAllFacts);
+std::optional<WindowFacts> readWindowFacts(const XConnection& x, xcb_window_t window,
+                                           unsigned kinds = kAllFacts);
 
 // True when the window manager lists `atom` in _NET_SUPPORTED.
-bool windowManagerSupports(xcb_atom_t atom);
+bool windowManagerSupports(const XConnection& x, xcb_atom_t atom);
 
 }  // namespace x11

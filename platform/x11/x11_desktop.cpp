@@ -1,4 +1,4 @@
-// The event loop and the program itself on Qt's application object.
+// The event loop, the program itself on Qt's application object, and the desktop's state on it.
 
 #include "platform/x11/x11_desktop.h"
 
@@ -7,56 +7,68 @@
 #include <QWidget>
 
 #include "platform/control/control_service.h"
-#include "platform/x11/backend.h"
-#include "platform/x11/event_time.h"
+#include "platform/x11/application_start.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/own_windows.h"
-#include "platform/x11/server_writes.h"
-#include "platform/x11/single_instance.h"
 
 namespace x11 {
 
+X11Desktop::X11Desktop() = default;
+X11Desktop::~X11Desktop() = default;
+
+DesktopState& X11Desktop::state() {
+  ensureApplication();
+  if (!currentState())
+    state_ = std::make_unique<DesktopState>();
+  return *state_;
+}
+
+DesktopState* X11Desktop::currentState() {
+  if (state_ && !state_->current())
+    state_.reset();
+  return state_.get();
+}
+
 int X11Desktop::run(std::function<void()> didFinishLaunching) {
-  ensureDesktopBackend();
   // A second copy on this display would show a second tray icon and find its shortcut taken.
-  leaveIfAlreadyRunning();
+  state().claim.leaveIfAlreadyRunning();
   return runEventLoop(std::move(didFinishLaunching));
 }
 
 void X11Desktop::runInBackground() {
   // An X11 program has no dock entry or menu bar to give up; its tray icon is all it shows. The
   // application object is made now, so a missing display is told before anything else happens.
-  ensureDesktopBackend();
+  state();
 }
 
 void X11Desktop::activateProgram() {
-  if (!ensureDesktopBackend())
+  DesktopState& s = state();
+  if (!s.connection.usable())
     return;
-  QWidget* window = frontmostOwnWindow();
+  QWidget* window = frontmostOwnWindow(s.connection);
   if (!window)
     return;
   window->raise();
-  requestActivation(static_cast<xcb_window_t>(window->winId()), latestEventTime());
+  s.writes.requestActivation(static_cast<xcb_window_t>(window->winId()), s.eventTime.latest());
 }
 
 void X11Desktop::serveControlRequests(platform::ControlRequests requests) {
-  ensureDesktopBackend();
+  DesktopState& s = state();
   // The display's selection keeps a second copy away (run()), so a name on the bus held by
   // another copy, such as one on another display of the same session, only costs this copy the
   // channel. Nothing waits on the claim, then: it is made once the launch has run and the tray's
   // dock request has left, so that the icon does not wait for the bus's round trips.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [requests = std::move(requests)]() mutable {
-        flushRequests();
-        control::serveProgram({std::move(requests.toggle), std::move(requests.showPreferences),
-                               std::move(requests.quit), std::move(requests.checkForUpdates)},
-                              control::Guard::OwnGuard);
+      &s.queue(),
+      [&s, requests = std::move(requests)]() mutable {
+        s.writes.flush();
+        control::serveProgram(std::move(requests), control::Guard::OwnGuard);
       },
       Qt::QueuedConnection);
 }
 
 void X11Desktop::prepareInterface() {
-  ensureDesktopBackend();
+  state();
 }
 
 }  // namespace x11

@@ -1,28 +1,27 @@
 // The global hot key and the keyboard.
 
 #include "platform/virtual_key_codes.h"
-#include "platform/x11/backend.h"
-#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/keyboard_layout.h"
-#include "platform/x11/ui/key_capture.h"
 #include "platform/x11/x11_desktop.h"
 
 namespace x11 {
 
 platform::HotKeyRegistration X11Desktop::registerHotKey(platform::KeyCombination combination,
                                                         platform::HotKeyCallbacks callbacks) {
-  ensureDesktopBackend();
-  return x11::registerHotKey(combination, std::move(callbacks));
+  return state().hotKeys.add(combination, std::move(callbacks));
 }
 
 void X11Desktop::unregisterHotKey(uint64_t id) {
-  x11::unregisterHotKey(id);
+  if (DesktopState* s = currentState())
+    s->hotKeys.remove(id);
 }
 
 std::string X11Desktop::keyCharacter(uint32_t keyCode) {
-  if (!ensureDesktopBackend())
+  DesktopState& s = state();
+  if (!s.connection.usable())
     return {};
-  return keyCapTextOnServerLayout(keyCode);
+  return keyCapTextOnServerLayout(s.connection.get(), keyCode);
 }
 
 platform::ModifierNames X11Desktop::modifierNames() {
@@ -32,13 +31,12 @@ platform::ModifierNames X11Desktop::modifierNames() {
 
 platform::KeyCaptureScope X11Desktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
-  if (!ensureDesktopBackend())
-    return {};
-  return ui::startKeyCapture(std::move(pressed));
+  return state().keyCapture.start(std::move(pressed));
 }
 
 void X11Desktop::stopKeyCapture() {
-  ui::stopKeyCapture();
+  if (DesktopState* s = currentState())
+    s->keyCapture.stop();
 }
 
 }  // namespace x11

@@ -3,59 +3,47 @@
 // The lists come from the window model, kept current from events: a press raises and activates
 // without waiting for the server.
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <utility>
 
-#include "platform/x11/activation_monitor.h"
-#include "platform/x11/backend.h"
-#include "platform/x11/event_time.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/process_windows.h"
-#include "platform/x11/server_writes.h"
 #include "platform/x11/window_list.h"
-#include "platform/x11/window_model.h"
 #include "platform/x11/window_queries.h"
 #include "platform/x11/x11_desktop.h"
-#include "platform/x11/x_connection.h"
 
 namespace x11 {
 
 namespace {
 
-bool modelReady() {
-  return ensureDesktopBackend() && windowModel().follow();
-}
-
-// A raise waits here for the activation that usually follows it: the window manager raises the
-// window it activates, and a second restack of the same window would only cost it time (among
-// many windows, as much as the switch itself).
-std::optional<xcb_window_t> pendingRaise;
-
-void sendPendingRaise() {
-  if (const std::optional<xcb_window_t> window = std::exchange(pendingRaise, std::nullopt))
-    queueRaise(*window, windowModel().windowManagerRestacks());
+// A raise waits for the activation that usually follows it: the window manager raises the window
+// it activates, and a second restack of the same window would only cost it time (among many
+// windows, as much as the switch itself).
+void sendPendingRaise(DesktopState& s) {
+  if (const std::optional<xcb_window_t> window = std::exchange(s.pendingRaise, std::nullopt))
+    s.writes.queueRaise(*window, s.model.windowManagerRestacks());
 }
 
 // A raise that no activation follows still leaves, with the next pass of the event loop.
-void raiseSoon(xcb_window_t window) {
-  const bool queued = pendingRaise.has_value();
-  pendingRaise = window;
+void raiseSoon(DesktopState& s, xcb_window_t window) {
+  const bool queued = s.pendingRaise.has_value();
+  s.pendingRaise = window;
   if (queued)
     return;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [] {
-        sendPendingRaise();
-        flushRequests();
+      &s.queue(),
+      [&s] {
+        sendPendingRaise(s);
+        s.writes.flush();
       },
       Qt::QueuedConnection);
 }
 
 // The workspace `window` is on when the window manager shows another one now; nothing when it is
 // on the workspace shown or on every workspace, or when either is not known.
-std::optional<uint32_t> otherWorkspaceOf(const WindowFacts& window) {
+std::optional<uint32_t> otherWorkspaceOf(WindowModel& model, const WindowFacts& window) {
   constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
-  const std::optional<uint32_t> shown = windowModel().shownWorkspace();
+  const std::optional<uint32_t> shown = model.shownWorkspace();
   if (!window.workspace || !shown || *window.workspace == kEveryWorkspace ||
       *window.workspace == *shown)
     return std::nullopt;
@@ -64,63 +52,79 @@ std::optional<uint32_t> otherWorkspaceOf(const WindowFacts& window) {
 
 }  // namespace
 
+DesktopState* X11Desktop::followingState() {
+  DesktopState& s = state();
+  return s.connection.usable() && s.model.follow() ? &s : nullptr;
+}
+
 std::vector<platform::ListedWindow> X11Desktop::windowList() {
-  if (!modelReady())
+  DesktopState* s = followingState();
+  if (!s)
     return {};
-  return listedWindowsFrontToBack();
+  return listedWindowsFrontToBack(s->model);
 }
 
 std::vector<platform::WindowNumber> X11Desktop::processWindows(platform::ProcessId pid) {
-  if (!modelReady() || !processIsRunning(pid))
+  DesktopState* s = followingState();
+  if (!s || !processIsRunning(pid))
     return {};
   std::vector<platform::WindowNumber> windows;
-  for (const WindowFacts& window : windowsOfProcess(pid))
+  for (const WindowFacts& window : windowsOfProcess(s->model, pid))
     windows.push_back(window.window);
   return windows;
 }
 
 bool X11Desktop::raiseWindow(platform::WindowNumber window) {
-  if (window == platform::kNoWindow || !modelReady())
+  if (window == platform::kNoWindow)
     return false;
-  WindowModel& model = windowModel();
+  DesktopState* s = followingState();
+  if (!s)
+    return false;
   // A window that is gone would make the window manager ignore the request, or the server refuse
   // it; either way nothing was raised. One the model does not list is asked about.
-  if (!model.windows().factsOf(window) && !readWindowFacts(window, kMapState))
+  if (!s->model.windows().factsOf(window) && !readWindowFacts(s->connection, window, kMapState))
     return false;
-  raiseSoon(window);
-  return connectionUsable();
+  raiseSoon(*s, window);
+  return s->connection.usable();
 }
 
 bool X11Desktop::activateApplication(platform::ProcessId pid) {
-  if (!modelReady() || !processIsRunning(pid))
+  DesktopState* s = followingState();
+  if (!s || !processIsRunning(pid))
     return false;
-  const std::optional<WindowFacts> window = frontmostWindowOfProcess(pid);
-  return window && activate(*window);
+  const std::optional<WindowFacts> window = frontmostWindowOfProcess(s->model, pid);
+  return window && activate(*s, *window);
 }
 
 bool X11Desktop::activateWindow(platform::WindowNumber window) {
-  if (window == platform::kNoWindow || !modelReady())
+  if (window == platform::kNoWindow)
     return false;
-  const WindowFacts* facts = windowModel().windows().factsOf(window);
-  return facts && activate(*facts);
+  DesktopState* s = followingState();
+  if (!s)
+    return false;
+  const WindowFacts* facts = s->model.windows().factsOf(window);
+  return facts && activate(*s, *facts);
 }
 
-bool X11Desktop::activate(const WindowFacts& window) {
-  if (pendingRaise == window.window)
-    pendingRaise.reset();
-  sendPendingRaise();
-  const xcb_timestamp_t time = latestEventTime();
+bool X11Desktop::activate(DesktopState& s, const WindowFacts& window) {
+  if (s.pendingRaise == window.window)
+    s.pendingRaise.reset();
+  sendPendingRaise(s);
+  const xcb_timestamp_t time = s.eventTime.latest();
   // Asked to activate a window on another workspace, some window managers only mark it as
   // demanding attention. A pager shows the window's workspace first; the window manager handles
-  // the two requests in order. Both leave with the raise before them, in one flush.
-  if (std::optional<uint32_t> workspace = otherWorkspaceOf(window))
-    requestWorkspace(*workspace, time);
-  return requestActivation(window.window, time);
+  // the two requests in order. Both leave with the raise before them, in one flush. A minimised
+  // window needs nothing more: the window manager restores the window it activates (openbox and
+  // IceWM as every EWMH pager expects).
+  if (std::optional<uint32_t> workspace = otherWorkspaceOf(s.model, window))
+    s.writes.requestWorkspace(*workspace, time);
+  return s.writes.requestActivation(window.window, time);
 }
 
 void X11Desktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
-  if (ensureDesktopBackend())
-    activationMonitor().start(std::move(activated));
+  DesktopState& s = state();
+  if (s.connection.usable())
+    s.activations.start(std::move(activated));
 }
 
 }  // namespace x11

@@ -4,50 +4,64 @@
 
 #include <QGuiApplication>
 
+#include <xcb/xinput.h>
+// The XKB protocol header names a structure field after a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
 namespace x11 {
 
 namespace {
 
-xcb_connection_t* askQt(QCoreApplication* instance) {
-  auto* app = qobject_cast<QGuiApplication*>(instance);
+xcb_connection_t* askQt() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!app)
     return nullptr;
   auto* native = app->nativeInterface<QNativeInterface::QX11Application>();
   return native ? native->connection() : nullptr;
 }
 
-unsigned& generation() {
-  static unsigned counter = 0;
-  return counter;
+xcb_window_t rootOfScreen(xcb_connection_t* c, int wanted) {
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; it.rem && i < wanted; ++i)
+    xcb_screen_next(&it);
+  if (!it.rem)
+    it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return it.rem ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Qt asked the server for both extensions when it connected, so xcb answers from what it keeps.
+const xcb_query_extension_reply_t* extension(xcb_connection_t* c, xcb_extension_t* which) {
+  const xcb_query_extension_reply_t* reply = xcb_get_extension_data(c, which);
+  return reply && reply->present ? reply : nullptr;
 }
 
 }  // namespace
 
-xcb_connection_t* connection() {
-  // Asked for every event the program reads, so asked of Qt once per application object: the
-  // connection lives as long as the application does.
-  static QCoreApplication* askedOf = nullptr;
-  static xcb_connection_t* cached = nullptr;
-  QCoreApplication* instance = QCoreApplication::instance();
-  if (instance && instance == askedOf)
-    return cached;
-  cached = askQt(instance);
-  askedOf = cached ? instance : nullptr;
-  if (cached) {
-    ++generation();
-    QObject::connect(instance, &QObject::destroyed, [] { askedOf = nullptr; });
+XConnection XConnection::ofApplication() {
+  XConnection connection;
+  connection.c_ = askQt();
+  if (!connection.c_)
+    return connection;
+  connection.root_ = rootOfScreen(connection.c_, screenNumber());
+  if (const auto* xi = extension(connection.c_, &xcb_input_id))
+    connection.xinputOpcode_ = xi->major_opcode;
+  if (const auto* xkb = extension(connection.c_, &xcb_xkb_id))
+    connection.xkbEventBase_ = xkb->first_event;
+  return connection;
+}
+
+bool XConnection::usable() const {
+  return c_ && !xcb_connection_has_error(c_);
+}
+
+const Atoms& XConnection::atoms() const {
+  if (!interned_ && c_) {
+    atoms_ = internAtoms(c_);
+    interned_ = atoms_.netActiveWindow != XCB_ATOM_NONE;
   }
-  return cached;
-}
-
-unsigned connectionGeneration() {
-  connection();
-  return generation();
-}
-
-bool connectionUsable() {
-  xcb_connection_t* c = connection();
-  return c && !xcb_connection_has_error(c);
+  return atoms_;
 }
 
 int screenNumber() {
@@ -57,25 +71,6 @@ int screenNumber() {
   const int parsed = xcb_parse_display(nullptr, &host, &display, &screen);
   std::free(host);
   return parsed ? screen : 0;
-}
-
-xcb_window_t rootWindow() {
-  xcb_connection_t* c = connection();
-  if (!c)
-    return XCB_WINDOW_NONE;
-  static unsigned cachedFor = 0;
-  static xcb_window_t cachedRoot = XCB_WINDOW_NONE;
-  if (cachedFor == connectionGeneration())
-    return cachedRoot;
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  const int wanted = screenNumber();
-  for (int i = 0; it.rem && i < wanted; ++i)
-    xcb_screen_next(&it);
-  if (!it.rem)
-    it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  cachedFor = connectionGeneration();
-  cachedRoot = it.rem ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
-  return cachedRoot;
 }
 
 }  // namespace x11

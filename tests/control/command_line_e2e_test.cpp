@@ -3,16 +3,22 @@
 // window, `--quit` ends the program, and each says so when no copy runs. PENDULUM_PROGRAM names
 // the program when it is not the one built here.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/control/bus_caller.h"
 #include "tests/e2e/private_desktop.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/support/private_bus.h"
+#include "tests/ui/tray_desktop.h"
 
 namespace {
 
@@ -171,22 +177,35 @@ TEST_F(CommandLine, QuitEndsTheProgramWithStatusZeroAndThenNoCopyAnswers) {
 }
 
 // Two displays in one session: the display's selection keeps each copy single on its display,
-// and the second copy runs on without the channel, which stays the first's.
-TEST_F(CommandLine, ACopyOnAnotherDisplayOfTheSessionRunsOnWithoutTheChannel) {
+// and the second copy runs on without the channel, which stays the first's until the first
+// quits; then the second takes it.
+TEST_F(CommandLine, ACopyOnAnotherDisplayTakesTheChannelOnceTheFirstQuits) {
   e2e::PrivateDesktop other;
   ASSERT_EQ(other.start(), "");
+  const e2e::SampleClient c = other.startXlogo();
+  const e2e::SampleClient d = other.startXlogo();
   RunningCopy second(other, bus.address());
   ASSERT_TRUE(second.start()) << second.process().readAllErrors();
   EXPECT_NE(second.process().readAllErrors().find(
                 "pendulumware: io.github.pendulumware.Pendulumware on the session bus is another "
-                "copy's; \"pendulumware --toggle\" reaches that copy, not this one\n"),
+                "copy's; \"pendulumware --toggle\" reaches that copy, and this one once that copy "
+                "has left\n"),
             std::string::npos);
 
   ASSERT_TRUE(desktop.activate(a.window));
   ASSERT_TRUE(desktop.activate(b.window));
   ASSERT_EQ(second.command("--toggle").status, 0);
   EXPECT_TRUE(desktop.waitForActive(a.window)) << "the first copy switched";
-  EXPECT_TRUE(second.process().running());
+
+  control_test::BusCaller watcher(bus.address());
+  const std::string first = watcher.ownerOf("io.github.pendulumware.Pendulumware");
+  ASSERT_EQ(command("--quit").status, 0);
+  EXPECT_EQ(program.process().waitForExit(kDeadline), 0);
+  EXPECT_NE(watcher.waitForNewOwner("io.github.pendulumware.Pendulumware", first, kDeadline), "");
+  ASSERT_TRUE(other.activate(c.window));
+  ASSERT_TRUE(other.activate(d.window));
+  ASSERT_EQ(second.command("--toggle").status, 0);
+  EXPECT_TRUE(other.waitForActive(c.window)) << "the second copy switched";
 }
 
 // Without a session bus the program says so once and works as ever.
@@ -213,6 +232,51 @@ TEST(CommandLineWithoutBus, TheProgramRunsOnAndTheCommandLineSaysItHasNoBus) {
       << toggle.errors;
 }
 
+// A session bus that takes every connection and never says a word: a listening socket that
+// nobody reads, whose connections the kernel completes.
+class SilentBus {
+ public:
+  SilentBus() {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder_.file("bus");
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(fd_, 64) == 0)
+      address_ = "unix:path=" + path;
+  }
+  ~SilentBus() { close(fd_); }
+  const std::string& address() const { return address_; }
+
+ private:
+  e2e::TempFolder folder_;
+  int fd_ = -1;
+  std::string address_;
+};
+
+// Qt reaches the bus before the program's own check does (the tray icon's StatusNotifier probe,
+// the accessibility bridge), and libdbus waits for a bus's answer without end. A bus that does
+// not answer is no bus: one line says so, and the program works as without one, its tray icon
+// docked by XEmbed and its shortcut taken.
+TEST(CommandLineWithAHungBus, TheProgramSaysSoInOneLineAndRunsAsWithoutABus) {
+  const SilentBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  ui_e2e::TrayDesktop tray;
+  ASSERT_EQ(tray.start(), "");
+  ASSERT_TRUE(tray.startProgram()) << tray.program().readAllErrors();
+  EXPECT_TRUE(e2e::waitUntil(
+      [&] { return tray.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL); }, kDeadline));
+  // Everything it had to say is said by then.
+  kill(tray.program().pid(), SIGTERM);
+  int signalled = 0;
+  tray.program().waitForExit(kDeadline, &signalled);
+  EXPECT_EQ(tray.program().readAllErrors(),
+            "pendulumware: no session bus (org.freedesktop.DBus.Error.NoReply: No answer in "
+            "time); \"pendulumware --toggle\" cannot reach this copy\n");
+}
+
 // The command line is read before anything else: a wrong option starts nothing, not even
 // without a display.
 TEST(CommandLineWithoutDesktop, AWrongOptionGivesTheUsageLineAndHelpGoesToStandardOutput) {
@@ -226,29 +290,6 @@ TEST(CommandLineWithoutDesktop, AWrongOptionGivesTheUsageLineAndHelpGoesToStanda
   const Outcome help = runProgram({"--help"}, options);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.errors, "");
-}
-
-// The launcher copied somewhere without the program proper beside it or in a libexec folder.
-TEST(CommandLineWithoutDesktop, ALauncherWithoutTheProgramProperSaysWhereItLooked) {
-  e2e::TempFolder folder;
-  const std::string launcher = folder.file("bin/pendulumware");
-  std::filesystem::create_directories(folder.file("bin"));
-  std::filesystem::copy_file(programPath(), launcher);
-  ChildOptions options;
-  options.captureOutput = true;
-  ChildProcess start;
-  ASSERT_TRUE(start.start({launcher}, options));
-  EXPECT_EQ(start.waitForExit(kDeadline), 1);
-  const std::string said = start.readAllErrors();
-  EXPECT_EQ(said.rfind("pendulumware: cannot load the program: " + folder.path().string(), 0), 0u)
-      << said;
-  EXPECT_NE(said.find("libexec/pendulumware/pendulumware-desktop.so is missing\n"),
-            std::string::npos)
-      << said;
-  // The command line needs no program proper.
-  ChildProcess help;
-  ASSERT_TRUE(help.start({launcher, "--help"}, options));
-  EXPECT_EQ(help.waitForExit(kDeadline), 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Serves the control channel with counting handlers, for the tests. The first line on stdout is
-// the claim (Owned, HeldByAnotherCopy, NoBus); then one line per handler call, "toggle 1",
-// "preferences 1", "quit 1", ... Quit ends the program with status 0. With --modal-toggle each
-// Toggle runs a nested event loop until the program quits, as an alert would; with --quit-at-once
-// Quit ends the process from inside its handler; with --report-heap each ShowPreferences line is
-// followed by "heap <bytes in use>". With --own-guard or --bus-name-guard it claims the name as the
-// program does on a desktop with a single-instance guard of its own or without one.
+// the claim (Owned, HeldByAnotherCopy, HeldByAnotherProgram, NoBus); then one line per handler
+// call, "toggle 1", "preferences 1", "quit 1", ... Quit ends the program with status 0; so does
+// NoBus, at once. With --modal-toggle each Toggle runs a nested event loop until the program quits,
+// as an alert would; with --quit-at-once Quit ends the process from inside its handler; with
+// --report-heap each ShowPreferences line is followed by "heap <bytes in use>"; with
+// --refuse-toggle REASON the desktop refuses every Toggle with REASON. It claims the name as the
+// program does on a desktop with a single-instance guard of its own, or with --bus-name-guard as
+// on one without, where a second copy leaves.
 #include <malloc.h>
 
 #include <QCoreApplication>
@@ -12,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/control/control_service.h"
+#include "platform/control/toggle_refusal.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -39,6 +44,15 @@ bool hasOption(int argc, char** argv, const char* option) {
   return false;
 }
 
+// The value after `option`, if it is there.
+const char* valueOf(int argc, char** argv, const char* option) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], option) == 0)
+      return argv[i + 1];
+  }
+  return nullptr;
+}
+
 void say(const char* what, int count) {
   std::printf("%s %d\n", what, count);
   std::fflush(stdout);
@@ -50,6 +64,8 @@ const char* nameOf(control::Claim claim) {
       return "Owned";
     case control::Claim::HeldByAnotherCopy:
       return "HeldByAnotherCopy";
+    case control::Claim::HeldByAnotherProgram:
+      return "HeldByAnotherProgram";
     case control::Claim::NoBus:
       return "NoBus";
   }
@@ -64,7 +80,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const bool modalToggle = hasOption(argc, argv, "--modal-toggle");
   const bool reportHeap = hasOption(argc, argv, "--report-heap");
-  control::Requests requests;
+  platform::ControlRequests requests;
   requests.toggle = [&] {
     say("toggle", ++toggles);
     if (modalToggle) {
@@ -85,15 +101,16 @@ int main(int argc, char** argv) {
       std::_Exit(0);
     QCoreApplication::exit(0);
   };
-  const control::Claim claim =
-      hasOption(argc, argv, "--own-guard")
-          ? control::serveProgram(std::move(requests), control::Guard::OwnGuard)
-      : hasOption(argc, argv, "--bus-name-guard")
-          ? control::serveProgram(std::move(requests), control::Guard::BusName)
-          : control::serve(std::move(requests));
+  if (const char* reason = valueOf(argc, argv, "--refuse-toggle")) {
+    control::refuseToggleWhen([reason]() -> std::optional<std::string> { return reason; });
+  }
+  const control::Guard guard = hasOption(argc, argv, "--bus-name-guard") ? control::Guard::BusName
+                                                                         : control::Guard::OwnGuard;
+  const control::Claim claim = control::serveProgram(std::move(requests), guard);
   std::printf("%s\n", nameOf(claim));
   std::fflush(stdout);
-  if (claim != control::Claim::Owned)
+  // A copy that waits for the name runs on, as the program does.
+  if (claim == control::Claim::NoBus)
     return 0;
   return QCoreApplication::exec();
 }

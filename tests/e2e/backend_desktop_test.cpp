@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/window_queries.h"
 #include "tests/e2e/backend_fixture.h"
 
@@ -16,8 +17,14 @@ using e2e::SampleClient;
 struct Activation {
   pid_t pid;
   std::optional<std::string> name;
+  xcb_window_t window;
   bool operator==(const Activation&) const = default;
 };
+
+void PrintTo(const Activation& activation, std::ostream* out) {
+  *out << "{pid " << activation.pid << ", " << activation.name.value_or("(no name)")
+       << ", window 0x" << std::hex << activation.window << "}";
+}
 
 class DesktopOperations : public BackendOnPrivateDesktop {
  protected:
@@ -33,7 +40,7 @@ class DesktopOperations : public BackendOnPrivateDesktop {
 
   void followActivations() {
     x11Desktop.observeActivations([this](const platform::Activation& app) {
-      seen.push_back({app.pid, app.localizedName});
+      seen.push_back({app.pid, app.localizedName, app.window});
     });
   }
 
@@ -58,22 +65,31 @@ class DesktopOperations : public BackendOnPrivateDesktop {
   std::vector<Activation> seen;
 };
 
-TEST_F(DesktopOperations, ActivationsAreReportedOncePerChangeOfProcess) {
+TEST_F(DesktopOperations, ActivationsAreReportedOncePerChangeOfWindow) {
+  const e2e::WindowsOfOneProcess c = desktop.startWindowClient({"window C1", "window C2"});
+  ASSERT_EQ(c.windows.size(), 2u);
   ASSERT_TRUE(desktop.activate(b.window));
   followActivations();
   ASSERT_TRUE(desktop.activate(a.window));
   ASSERT_TRUE(seenReaches(1));
-  EXPECT_EQ(seen[0], (Activation{a.pid, "XTerm"}));
+  EXPECT_EQ(seen[0], (Activation{a.pid, "XTerm", a.window}));
   ASSERT_TRUE(desktop.activate(b.window));
   ASSERT_TRUE(seenReaches(2));
   // xlogo sets no _NET_WM_PID; the server knows its process all the same.
-  EXPECT_EQ(seen[1], (Activation{b.pid, "XLogo"}));
+  EXPECT_EQ(seen[1], (Activation{b.pid, "XLogo", b.window}));
   // Activating the active window again is no change; the next real change shows nothing came
-  // in between.
+  // in between. Two windows of one process are two activations.
   ASSERT_EQ(desktop.run({"xdotool", "windowactivate", std::to_string(b.window)}), 0);
-  ASSERT_TRUE(desktop.activate(a.window));
-  ASSERT_TRUE(seenReaches(3));
-  EXPECT_EQ(seen, (std::vector<Activation>{{a.pid, "XTerm"}, {b.pid, "XLogo"}, {a.pid, "XTerm"}}));
+  size_t reports = 2;
+  for (xcb_window_t window : {c.windows[0], c.windows[1], c.windows[0]}) {
+    ASSERT_TRUE(desktop.activate(window));
+    ASSERT_TRUE(seenReaches(++reports));
+  }
+  EXPECT_EQ(seen, (std::vector<Activation>{{a.pid, "XTerm", a.window},
+                                           {b.pid, "XLogo", b.window},
+                                           {c.pid, "WindowClient", c.windows[0]},
+                                           {c.pid, "WindowClient", c.windows[1]},
+                                           {c.pid, "WindowClient", c.windows[0]}}));
 }
 
 TEST_F(DesktopOperations, ActivationTheProgramCausesIsReportedToo) {
@@ -82,7 +98,7 @@ TEST_F(DesktopOperations, ActivationTheProgramCausesIsReportedToo) {
   ASSERT_TRUE(x11Desktop.activateApplication(a.pid));
   EXPECT_TRUE(desktop.waitForActive(a.window));
   ASSERT_TRUE(seenReaches(1));
-  EXPECT_EQ(seen[0], (Activation{a.pid, "XTerm"}));
+  EXPECT_EQ(seen[0], (Activation{a.pid, "XTerm", a.window}));
 }
 
 TEST_F(DesktopOperations, ActivationRestoresAMinimisedWindow) {
@@ -91,6 +107,34 @@ TEST_F(DesktopOperations, ActivationRestoresAMinimisedWindow) {
   ASSERT_TRUE(x11Desktop.activateApplication(a.pid));
   EXPECT_TRUE(desktop.waitForActive(a.window));
   EXPECT_TRUE(eventually([&] { return entryFor(a.window) && entryFor(a.window)->onScreen; }));
+}
+
+TEST_F(DesktopOperations, ActivatingAWindowBringsExactlyThatOneBackWhereverItWas) {
+  const e2e::WindowsOfOneProcess c = desktop.startWindowClient({"window C1", "window C2"});
+  ASSERT_EQ(c.windows.size(), 2u);
+  e2e::XProbe& probe = desktop.probe();
+  // Minimised while another window of its process stays in front.
+  ASSERT_TRUE(desktop.activate(c.windows[1]));
+  ASSERT_EQ(desktop.run({"xdotool", "windowminimize", std::to_string(c.windows[0])}), 0);
+  ASSERT_TRUE(
+      eventually([&] { return entryFor(c.windows[0]) && !entryFor(c.windows[0])->onScreen; }));
+  ASSERT_TRUE(x11Desktop.activateWindow(c.windows[0]));
+  EXPECT_TRUE(desktop.waitForActive(c.windows[0]));
+  EXPECT_TRUE(
+      eventually([&] { return entryFor(c.windows[0]) && entryFor(c.windows[0])->onScreen; }));
+  // On another workspace, which becomes the one shown.
+  ASSERT_EQ(desktop.run({"xdotool", "set_desktop_for_window", std::to_string(c.windows[1]), "1"}),
+            0);
+  ASSERT_TRUE(eventually([&] { return probe.cardinal(c.windows[1], "_NET_WM_DESKTOP") == 1u; }));
+  ASSERT_TRUE(handledEventsSoFar());
+  ASSERT_TRUE(x11Desktop.activateWindow(c.windows[1]));
+  EXPECT_TRUE(desktop.waitForActive(c.windows[1]));
+  EXPECT_EQ(probe.cardinal(probe.root(), "_NET_CURRENT_DESKTOP"), 1u);
+  // A window that is gone, and none.
+  c.process->stop();
+  ASSERT_TRUE(eventually([&] { return !entryFor(c.windows[0]); }));
+  EXPECT_FALSE(x11Desktop.activateWindow(c.windows[0]));
+  EXPECT_FALSE(x11Desktop.activateWindow(platform::kNoWindow));
 }
 
 TEST_F(DesktopOperations, AQuitProcessHasNoWindowsAndCannotBeActivated) {
@@ -156,7 +200,8 @@ TEST_F(DesktopOperations, AStackingListLongerThanAnyDesktopIsReadFromItsFront) {
   desktop.probe().setRootWindowList("_NET_CLIENT_LIST_STACKING", stacking);
   ASSERT_TRUE(handledEventsSoFar());
 
-  const std::optional<std::vector<xcb_window_t>> managed = x11::managedWindowsFrontToBack();
+  const std::optional<std::vector<xcb_window_t>> managed =
+      x11::managedWindowsFrontToBack(x11Desktop.state().connection);
   ASSERT_TRUE(managed);
   EXPECT_EQ(*managed, std::vector<xcb_window_t>(real.rbegin(), real.rend()))
       << "the frontmost, each once";

@@ -3,8 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <cstdlib>
 
-#include "platform/x11/backend.h"
-#include "platform/x11/server_writes.h"
+#include "platform/x11/desktop_state.h"
 
 namespace e2e {
 
@@ -38,7 +37,7 @@ bool BackendOnPrivateDesktop::handledEventsSoFar() {
     watching->installNativeEventFilter(&watcher);
     watcher.seen = 0;
   }
-  if (!x11::addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE))
+  if (!x11Desktop.state().writes.addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE))
     return false;
   XProbe& probe = desktop.probe();
   watcher.mark = probe.atom(kMarkProperty);
@@ -60,7 +59,7 @@ void BackendOnPrivateDesktop::SetUp() {
   static char name[] = "backend-test";
   static char* argv[] = {name, nullptr};
   app = std::make_unique<QApplication>(argc, argv);
-  ASSERT_TRUE(x11::ensureDesktopBackend());
+  ASSERT_TRUE(x11Desktop.state().connection.usable());
 }
 
 void BackendOnPrivateDesktop::TearDown() {

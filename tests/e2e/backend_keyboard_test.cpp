@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/virtual_key_codes.h"
-#include "platform/x11/hot_key_registry.h"
+#include "platform/x11/desktop_state.h"
 #include "tests/e2e/backend_fixture.h"
 #include "tests/e2e/temp_folder.h"
 
@@ -135,21 +135,82 @@ TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
   event.state = XCB_MOD_MASK_CONTROL;
   event.root = event.event = desktop.probe().root();
   event.time = 1;
-  ASSERT_TRUE(x11::handleHotKeyEvent(event, true));
+  ASSERT_TRUE(x11Desktop.state().hotKeys.handleKeyEvent(event, true));
   x11Desktop.unregisterHotKey(w);
   pump();
   EXPECT_EQ(presses["w"], 0);
 }
 
-TEST_F(HotKeys, ACombinationHeldElsewhereIsRefusedAndNothingStaysGrabbed) {
-  ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
-  const platform::HotKeyRegistration refused = x11Desktop.registerHotKey({vk::W, kCtrl}, [] {});
-  EXPECT_FALSE(refused.accepted());
-  EXPECT_EQ(refused.refusal, x11::kHeldByAnotherProgram);
-  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+// A registration of Ctrl+W while another client holds it, which notes every change it hears of.
+class HeldElsewhere : public HotKeys {
+ protected:
+  void SetUp() override {
+    HotKeys::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
+    platform::HotKeyCallbacks callbacks;
+    callbacks.pressed = [this] { ++presses["w"]; };
+    callbacks.changed = [this](const platform::HotKeyRegistration& now) { changes.push_back(now); };
+    waiting = x11Desktop.registerHotKey({vk::W, kCtrl}, std::move(callbacks));
+  }
+
+  bool programHolds(uint16_t modifiers) {
+    return desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | modifiers);
+  }
+
+  platform::HotKeyRegistration waiting;
+  std::vector<platform::HotKeyRegistration> changes;
+};
+
+TEST_F(HeldElsewhere, TheRegistrationWaitsHoldingNothingAndTakesTheKeyOnceFree) {
+  EXPECT_NE(waiting.id, 0u);
+  EXPECT_FALSE(waiting.held);
+  EXPECT_EQ(waiting.problem, platform::HotKeyProblem::HeldElsewhere);
+  EXPECT_EQ(waiting.refusal, x11::kHeldByAnotherProgram);
+  // No lock variant stays grabbed meanwhile: the other client can take each of them.
   for (uint16_t locks : kLockVariants) {
     EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL | locks)) << locks;
+    desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL | locks);
   }
+  EXPECT_TRUE(changes.empty());
+  // Nothing tells the program that the key is free: its timer finds out.
+  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+  ASSERT_TRUE(eventually([&] { return !changes.empty(); }));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].id, waiting.id);
+  EXPECT_TRUE(changes[0].held);
+  EXPECT_EQ(changes[0].problem, platform::HotKeyProblem::None);
+  EXPECT_TRUE(programHolds(0));
+  for (uint16_t locks : kLockVariants)
+    EXPECT_TRUE(programHolds(locks)) << locks;
+  ASSERT_TRUE(press("ctrl+w"));
+  EXPECT_TRUE(pressesReach("w", 1));
+}
+
+TEST_F(HeldElsewhere, AChangeOfTheKeyboardMappingTriesAgainAtOnce) {
+  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+  // Num Lock moves onto Mod3: the key is taken with the lock variants of the new mapping, on the
+  // pass of the event loop after the one that heard of the change.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(handledEventsSoFar());
+  pump();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_TRUE(changes[0].held);
+  EXPECT_TRUE(programHolds(XCB_MOD_MASK_3));
+  EXPECT_FALSE(programHolds(XCB_MOD_MASK_2));
+}
+
+TEST_F(HeldElsewhere, UnregisteringEndsTheWait) {
+  x11Desktop.unregisterHotKey(waiting.id);
+  desktop.probe().ungrabKey(kWKey, XCB_MOD_MASK_CONTROL);
+  // A mapping change tries every waiting registration at once; there is none.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(handledEventsSoFar());
+  pump();
+  EXPECT_TRUE(changes.empty());
+  EXPECT_FALSE(programHolds(0));
+  EXPECT_TRUE(desktop.probe().grabKey(kWKey, XCB_MOD_MASK_CONTROL));
 }
 
 TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
@@ -171,6 +232,26 @@ TEST_F(HotKeys, TheGrabsFollowNumLockOntoAnotherModifier) {
   ASSERT_TRUE(press("Num_Lock"));
   ASSERT_TRUE(press("ctrl+w"));
   EXPECT_TRUE(pressesReach("w", 1));
+}
+
+TEST_F(HotKeys, APressReadWithAMappingChangeIsHandledBeforeTheGrabsFollowIt) {
+  // The first key of a keyboard the server had not used yet comes with a change of the mapping:
+  // the switch must not wait for the program's own round trips about it.
+  bool renewedBeforeThePress = true;
+  const platform::HotKeyRegistration registration = x11Desktop.registerHotKey({vk::W, kCtrl}, [&] {
+    renewedBeforeThePress =
+        desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3);
+    ++presses["w"];
+  });
+  ASSERT_TRUE(registration.held);
+  // Both reach the program before its event loop runs again.
+  ASSERT_TRUE(desktop.probe().moveKeyToModifier(kNumLockKey, 5));
+  ASSERT_TRUE(press("ctrl+w"));
+  ASSERT_TRUE(pressesReach("w", 1));
+  EXPECT_FALSE(renewedBeforeThePress);
+  EXPECT_TRUE(eventually([&] {
+    return desktop.probe().keyGrabbedElsewhere(kWKey, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3);
+  }));
 }
 
 // Standard error goes to a file while the object lives, so a test can wait for a line on it.

@@ -13,9 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/x11/backend.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/own_windows.h"
-#include "platform/x11/server_writes.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
 #include "tests/support/alert_answer.h"
@@ -31,7 +30,7 @@ class ProgramWindows : public ::testing::Test {
     setenv("DISPLAY", desktop.display().c_str(), 1);
     unsetenv("QT_QPA_PLATFORM");
     unsetenv("WAYLAND_DISPLAY");
-    ASSERT_TRUE(x11::ensureDesktopBackend());
+    ASSERT_TRUE(x11Desktop.state().connection.usable());
   }
 
   void TearDown() override {
@@ -57,7 +56,10 @@ class ProgramWindows : public ::testing::Test {
     return at(upper) != stacking.end() && at(lower) != stacking.end() && at(upper) > at(lower);
   }
 
+  QWidget* frontmostOwnWindow() { return x11::frontmostOwnWindow(x11Desktop.state().connection); }
+
   e2e::PrivateDesktop desktop;
+  x11::X11Desktop x11Desktop;
 };
 
 // Clicks the open alert's first button once the server shows a window titled `title`, or once
@@ -95,7 +97,6 @@ TEST_F(ProgramWindows, TitlesAreExactlyWhatTheProgramSets) {
   dialog.hide();
 
   // An alert has no title: its window is named after the program.
-  x11::X11Desktop x11Desktop;
   bool titled = false;
   answerAlertTitled(desktop.probe(), "Pendulumware", &titled);
   const platform::AlertContent alert{
@@ -126,7 +127,7 @@ TEST_F(ProgramWindows, TheFrontmostIsTheOneOnTopAndNeverTheTrayIcon) {
     }
     return false;
   }));
-  EXPECT_EQ(x11::frontmostOwnWindow(), nullptr);
+  EXPECT_EQ(frontmostOwnWindow(), nullptr);
 
   QWidget a, b;
   a.setWindowTitle("A");
@@ -137,13 +138,13 @@ TEST_F(ProgramWindows, TheFrontmostIsTheOneOnTopAndNeverTheTrayIcon) {
   ASSERT_TRUE(shownOnceTitled("B"));
   for (QWidget* top : {&a, &b, &a}) {
     const QWidget& other = top == &a ? b : a;
-    ASSERT_TRUE(x11::requestRaise(static_cast<xcb_window_t>(top->winId())));
+    ASSERT_TRUE(x11Desktop.state().writes.requestRaise(static_cast<xcb_window_t>(top->winId())));
     ASSERT_TRUE(eventually([&] { return above(*top, other); })) << top->windowTitle().toStdString();
-    EXPECT_EQ(x11::frontmostOwnWindow(), top) << top->windowTitle().toStdString();
+    EXPECT_EQ(frontmostOwnWindow(), top) << top->windowTitle().toStdString();
   }
   b.hide();
   a.hide();
-  EXPECT_TRUE(eventually([] { return x11::frontmostOwnWindow() == nullptr; }));
+  EXPECT_TRUE(eventually([&] { return frontmostOwnWindow() == nullptr; }));
 }
 
 }  // namespace

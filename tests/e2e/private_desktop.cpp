@@ -47,6 +47,10 @@ std::string windowManagerName(WindowManager manager) {
   return windowManagerCommand(manager).front();
 }
 
+void PrintTo(WindowManager manager, std::ostream* out) {
+  *out << windowManagerName(manager);
+}
+
 PrivateDesktop::~PrivateDesktop() {
   stop();
 }
@@ -150,12 +154,63 @@ SampleClient PrivateDesktop::startXlogo() {
   return startClient({"xlogo"});
 }
 
+WindowsOfOneProcess PrivateDesktop::startWindowClient(const std::vector<std::string>& titles) {
+  ChildProcess& process = clients_.emplace_back();
+  WindowsOfOneProcess client;
+  std::vector<std::string> argv{PENDULUM_WINDOW_CLIENT};
+  argv.insert(argv.end(), titles.begin(), titles.end());
+  if (!process.start(argv, childOptions()))
+    return client;
+  client.process = &process;
+  client.pid = process.pid();
+  waitUntil(
+      [&] {
+        client.windows.clear();
+        for (const std::string& title : titles) {
+          const std::vector<xcb_window_t> found = probe_->windowsTitled(title);
+          if (found.size() != 1)
+            return false;
+          client.windows.push_back(found.front());
+        }
+        return true;
+      },
+      kDeadline);
+  if (client.windows.size() != titles.size())
+    client.windows.clear();
+  return client;
+}
+
 int PrivateDesktop::run(const std::vector<std::string>& argv) {
   return runCommand(argv, childOptions());
 }
 
 bool PrivateDesktop::waitForActive(xcb_window_t window, std::chrono::milliseconds timeout) {
   return waitUntil([&] { return probe_->activeWindow() == window; }, timeout);
+}
+
+std::optional<uint32_t> PrivateDesktop::currentWorkspace() {
+  return probe_->cardinal(probe_->root(), "_NET_CURRENT_DESKTOP");
+}
+
+bool PrivateDesktop::moveToWorkspace(xcb_window_t window, uint32_t workspace) {
+  const std::string target = workspace == kOnEveryWorkspace ? "-1" : std::to_string(workspace);
+  return run({"xdotool", "set_desktop_for_window", std::to_string(window), target}) == 0 &&
+         waitUntil([&] { return probe_->cardinal(window, "_NET_WM_DESKTOP") == workspace; },
+                   kDeadline);
+}
+
+bool PrivateDesktop::showWorkspace(uint32_t workspace) {
+  return run({"xdotool", "set_desktop", std::to_string(workspace)}) == 0 &&
+         waitUntil([&] { return currentWorkspace() == workspace; }, kDeadline);
+}
+
+bool PrivateDesktop::minimise(xcb_window_t window) {
+  return run({"xdotool", "windowminimize", std::to_string(window)}) == 0 &&
+         waitUntil([&] { return !shownOnScreen(window); }, kDeadline);
+}
+
+bool PrivateDesktop::shownOnScreen(xcb_window_t window) {
+  return probe_->viewable(window);
 }
 
 bool PrivateDesktop::activate(xcb_window_t window) {

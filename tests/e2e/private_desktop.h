@@ -9,6 +9,8 @@
 #include <chrono>
 #include <list>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,23 @@ enum class WindowManager { Openbox, IceWM };
 
 // The window manager's name, for test names and messages.
 std::string windowManagerName(WindowManager manager);
+// The same, for a parametrised test's messages.
+void PrintTo(WindowManager manager, std::ostream* out);
+
+// The workspace number _NET_WM_DESKTOP gives a window shown on every workspace.
+inline constexpr uint32_t kOnEveryWorkspace = 0xFFFFFFFF;
 
 struct SampleClient {
   ChildProcess* process = nullptr;
   xcb_window_t window = XCB_WINDOW_NONE;
   pid_t pid = -1;
+};
+
+// A client process that holds several top-level windows (tests/e2e/window_client.cpp).
+struct WindowsOfOneProcess {
+  ChildProcess* process = nullptr;
+  pid_t pid = -1;
+  std::vector<xcb_window_t> windows;  // in the order of their titles; empty when any is missing
 };
 
 class PrivateDesktop {
@@ -56,6 +70,9 @@ class PrivateDesktop {
   SampleClient startClient(const std::vector<std::string>& argv);
   SampleClient startXterm(const std::string& title);
   SampleClient startXlogo();
+  // Starts one process with a window for each title and waits until the window manager manages
+  // all of them.
+  WindowsOfOneProcess startWindowClient(const std::vector<std::string>& titles);
 
   // Runs xdotool (or another command) against this display and gives its exit status.
   int run(const std::vector<std::string>& argv);
@@ -64,6 +81,18 @@ class PrivateDesktop {
   // until a program running on this desktop has seen it become active.
   bool activate(xcb_window_t window);
   bool waitForActive(xcb_window_t window, std::chrono::milliseconds timeout = kDeadline);
+
+  // _NET_CURRENT_DESKTOP, the workspace shown.
+  std::optional<uint32_t> currentWorkspace();
+  // Puts `window` on `workspace` (kOnEveryWorkspace: on all of them) and waits until the window
+  // manager says it is there.
+  bool moveToWorkspace(xcb_window_t window, uint32_t workspace);
+  // Shows `workspace` and waits until the window manager says it does.
+  bool showWorkspace(uint32_t workspace);
+  // Minimises `window` and waits until the window manager says it is hidden.
+  bool minimise(xcb_window_t window);
+  // True when the window manager shows `window` as neither minimised nor on a workspace not shown.
+  bool shownOnScreen(xcb_window_t window);
 
   // When the program runs on this desktop, waits until it has handled everything it was told so
   // far (see XProbe::waitUntilProgramCaughtUp). True at once when no program runs.

@@ -2,13 +2,12 @@
 // xdotool, watched through the window manager's active window.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <map>
 #include <sstream>
 
 #include "tests/e2e/private_desktop.h"
+#include "tests/e2e/program_launch.h"
 #include "tests/e2e/temp_folder.h"
 
 namespace {
@@ -20,14 +19,9 @@ using e2e::PrivateDesktop;
 using e2e::SampleClient;
 using e2e::TempFolder;
 
-constexpr xcb_keycode_t kWKey = 25;
-constexpr xcb_keycode_t kTKey = 28;
-
-std::string programPath() {
-  if (const char* path = std::getenv("PENDULUM_PROGRAM"); path && *path)
-    return path;
-  return PENDULUM_PROGRAM_BUILT;
-}
+using e2e::kTKey;
+using e2e::kWKey;
+using e2e::programPath;
 
 std::vector<std::string> nonEmptyLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -50,11 +44,7 @@ class Program : public ::testing::Test {
   }
 
   ChildOptions programOptions() {
-    ChildOptions options = desktop.childOptions();
-    options.environment["XDG_CONFIG_HOME"] = config.file("config");
-    options.environment["XDG_RUNTIME_DIR"] = config.file("runtime");
-    mkdir(config.file("runtime").c_str(), 0700);
-    options.captureOutput = true;
+    ChildOptions options = e2e::programOptions(desktop, config);
     for (const auto& [name, value] : extraEnvironment)
       options.environment[name] = value;
     return options;
@@ -62,11 +52,8 @@ class Program : public ::testing::Test {
 
   // Starts the program and waits until it holds its shortcut, the last step of its launch.
   void startProgram(xcb_keycode_t key = kWKey, uint16_t modifiers = XCB_MOD_MASK_CONTROL) {
-    ASSERT_TRUE(program.start({programPath()}, programOptions())) << programPath();
-    ASSERT_TRUE(e2e::waitUntil(
-        [&] { return !program.running() || desktop.probe().keyGrabbedElsewhere(key, modifiers); },
-        kDeadline));
-    ASSERT_TRUE(program.running()) << program.readAllErrors();
+    ASSERT_TRUE(e2e::startHoldingShortcut(program, desktop, programOptions(), key, modifiers))
+        << programPath() << ": " << program.readAllErrors();
   }
 
   // The program has handled every earlier activation when the keys go out.

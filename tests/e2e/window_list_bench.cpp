@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/x11/backend.h"
+#include "platform/x11/desktop_state.h"
 #include "platform/x11/window_queries.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/e2e/private_desktop.h"
@@ -49,16 +49,16 @@ int main(int argc, char** argv) {
   char name[] = "bench";
   char* qtArgv[] = {name, nullptr};
   QApplication app(qtArgc, qtArgv);
-  if (!x11::ensureDesktopBackend())
-    return 1;
-
   x11::X11Desktop x11Desktop;
+  const x11::XConnection& connection = x11Desktop.state().connection;
+  if (!connection.usable())
+    return 1;
   size_t listed = 0;
   const double batched = millisecondsPer(20, [&] { listed = x11Desktop.windowList().size(); });
-  const std::vector<xcb_window_t> managed = *x11::managedWindowsFrontToBack();
+  const std::vector<xcb_window_t> managed = *x11::managedWindowsFrontToBack(connection);
   const double oneByOne = millisecondsPer(5, [&] {
     for (xcb_window_t w : managed)
-      x11::readWindowFacts(w);
+      x11::readWindowFacts(connection, w);
   });
   std::printf("%d windows (%zu listed): one list query %.2f ms pipelined, %.2f ms one by one\n",
               windows, listed, batched, oneByOne);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/x11/backend.h"
+#include "platform/x11/desktop_state.h"
 #include "tests/e2e/backend_fixture.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST_F(WindowModel, ANewApplicationObjectOnAnotherDisplayStartsAfresh) {
   static char name[] = "backend-test";
   static char* argv[] = {name, nullptr};
   app = std::make_unique<QApplication>(argc, argv);
-  ASSERT_TRUE(x11::ensureDesktopBackend());
+  ASSERT_TRUE(x11Desktop.state().connection.usable());
   EXPECT_TRUE(eventually([&] {
     const auto pids = listedPids();
     return std::ranges::count(pids, b.pid) == 1 && std::ranges::count(pids, a.pid) == 0;

@@ -107,6 +107,11 @@ std::optional<uint32_t> XProbe::cardinal(xcb_window_t window, const std::string&
   return *static_cast<const uint32_t*>(xcb_get_property_value(r.p));
 }
 
+bool XProbe::viewable(xcb_window_t window) {
+  Reply r(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr));
+  return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 // Waits until an event arrives or the deadline passes, and drops what arrived: the caller asks
 // the server again for what it waits on.
 bool XProbe::waitForEvent(std::chrono::steady_clock::time_point deadline) {

@@ -49,6 +49,8 @@ class XProbe {
   // above all) hold what those requests lead to. The program's ping says nothing about the window
   // manager. False when the window manager did not answer within `timeout`.
   bool waitUntilWindowManagerSettled(std::chrono::milliseconds timeout);
+  // True when `window` is mapped and every window it is in is too: the window manager shows it.
+  bool viewable(xcb_window_t window);
   // The CARDINAL `property` of `window`, when it holds exactly one.
   std::optional<uint32_t> cardinal(xcb_window_t window, const std::string& property);
 

@@ -18,6 +18,8 @@ struct Row {
   bool offersTheApp;
   const char* says;   // in the informative text
   bool namesCommand;  // the command that turns the extension on
+  // Says that the running copy starts switching once the user has done what it says.
+  bool carriesOn = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -34,6 +36,11 @@ TEST_P(GnomePermissionExplanation, SaysWhatIsWrongAndOffersWhatHelps) {
   EXPECT_NE(why.body.find(row.says), std::string::npos) << why.body;
   EXPECT_EQ(why.body.find(kEnable) != std::string::npos, row.namesCommand) << why.body;
   EXPECT_EQ(why.laterButton, "Later");
+  // The copy that shows the alert runs on: starting another would only find it running. Where
+  // the Shell loads the extension at the next login, the copy ends with the session.
+  EXPECT_EQ(why.body.find("relaunch"), std::string::npos) << why.body;
+  EXPECT_EQ(why.body.find("starts switching as soon as") != std::string::npos, row.carriesOn)
+      << why.body;
   if (row.offersTheApp) {
     EXPECT_EQ(why.openSettingsButton, "Open Extensions");
     EXPECT_EQ(why.settingsURL, gnome::kExtensionsAppAddress);
@@ -47,21 +54,21 @@ TEST_P(GnomePermissionExplanation, SaysWhatIsWrongAndOffersWhatHelps) {
 INSTANTIATE_TEST_SUITE_P(
     States, GnomePermissionExplanation,
     ::testing::Values(
-        Row{"Disabled", ExtensionStatus::Disabled, true, true, "it is turned off", false},
+        Row{"Disabled", ExtensionStatus::Disabled, true, true, "it is turned off", false, true},
         Row{"DisabledWithoutTheApp", ExtensionStatus::Disabled, false, false, "it is turned off",
-            true},
+            true, true},
         Row{"ExtensionsOff", ExtensionStatus::ExtensionsOff, true, true,
-            "all extensions are switched off", false},
+            "all extensions are switched off", false, true},
         Row{"ExtensionsOffWithoutTheApp", ExtensionStatus::ExtensionsOff, false, false,
-            "disable-user-extensions false", true},
+            "disable-user-extensions false", true, true},
         // The app does not list an extension the Shell has not loaded: only the command helps.
         Row{"NotInstalled", ExtensionStatus::NotInstalled, true, false, "log out and log in again",
             true},
         Row{"OutOfDate", ExtensionStatus::OutOfDate, true, false, "made for another one", false},
         Row{"Failed", ExtensionStatus::Failed, true, false, "could not start it.", false},
         Row{"NotAnswering", ExtensionStatus::NotAnswering, true, false, "an older copy", false},
-        Row{"NoShell", ExtensionStatus::NoShell, true, false, "GNOME Shell does not answer",
-            false}),
+        Row{"NoShell", ExtensionStatus::NoShell, true, false, "GNOME Shell does not answer", false,
+            true}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // The Shell's error for a failed start, as much as an alert can hold.

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/sample_stats.h"
-#include "platform/gnome/gnome_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 #include "tests/gnome/remote_keyboard.h"
 
 namespace {
@@ -27,7 +27,7 @@ double millisecondsSince(Clock::time_point start) {
 
 struct Session {
   gnome_test::HeadlessShell shell;
-  gnome::WindowSystem system{shell.busAddress()};
+  gnome_test::ProgramWindowSystem system{shell.busAddress()};
   pid_t first = 0;
   pid_t second = 0;
   std::vector<pid_t> reports;

@@ -29,7 +29,7 @@ std::string inputSources(const std::vector<std::string>& layouts) {
 }
 
 std::string settings(bool programExtensionEnabled, const std::vector<std::string>& layouts) {
-  std::string enabled = std::string("'") + kReadyUuid + "'";
+  std::string enabled = std::string("'") + kReadyUuid + "', '" + kNeighbourUuid + "'";
   if (programExtensionEnabled)
     enabled += std::string(", '") + gnome::kExtensionUuid + "'";
   return (layouts.empty() ? std::string() : inputSources(layouts)) +
@@ -51,6 +51,14 @@ const char* const kFailingExtension =
     "function init() {\n"
     "    return { enable() { throw new Error('cannot start'); }, disable() {} };\n"
     "}\n";
+
+const char* const kNeighbourMetadata = R"({
+  "uuid": "test-neighbour@pendulumware.github.io",
+  "name": "Test neighbour",
+  "description": "Does nothing.",
+  "shell-version": ["43"]
+}
+)";
 
 void copyFolder(const fs::path& from, const fs::path& to) {
   fs::create_directories(to);
@@ -85,6 +93,10 @@ HeadlessShell::HeadlessShell(ExtensionSetup setup,
     waitUntilUp();
 }
 
+std::string HeadlessShell::waylandDisplay() const {
+  return path("run") + "/" + kWaylandDisplay;
+}
+
 bool HeadlessShell::prepareHome(ExtensionSetup setup,
                                 const std::vector<std::string>& keyboardLayouts) {
   const fs::path home = path("home");
@@ -94,6 +106,8 @@ bool HeadlessShell::prepareHome(ExtensionSetup setup,
   fs::create_directories(path("run"), failed);
   fs::permissions(path("run"), fs::perms::owner_all, failed);
   copyFolder(PENDULUM_GNOME_READY_EXTENSION_DIR, extensions / kReadyUuid);
+  e2e::writeFile(extensions / kNeighbourUuid / "metadata.json", kNeighbourMetadata);
+  e2e::writeFile(extensions / kNeighbourUuid / "extension.js", kSilentExtension);
   if (setup != ExtensionSetup::Absent)
     copyFolder(PENDULUM_GNOME_EXTENSION_DIR, program);
   if (setup == ExtensionSetup::OutOfDate) {

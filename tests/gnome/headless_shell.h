@@ -18,6 +18,10 @@
 
 namespace gnome_test {
 
+// An extension that does nothing, enabled just before the program's: when it is turned off, the
+// Shell disables the program's extension and enables it again, saying nothing of its state.
+inline constexpr const char* kNeighbourUuid = "test-neighbour@pendulumware.github.io";
+
 // How the session's user has the program's extension.
 enum class ExtensionSetup {
   Enabled,     // installed and enabled
@@ -40,6 +44,8 @@ class HeadlessShell {
   // Empty once the session is up; otherwise what failed, with the end of the Shell's log.
   const std::string& failure() const { return failure_; }
   const std::string& busAddress() const { return busAddress_; }
+  // The Shell's Wayland socket, as an absolute path.
+  std::string waylandDisplay() const;
   ShellProbe& probe() { return *probe_; }
 
   // A Qt window titled `title`, in a process of its own as the session's user, once the

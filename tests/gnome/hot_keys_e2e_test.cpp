@@ -5,12 +5,15 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/gnome/extension_names.h"
-#include "platform/gnome/gnome_window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/desktop_sync.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 #include "tests/gnome/remote_keyboard.h"
 
 namespace {
@@ -45,7 +48,7 @@ class GnomeHotKeys : public ::testing::Test {
   }
 
   HeadlessShell shell;
-  gnome::WindowSystem system{shell.busAddress()};
+  gnome_test::ProgramWindowSystem system{shell.busAddress()};
   RemoteKeyboard keyboard{shell.probe().bus()};
   platform::HotKeyRegistration barrier;
   int barrierPresses = 0;
@@ -115,55 +118,105 @@ TEST_F(GnomeHotKeys, RefusesWithTheReasonAndLeavesNothingRegistered) {
   ASSERT_TRUE(waitFor(presses, 1));
 }
 
-TEST_F(GnomeHotKeys, TheGrabOfAProgramThatLeftTheBusIsReleased) {
-  // Another copy of the program takes Control+W and ends without giving it back.
-  const QString name = QStringLiteral("crashed-copy");
-  QString uniqueName;
-  {
-    QDBusConnection crashed =
-        QDBusConnection::connectToBus(QString::fromStdString(shell.busAddress()), name);
-    QDBusMessage grab = QDBusMessage::createMethodCall(
-        QString::fromLatin1(gnome::kShellBusName), QString::fromLatin1(gnome::kExtensionObjectPath),
-        QString::fromLatin1(gnome::kExtensionInterface), QStringLiteral("GrabAccelerator"));
-    grab << QStringLiteral("<Control>0x19");
-    const QDBusMessage taken = crashed.call(grab);
-    ASSERT_NE(taken.arguments().value(0).toUInt(), 0u) << taken.errorMessage().toStdString();
-    uniqueName = crashed.baseService();
+// The ways the extension goes and comes back: the user turns it off and on, the Shell disables it
+// for the lock screen and enables it at unlock, and the Shell restarts it without a word (as it
+// does when an extension enabled before it is turned off). Each time its grabs go with it, the
+// desktop tells which of these it was, and once it is back the combinations are taken again.
+TEST_F(GnomeHotKeys, TheCombinationIsLostWithTheExtensionAndTakenAgainWhenItIsBack) {
+  using Status = gnome::ExtensionStatus;
+  using Problem = platform::HotKeyProblem;
+  using Change = std::pair<Status, bool>;  // the state, and whether only until unlocked
+  std::vector<Change> changes;
+  system.observeExtension([&](const gnome::WindowSystem::ExtensionChange& change) {
+    changes.emplace_back(change.state.status, change.untilUnlocked);
+  });
+  std::vector<bool> held;
+  platform::HotKeyCallbacks callbacks([this] { ++presses; });
+  callbacks.changed = [&](const platform::HotKeyRegistration& now) {
+    EXPECT_EQ(now.problem, now.held ? Problem::None : Problem::Unavailable);
+    held.push_back(now.held);
+  };
+  const auto registration = system.registerHotKey(kControlW, callbacks);
+  ASSERT_TRUE(registration.accepted()) << registration.refusal;
+  gnome_test::ShellProbe& probe = shell.probe();
+  const QString program = QString::fromLatin1(gnome::kExtensionUuid);
+  const QString neighbour = QString::fromLatin1(gnome_test::kNeighbourUuid);
+  struct Row {
+    const char* name;
+    std::function<void()> goes;
+    std::vector<Change> changesWhileAway;  // none when it comes back at once
+    std::function<void()> comesBack;
+  };
+  const Row rows[] = {
+      {"turned off by the user",
+       [&] { probe.disableExtension(program); },
+       {{Status::Disabled, false}},
+       [&] { probe.enableExtension(program); }},
+      {"the screen locked",
+       [&] { probe.setLocked(true); },
+       {{Status::Disabled, true}},
+       [&] { probe.setLocked(false); }},
+      {"restarted by the Shell", [&] { probe.disableExtension(neighbour); }, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    changes.clear();
+    held.clear();
+    const int pressesBefore = presses;
+    row.goes();
+    if (row.comesBack) {
+      ASSERT_TRUE(probe.waitUntil([&] { return changes.size() == 1; }));
+      EXPECT_EQ(changes, row.changesWhileAway);
+      EXPECT_EQ(held, std::vector<bool>{false});
+      EXPECT_TRUE(system.windowList().empty());
+      // A combination registered meanwhile waits for the extension.
+      const auto whileAway = system.registerHotKey({vk::Q, platform::kCtrl}, [] {});
+      EXPECT_NE(whileAway.id, 0u);
+      EXPECT_FALSE(whileAway.held);
+      EXPECT_EQ(whileAway.problem, Problem::Unavailable);
+      EXPECT_EQ(whileAway.refusal, "GNOME Shell's Pendulumware extension does not answer");
+      system.unregisterHotKey(whileAway.id);
+      row.comesBack();
+    }
+    ASSERT_TRUE(probe.waitUntil([&] { return held.size() == 2; }));
+    EXPECT_EQ(held, (std::vector<bool>{false, true}));
+    EXPECT_EQ(changes.back(), Change(Status::Answering, false));
+    ASSERT_TRUE(pressBarrier());
+    ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+    ASSERT_TRUE(waitFor(presses, pressesBefore + 1));
   }
-  QDBusConnection::disconnectFromBus(name);
-  QDBusConnectionInterface* bus = shell.probe().bus().interface();
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return !bus->isServiceRegistered(uniqueName); }));
-
-  const auto registration = system.registerHotKey(kControlW, [this] { ++presses; });
-  ASSERT_TRUE(registration.accepted()) << registration.refusal;
-  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
-  ASSERT_TRUE(waitFor(presses, 1));
-}
-
-// The Shell disables its extensions while the screen is locked and enables them again after.
-TEST_F(GnomeHotKeys, TheCombinationWorksAgainOnceTheShellEnablesTheExtensionAgain) {
-  const auto registration = system.registerHotKey(kControlW, [this] { ++presses; });
-  ASSERT_TRUE(registration.accepted()) << registration.refusal;
-  const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
-
-  ASSERT_TRUE(shell.probe().disableExtension(uuid));
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return !system.extensionState().answering(); }));
-  const auto whileDisabled = system.registerHotKey({vk::Q, platform::kCtrl}, [] {});
-  EXPECT_FALSE(whileDisabled.accepted());
-  EXPECT_EQ(whileDisabled.refusal, "GNOME Shell's Pendulumware extension does not answer");
-  EXPECT_TRUE(system.windowList().empty());
-
-  ASSERT_TRUE(shell.probe().enableExtension(uuid));
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return system.extensionState().answering(); }));
-  // The desktop takes its combinations again when it hears of the change.
-  gnome_test::deliverSignalsSentSoFar(system);
-  ASSERT_TRUE(pressBarrier());
-  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
-  ASSERT_TRUE(waitFor(presses, 1));
   system.unregisterHotKey(registration.id);
   ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
   ASSERT_TRUE(pressBarrier());
-  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(presses, int(std::size(rows)));
+}
+
+// Registered while the extension is off, a combination waits and is taken once it is on.
+TEST(GnomeHotKeysWithTheExtensionOff, ACombinationWaitsUntilTheExtensionIsOn) {
+  HeadlessShell shell(gnome_test::ExtensionSetup::NotEnabled);
+  ASSERT_EQ(shell.failure(), "");
+  gnome_test::ProgramWindowSystem system(shell.busAddress());
+  int presses = 0;
+  std::vector<bool> held;
+  platform::HotKeyCallbacks callbacks([&] { ++presses; });
+  callbacks.changed = [&](const platform::HotKeyRegistration& now) {
+    EXPECT_EQ(now.id, 1u);
+    held.push_back(now.held);
+  };
+  const auto registration = system.registerHotKey(kControlW, callbacks);
+  EXPECT_EQ(registration.id, 1u);
+  EXPECT_FALSE(registration.held);
+  EXPECT_EQ(registration.problem, platform::HotKeyProblem::Unavailable);
+  EXPECT_EQ(registration.refusal, "GNOME Shell's Pendulumware extension does not answer");
+
+  ASSERT_TRUE(shell.probe().enableExtension(QString::fromLatin1(gnome::kExtensionUuid)));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return !held.empty(); }));
+  EXPECT_EQ(held, std::vector<bool>{true});
+  ASSERT_NE(shell.openWindow("typing here"), 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return presses == 1; }));
 }
 
 }  // namespace

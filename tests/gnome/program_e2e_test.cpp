@@ -3,11 +3,19 @@
 // not run its extension, says so at launch.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gnome/extension_names.h"
+#include "platform/virtual_key_codes.h"
+
 #include "tests/gnome/bus_name_holder.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 #include "tests/gnome/remote_keyboard.h"
 #include "tests/support/tray_host.h"
 
@@ -102,6 +110,89 @@ TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
   EXPECT_TRUE(shell.programRunning());
 }
 
+// The extension serves the program, not another client; a program killed without a word leaves
+// its shortcut free for the next start.
+TEST_F(GnomeProgram, TheExtensionRefusesOthersAndFreesTheShortcutOfAKilledProgram) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  QDBusConnection stranger =
+      QDBusConnection::connectToBus(QString::fromStdString(shell.busAddress()), "stranger");
+  QDBusMessage grab = QDBusMessage::createMethodCall(
+      QString::fromLatin1(gnome::kShellBusName), QString::fromLatin1(gnome::kExtensionObjectPath),
+      QString::fromLatin1(gnome::kExtensionInterface), QStringLiteral("GrabAccelerator"));
+  grab << QStringLiteral("<Control><Alt>0x19");
+  EXPECT_EQ(stranger.call(grab).errorName(),
+            QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+
+  ASSERT_EQ(kill(program, SIGKILL), 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return !shell.programRunning(); }));
+  gnome_test::ProgramWindowSystem next(shell.busAddress());
+  ASSERT_TRUE(shell.probe().waitUntil(
+      [&] { return next.ownsProgramName() || next.registerProgramName(); }));
+  int presses = 0;
+  const auto registration = next.registerHotKey({vk::W, platform::kCtrl}, [&] { ++presses; });
+  ASSERT_TRUE(registration.accepted()) << registration.refusal;
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return presses == 1; }));
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Locked, the Shell turns the extension off and on again by itself: nothing to tell. Turned off
+// by the user, the program says so once, with the command that turns it on again; turned on, it
+// takes its shortcut again and the notice goes.
+TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  const auto grabs = [&] {
+    const auto& grabbed = shell.probe().grabbedAccelerators();
+    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator);
+  };
+  const std::string stopped = "the shortcut and switching stopped working";
+
+  shell.probe().setLocked(true);
+  shell.probe().setLocked(false);
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 2; })) << shell.programLog();
+  EXPECT_EQ(occurrences(shell.programLog(), stopped), 0u) << shell.programLog();
+
+  const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
+  ASSERT_TRUE(shell.probe().disableExtension(uuid));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return programShowsWindowTitled("Pendulumware"); }))
+      << shell.programLog();
+  const std::string log = shell.programLog();
+  EXPECT_EQ(occurrences(log, stopped), 1u) << log;
+  EXPECT_NE(log.find("turn it on with: " + gnome::kEnableCommand), std::string::npos) << log;
+  // Nothing can switch now: the command line says why and fails.
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 1);
+  EXPECT_EQ(shell.runInSession({"sh", "-c", "\"$0\" --toggle 2>&1 | grep -qF \"$1\"", programPath(),
+                                "turn it on with: " + gnome::kEnableCommand}),
+            0);
+
+  ASSERT_TRUE(shell.probe().enableExtension(uuid));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 3; })) << shell.programLog();
+  EXPECT_TRUE(shell.probe().waitUntil([&] { return !programShowsWindowTitled("Pendulumware"); }));
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(occurrences(shell.programLog(), stopped), 1u) << shell.programLog();
+}
+
 // GNOME's AppIndicator extension hosts tray icons: the program's Qt tray icon registers with it,
 // and the top bar's indicator stays hidden.
 TEST_F(GnomeProgram, ShowsItsTrayIconWhereATrayHostRuns) {
@@ -180,6 +271,11 @@ class GnomeProgramWithoutItsExtension : public GnomeProgram {
 };
 
 TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertCloses) {
+  // With a keyboard on the seat, the Shell tells its clients the keymap, which names the keys.
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.announce());
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shell.probe().seatHasKeyboard(); }));
   program = shell.startProgram(programPath());
   ASSERT_NE(program, 0);
   ASSERT_TRUE(shell.probe().waitUntil([&] {
@@ -192,6 +288,39 @@ TEST_F(GnomeProgramWithoutItsExtension, SaysSoAtLaunchAndGoesOnOnceTheAlertClose
   EXPECT_TRUE(shell.probe().waitUntil(
       [&] { return !programShowsWindowTitled("Pendulumware") || !shell.programRunning(); }));
   EXPECT_TRUE(shell.programRunning()) << shell.programLog();
+  // Answered once the launch is done: the line on the shortcut is written by then. Nothing can
+  // switch: the command line fails.
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 1);
+  EXPECT_NE(shell.programLog().find("the shortcut Ctrl+W could not be registered"),
+            std::string::npos)
+      << shell.programLog();
+}
+
+// Turned on after the launch, the extension serves the running copy: it takes its shortcut
+// then, as the launch alert said it would.
+TEST_F(GnomeProgramWithoutItsExtension, TakesItsShortcutOnceTheExtensionIsTurnedOn) {
+  program = shell.startProgram(programPath());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware") || !shell.programRunning();
+  })) << shell.programLog();
+  EXPECT_EQ(shell.probe().closeWindowsOf(program), 1u);
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+
+  ASSERT_TRUE(shell.probe().enableExtension(QString::fromLatin1(gnome::kExtensionUuid)));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    const auto& grabbed = shell.probe().grabbedAccelerators();
+    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator) == 1;
+  })) << shell.programLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(keyboard.type({key::kLeftControl, key::kW}));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
 }
 
 // Where the Extensions app is installed, the alert's first button opens it.

@@ -40,12 +40,14 @@ ShellProbe::ShellProbe(const std::string& busAddress)
   subscribe(QStringLiteral("/org/gnome/Shell/Introspect"),
             QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("WindowsChanged"),
             SLOT(onSignal(QDBusMessage)));
-  subscribe(q(gnome::kExtensionObjectPath), q(gnome::kExtensionInterface),
-            QStringLiteral("FocusChanged"), SLOT(onFocusChanged(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("StatusAreaChanged"),
             SLOT(onSignal(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("WindowsChanged"),
             SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("SeatDevicesChanged"),
+            SLOT(onSignal(QDBusMessage)));
+  subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("FocusChanged"),
+            SLOT(onFocusChanged(QDBusMessage)));
   subscribe(kTestShellPath, kTestShellInterface, QStringLiteral("AcceleratorGrabbed"),
             SLOT(onAcceleratorGrabbed(QDBusMessage)));
 }
@@ -79,24 +81,9 @@ void ShellProbe::setOverviewActive(bool active) {
 }
 
 std::vector<int> ShellProbe::listedPids() {
-  const QDBusMessage reply = call(q(gnome::kShellBusName), q(gnome::kExtensionObjectPath),
-                                  q(gnome::kExtensionInterface), QStringLiteral("GetWindows"));
   std::vector<int> pids;
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 3)
-    return pids;
-  const QDBusArgument list = reply.arguments().at(2).value<QDBusArgument>();
-  list.beginArray();
-  while (!list.atEnd()) {
-    qulonglong id = 0;
-    int pid = 0, workspace = 0;
-    QString wmClass, title;
-    bool minimized = false;
-    list.beginStructure();
-    list >> id >> pid >> wmClass >> title >> workspace >> minimized;
-    list.endStructure();
-    pids.push_back(pid);
-  }
-  list.endArray();
+  for (const Window& window : windowTitles())
+    pids.push_back(window.pid);
   return pids;
 }
 
@@ -167,6 +154,18 @@ std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
   return windows;
 }
 
+bool ShellProbe::seatHasKeyboard() {
+  return call(kTestShellName, kTestShellPath, kTestShellInterface,
+              QStringLiteral("SeatHasKeyboard"))
+      .arguments()
+      .value(0)
+      .toBool();
+}
+
+void ShellProbe::setLocked(bool locked) {
+  call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("SetLocked"), {locked});
+}
+
 unsigned ShellProbe::closeWindowsOf(int pid) {
   const QDBusMessage reply = call(kTestShellName, kTestShellPath, kTestShellInterface,
                                   QStringLiteral("CloseWindowsOf"), {pid});
@@ -179,7 +178,7 @@ void ShellProbe::onAcceleratorGrabbed(const QDBusMessage& message) {
 }
 
 void ShellProbe::onFocusChanged(const QDBusMessage& message) {
-  focusedPids_.push_back(message.arguments().value(1).toInt());
+  focusedPids_.push_back(message.arguments().value(0).toInt());
 }
 
 // Only wakes waitUntil.

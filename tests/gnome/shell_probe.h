@@ -37,7 +37,7 @@ class ShellProbe final : public QObject {
   // False also when the Shell does not answer.
   bool overviewActive();
   void setOverviewActive(bool active);
-  // The processes of the windows the program's extension lists.
+  // The processes of the windows the Shell has.
   std::vector<int> listedPids();
   // The Extensions app's calls.
   bool enableExtension(const QString& uuid);
@@ -61,12 +61,17 @@ class ShellProbe final : public QObject {
     bool focused = false;
   };
   std::vector<Window> windowTitles();
+  // Whether the Shell's seat has a keyboard, which it then offers its Wayland clients.
+  bool seatHasKeyboard();
+  // Locks or unlocks the session as the Shell's lock screen does, for the extensions.
+  void setLocked(bool locked);
   // Asks each window of the process to close, as its close button does; how many it asked.
   unsigned closeWindowsOf(int pid);
   // The accelerators the Shell has given to whoever asked, in order, as the test extension saw
   // them; refused ones are left out.
   const std::vector<std::string>& grabbedAccelerators() const { return grabbed_; }
-  // The extension's FocusChanged signals so far: the process of each focused window.
+  // The process of each window that took the focus so far, as the test extension saw it; 0 where
+  // the focus left every window.
   const std::vector<int>& focusedPids() const { return focusedPids_; }
 
  private slots:

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/extension_names.h"
 #include "tests/gnome/desktop_sync.h"
 #include "tests/gnome/headless_shell.h"
+#include "tests/gnome/program_window_system.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class GnomeWindows : public ::testing::Test {
   }
 
   HeadlessShell shell;
-  gnome::WindowSystem system{shell.busAddress()};
+  gnome_test::ProgramWindowSystem system{shell.busAddress()};
   pid_t first = 0;
   pid_t second = 0;
   std::vector<pid_t> reports;
@@ -113,6 +114,33 @@ TEST_F(GnomeWindows, RaisingAWindowBringsItForwardAndAGoneWindowIsRefused) {
   EXPECT_FALSE(system.raiseWindow(firstWindow));
   EXPECT_FALSE(system.activateApplication(first));
   EXPECT_FALSE(system.raiseWindow(platform::kNoWindow));
+}
+
+// While the extension is away the desktop hears of no focus change; once it serves again, the
+// applications used last are reported in the order they were used, and nothing when the front
+// did not change (the screen was only locked).
+TEST_F(GnomeWindows, ReportsWhatChangedInFrontWhileTheExtensionWasAway) {
+  const pid_t third = shell.openWindow("third");
+  ASSERT_NE(third, 0) << shell.shellLog();
+  int served = 0;
+  system.observeExtension([&](const gnome::WindowSystem::ExtensionChange& change) {
+    served += change.state.answering();
+  });
+  observe();
+  const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
+  ASSERT_TRUE(shell.probe().disableExtension(uuid));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return !system.extensionState().answering(); }));
+  // The front window goes: the Shell gives the focus to the one used before it.
+  ASSERT_TRUE(shell.closeWindow(third));
+  ASSERT_TRUE(shell.probe().enableExtension(uuid));
+  ASSERT_TRUE(waitForReports(2));
+  EXPECT_EQ(reports, (std::vector<pid_t>{first, second}));
+
+  shell.probe().setLocked(true);
+  shell.probe().setLocked(false);
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return served == 2; }));
+  gnome_test::deliverSignalsSentSoFar(system);
+  EXPECT_EQ(reports, (std::vector<pid_t>{first, second}));
 }
 
 }  // namespace

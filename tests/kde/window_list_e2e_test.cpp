@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/control/program_file.h"
 #include "platform/kde/window_access.h"
 
 #include "tests/kde/kde_fixture.h"
@@ -162,7 +163,8 @@ TEST_F(KdeDesktopWithoutGrant, SaysTheGrantIsMissingAndListsNothing) {
 
 // The entry lines the alert tells the user to write, taken from its text as it shows them.
 QString entryFromTheAlert() {
-  const platform::WindowAccessHelp why = kde::windowAccessExplanation(kde::runningProgramPath());
+  const platform::WindowAccessHelp why =
+      kde::windowAccessExplanation(control::runningProgramFile());
   QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pendulumware\n");
   for (const QString& line : QString::fromStdString(why.body).split('\n')) {
     if (line.startsWith(QStringLiteral("    ")))

@@ -172,10 +172,13 @@ TEST_F(KeyCapture, APressStillQueuedWhenTheCaptureEndsIsDropped) {
 }
 
 TEST(KeyCaptureOnThisDisplay, WithoutAnXServerNoPressCanArrive) {
-  const platform::KeyCaptureScope scope = x11::ui::startKeyCapture([](const KeyEvent&) {});
+  const x11::XConnection none = x11::XConnection::ofApplication();
+  x11::ServerWrites writes(none);
+  x11::ui::KeyCapture capture(none, writes);
+  const platform::KeyCaptureScope scope = capture.start([](const KeyEvent&) {});
   EXPECT_FALSE(scope.ownWindows);
   EXPECT_FALSE(scope.otherApplications);
-  x11::ui::stopKeyCapture();
+  capture.stop();
 }
 
 }  // namespace

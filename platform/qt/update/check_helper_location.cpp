@@ -1,23 +1,14 @@
 #include "platform/qt/update/check_helper_location.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/control/program_file.h"
 #include "platform/qt/update/update_build_config.h"
 
 QString runningProgramFolder() {
-  std::error_code error;
-  // The kernel's name for the program's file, which stays right when the program was started
-  // through a link or a relative path.
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || !program.is_absolute()) {
-    return {};
-  }
-  return QFile::decodeName(program.parent_path().c_str());
+  return QFile::decodeName(control::runningProgramFolder().c_str());
 }
 
 QString checkHelperFor(const QString& programFolder) {

@@ -1,47 +1,18 @@
 // The recorder's key capture on the program's X connection.
 
+#include "platform/x11/ui/key_capture.h"
+
 #include <QCoreApplication>
 #include <cstdlib>
 
-#include <xcb/xinput.h>
 // The XKB protocol header names a structure field after a C++ keyword.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "platform/x11/server_writes.h"
-#include "platform/x11/ui/key_capture.h"
-#include "platform/x11/ui/key_capture_filter.h"
-#include "platform/x11/x_connection.h"
-
 namespace x11::ui {
 
 namespace {
-
-// Lives as long as Qt's list of filters. Installed at the first capture, after the desktop's own
-// filter, so it sees key presses first: a press of the hot key made while recording is the
-// recording's.
-KeyCaptureFilter* filter = nullptr;
-
-KeyCaptureFilter& captureFilter() {
-  if (!filter) {
-    filter = new KeyCaptureFilter();
-    QCoreApplication::instance()->installNativeEventFilter(filter);
-  }
-  return *filter;
-}
-
-bool rawPressesSelected = false;
-
-uint8_t extensionOpcode(xcb_connection_t* c, xcb_extension_t* extension) {
-  const xcb_query_extension_reply_t* reply = xcb_get_extension_data(c, extension);
-  return reply && reply->present ? reply->major_opcode : 0;
-}
-
-uint8_t extensionFirstEvent(xcb_connection_t* c, xcb_extension_t* extension) {
-  const xcb_query_extension_reply_t* reply = xcb_get_extension_data(c, extension);
-  return reply && reply->present ? reply->first_event : 0;
-}
 
 // The modifiers held now; later changes arrive as XKB state events.
 uint16_t currentModifiers(xcb_connection_t* c) {
@@ -56,28 +27,30 @@ uint16_t currentModifiers(xcb_connection_t* c) {
 
 }  // namespace
 
-platform::KeyCaptureScope startKeyCapture(std::function<void(const platform::KeyEvent&)> pressed) {
-  xcb_connection_t* c = x11::connection();
-  if (!c || xcb_connection_has_error(c) || !QCoreApplication::instance())
+platform::KeyCaptureScope KeyCapture::start(
+    std::function<void(const platform::KeyEvent&)> pressed) {
+  if (!x_.usable() || !QCoreApplication::instance())
     return {};
   KeyCaptureFilter::Server server;
-  server.xiOpcode = extensionOpcode(c, &xcb_input_id);
-  server.xkbEventBase = extensionFirstEvent(c, &xcb_xkb_id);
-  server.modifiers = server.xkbEventBase ? currentModifiers(c) : 0;
-  if (server.xiOpcode && !rawPressesSelected)
-    rawPressesSelected = x11::selectRawKeyPresses(true);
-  server.rawPresses = rawPressesSelected;
-  captureFilter().begin(server, std::move(pressed));
-  return {true, rawPressesSelected};
+  server.xiOpcode = x_.xinputOpcode();
+  server.xkbEventBase = x_.xkbEventBase();
+  server.modifiers = server.xkbEventBase ? currentModifiers(x_.get()) : 0;
+  if (server.xiOpcode && !rawPressesSelected_)
+    rawPressesSelected_ = writes_.selectRawKeyPresses(true);
+  server.rawPresses = rawPressesSelected_;
+  if (!installed_) {
+    QCoreApplication::instance()->installNativeEventFilter(&filter_);
+    installed_ = true;
+  }
+  filter_.begin(server, std::move(pressed));
+  return {true, rawPressesSelected_};
 }
 
-void stopKeyCapture() {
-  if (!filter)
-    return;
-  filter->end();
-  if (rawPressesSelected) {
-    x11::selectRawKeyPresses(false);
-    rawPressesSelected = false;
+void KeyCapture::stop() {
+  filter_.end();
+  if (rawPressesSelected_) {
+    writes_.selectRawKeyPresses(false);
+    rawPressesSelected_ = false;
   }
 }
 

@@ -1,15 +1,32 @@
 #pragma once
 // The X11 desktop's key capture for the shortcut recorder: raw XInput 2 presses from any window,
-// the program's own included, as Desktop::startKeyCapture/stopKeyCapture say; key codes in the
-// stored numbering.
+// the program's own included; key codes in the stored numbering.
 
 #include <functional>
 
 #include "platform/keys.h"
+#include "platform/x11/server_writes.h"
+#include "platform/x11/ui/key_capture_filter.h"
+#include "platform/x11/x_connection.h"
 
 namespace x11::ui {
 
-platform::KeyCaptureScope startKeyCapture(std::function<void(const platform::KeyEvent&)> pressed);
-void stopKeyCapture();
+class KeyCapture {
+ public:
+  KeyCapture(const XConnection& connection, ServerWrites& writes)
+      : x_(connection), writes_(writes) {}
+
+  platform::KeyCaptureScope start(std::function<void(const platform::KeyEvent&)> pressed);
+  void stop();
+
+ private:
+  const XConnection& x_;
+  ServerWrites& writes_;
+  // Installed at the first capture, after the desktop's own filter, so it sees key presses
+  // first: a press of the hot key made while recording is the recording's.
+  KeyCaptureFilter filter_;
+  bool installed_ = false;
+  bool rawPressesSelected_ = false;
+};
 
 }  // namespace x11::ui

@@ -6,9 +6,11 @@
 // It also lets the tests see and use the top bar as a user would: which rows the program's
 // indicator shows, choosing one, a signal each time an indicator comes, goes, or is shown or
 // hidden, and switching the keyboard layout; every window's process and title, with a signal as
-// windows come and are renamed; and a signal for each accelerator the Shell grabs, whoever asks.
+// windows come and are renamed, and the process of each window that takes the focus; and a signal
+// for each accelerator the Shell grabs, whoever asks. The program's own extension tells these to
+// the program alone.
 
-const { Gio, GLib } = imports.gi;
+const { Clutter, Gio, GLib } = imports.gi;
 const Keyboard = imports.ui.status.keyboard;
 const Main = imports.ui.main;
 const PopupMenu = imports.ui.popupMenu;
@@ -37,12 +39,22 @@ const INTERFACE_XML = `
     <method name="WindowTitles">
       <arg name="windows" type="a(isb)" direction="out"/>
     </method>
+    <method name="SeatHasKeyboard">
+      <arg name="present" type="b" direction="out"/>
+    </method>
+    <method name="SetLocked">
+      <arg name="locked" type="b" direction="in"/>
+    </method>
     <method name="CloseWindowsOf">
       <arg name="pid" type="i" direction="in"/>
       <arg name="closed" type="u" direction="out"/>
     </method>
     <signal name="StatusAreaChanged"/>
+    <signal name="SeatDevicesChanged"/>
     <signal name="WindowsChanged"/>
+    <signal name="FocusChanged">
+      <arg name="pid" type="i"/>
+    </signal>
     <signal name="AcceleratorGrabbed">
       <arg name="accelerator" type="s"/>
       <arg name="action" type="u"/>
@@ -66,6 +78,7 @@ class TestShell {
         this._watchStatusArea();
         this._watchWindows();
         this._announceGrabs();
+        this._watchSeat();
         if (!Main.layoutManager._startingUp) {
             this._own();
             return;
@@ -92,6 +105,9 @@ class TestShell {
             window.disconnect(handler);
         this._titleHandlers.clear();
         delete global.display.grab_accelerator;
+        for (const handler of this._seatHandlers)
+            this._seat.disconnect(handler);
+        this._seatHandlers = [];
         this._impl.unexport();
         this._impl = null;
     }
@@ -103,6 +119,30 @@ class TestShell {
         const windows = global.display.list_all_windows()
             .map(window => [window.get_pid(), window.get_title() ?? '', window === focused]);
         return new GLib.Variant('(a(isb))', [windows]);
+    }
+
+    // Whether the seat has a keyboard: the Shell's Wayland seat offers its clients one from then
+    // on (a remote-desktop session adds one with its first key press).
+    SeatHasKeyboard() {
+        const keyboard = this._seat.list_devices()
+            .some(device => device.get_device_type() === Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        return new GLib.Variant('(b)', [keyboard]);
+    }
+
+    _watchSeat() {
+        this._seat = Clutter.get_default_backend().get_default_seat();
+        this._seatHandlers = ['device-added', 'device-removed'].map(name =>
+            this._seat.connect(name, () => this._emit('SeatDevicesChanged')));
+    }
+
+    // Enters or leaves the session mode of the lock screen as the screen shield does when it
+    // locks and unlocks: the Shell disables the extensions that do not run there, and enables
+    // them again. (A headless Shell has no screen shield: it needs the display manager.)
+    SetLocked(locked) {
+        if (locked && Main.sessionMode.currentMode !== 'unlock-dialog')
+            Main.sessionMode.pushMode('unlock-dialog');
+        else if (!locked && Main.sessionMode.currentMode === 'unlock-dialog')
+            Main.sessionMode.popMode('unlock-dialog');
     }
 
     // Asks each window of the process to close, as its close button does.
@@ -129,8 +169,11 @@ class TestShell {
             watch(window);
             this._emit('WindowsChanged');
         });
-        this._focusChanged = global.display.connect('notify::focus-window',
-            () => this._emit('WindowsChanged'));
+        this._focusChanged = global.display.connect('notify::focus-window', () => {
+            this._impl?.emit_signal('FocusChanged',
+                new GLib.Variant('(i)', [global.display.focus_window?.get_pid() ?? 0]));
+            this._emit('WindowsChanged');
+        });
     }
 
     // The display's own grab_accelerator, called through this object's property while it is

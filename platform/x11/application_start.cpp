@@ -1,4 +1,4 @@
-#include "platform/x11/backend.h"
+#include "platform/x11/application_start.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <xcb/xcb.h>
+
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/application.h"
 #include "platform/x11/lost_display.h"
-#include "platform/x11/native_event_filter.h"
-#include "platform/x11/x_connection.h"
 
 namespace x11 {
 
@@ -77,7 +77,7 @@ void requireDisplay() {
 }
 
 void createApplication() {
-  // The backend speaks X11; on a Wayland session it runs through Xwayland.
+  // The desktop speaks X11; on a Wayland session it runs through Xwayland.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "xcb");
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("xcb"))
@@ -88,18 +88,9 @@ void createApplication() {
 
 }  // namespace
 
-bool ensureDesktopBackend() {
+void ensureApplication() {
   if (!QCoreApplication::instance())
     createApplication();
-  // Once for each application object: a new one hears nothing through the old one's filter.
-  static QCoreApplication* filtered = nullptr;
-  if (filtered != QCoreApplication::instance()) {
-    static NativeEventFilter filter;
-    filtered = QCoreApplication::instance();
-    filtered->installNativeEventFilter(&filter);
-    QObject::connect(filtered, &QObject::destroyed, [] { filtered = nullptr; });
-  }
-  return connectionUsable();
 }
 
 }  // namespace x11
