@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 #include "platform/qt/qt_desktop.h"
 
 namespace qtkit::ui {
@@ -43,7 +43,6 @@ class GnomeDesktop : public qtkit::QtDesktop {
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
-  platform::ModifierNames modifierNames() override;
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;

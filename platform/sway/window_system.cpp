@@ -305,10 +305,6 @@ void WindowSystem::markBound() {
   sendTick("bound-" + std::to_string(generation) + "-" + std::to_string(boundWindow_));
 }
 
-platform::ModifierNames WindowSystem::modifierNames() {
-  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
-}
-
 // ---- Events ---------------------------------------------------------------------------------
 
 void WindowSystem::handleEvent(EventType type, const QJsonObject& event) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gnome/extension_names.h"
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/headless_shell.h"
 
@@ -95,12 +95,6 @@ TEST(GnomeWithoutShell, AnswersNothingAndRefusesTheHotKey) {
   const auto refused = system.registerHotKey({vk::W, platform::kCtrl}, [] {});
   EXPECT_FALSE(refused.accepted());
   EXPECT_EQ(refused.refusal, "GNOME Shell's Pendulumware extension does not answer");
-  const platform::ModifierNames names = system.modifierNames();
-  EXPECT_EQ(names.ctrl, "Ctrl");
-  EXPECT_EQ(names.alt, "Alt");
-  EXPECT_EQ(names.super, "Super");
-  EXPECT_EQ(names.shift, "Shift");
-  EXPECT_EQ(names.required, "Ctrl, Alt, or Super");
 }
 
 }  // namespace
