@@ -446,8 +446,9 @@ void WindowSystem::bindingRan(const QJsonObject& event) {
   // program's to carry out, or the recorder's.
   if (outcome.press == ServedPresses::Press::UndoAndForward && lastFocused_ != platform::kNoWindow)
     raiseWindow(lastFocused_);
+  const uint64_t id = press->id;
   const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(),
-                               [&press](const HotKey& hotKey) { return hotKey.id == press->id; });
+                               [id](const HotKey& hotKey) { return hotKey.id == id; });
   if (at == hotKeys_.end() || !at->held)
     return;
   // A copy: the callback may unregister this very hot key.
