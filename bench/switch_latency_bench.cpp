@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include <xcb/xtest.h>
-
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
 
@@ -36,54 +34,6 @@ struct Arms {
 
 // The least switcher's key, which openbox leaves alone.
 constexpr xcb_keycode_t kF11Key = 95;
-
-void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
-  xcb_test_fake_input(probe.connection(), type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-}
-
-// Presses `modifier` (when given) and then `key`, and times from the key's press to the switch
-// from `from` to `expected`. The keys go up `hold` after the press, or at once.
-double timedPress(bench::BenchDesktop& bench, xcb_keycode_t modifier, xcb_keycode_t key,
-                  milliseconds hold, xcb_window_t from, xcb_window_t expected) {
-  e2e::XProbe& probe = bench.desktop().probe();
-  // A request of the warm-up's, asked again while the window manager was slow, may land late.
-  if (bench.watcher().activeWindow() != from && !bench.activate(from)) {
-    std::fprintf(stderr, "benchmark: the window to switch from cannot be activated\n");
-    std::exit(1);
-  }
-  if (modifier != 0) {
-    fakeKey(probe, XCB_KEY_PRESS, modifier);
-    probe.sync();
-  }
-  bench.watcher().forgetPending();
-  const auto pressed = Clock::now();
-  fakeKey(probe, XCB_KEY_PRESS, key);
-  const auto release = [&] {
-    fakeKey(probe, XCB_KEY_RELEASE, key);
-    if (modifier != 0)
-      fakeKey(probe, XCB_KEY_RELEASE, modifier);
-    xcb_flush(probe.connection());
-  };
-  if (hold.count() == 0)
-    release();
-  else
-    xcb_flush(probe.connection());
-  if (!bench.watcher().waitForChangeTo(expected, e2e::kDeadline) ||
-      bench.watcher().lastChangeSeenAt() < pressed) {
-    std::fprintf(stderr, "benchmark: a press of key %d did not switch from %x to %x (%x active)\n",
-                 key, from, expected, bench.watcher().activeWindow());
-    std::exit(1);
-  }
-  const double ms =
-      std::chrono::duration<double, std::milli>(bench.watcher().lastChangeSeenAt() - pressed)
-          .count();
-  if (hold.count() != 0) {
-    std::this_thread::sleep_until(pressed + hold);
-    release();
-  }
-  probe.sync();
-  return ms;
-}
 
 // The request the program sends, _NET_ACTIVE_WINDOW as a pager asks, sent by the benchmark itself:
 // from it to the switch is the window manager's share of the program's time.
@@ -147,12 +97,12 @@ Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
   std::vector<double> ours, openbox, request, least;
   const auto nextWindow = [&] {
     std::this_thread::sleep_for(pace.gap);
-    openbox.push_back(timedPress(bench, 0, bench::kNextWindowKey, pace.hold, b.window, a.window));
+    openbox.push_back(bench.timedPress(0, bench::kNextWindowKey, pace.hold, b.window, a.window));
     bench.desktop().waitUntilProgramCaughtUp();
   };
   for (int i = 0; i < presses; ++i) {
     std::this_thread::sleep_for(pace.gap);
-    ours.push_back(timedPress(bench, bench::kCtrl, bench::kWKey, pace.hold, a.window, b.window));
+    ours.push_back(bench.timedPress(bench::kCtrl, bench::kWKey, pace.hold, a.window, b.window));
     bench.desktop().waitUntilProgramCaughtUp();
     nextWindow();
     if (i % 2 == 0) {
@@ -160,7 +110,7 @@ Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
       request.push_back(timedRequest(bench, a.window, b.window));
       nextWindow();
       std::this_thread::sleep_for(pace.gap);
-      least.push_back(timedPress(bench, 0, kF11Key, pace.hold, a.window, b.window));
+      least.push_back(bench.timedPress(0, kF11Key, pace.hold, a.window, b.window));
       bench.desktop().waitUntilProgramCaughtUp();
       nextWindow();
     }
