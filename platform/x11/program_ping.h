@@ -11,6 +11,7 @@
 // latest ping it covers. A flood of pings costs no memory and leaves the event loop free.
 
 #include <cstdint>
+#include <functional>
 
 #include <xcb/xcb.h>
 
@@ -34,6 +35,12 @@ class Pings {
   // type (sent elsewhere, or malformed). False for messages of other types.
   bool handle(const xcb_client_message_event_t& event);
 
+  // What an answer waits for besides the event loop's queued work: `wait` calls the answer when
+  // that is done.
+  void beforeEachAnswer(std::function<void(std::function<void()>)> wait) {
+    beforeAnswer_ = std::move(wait);
+  }
+
  private:
   void queueAnswer();
   void answerQueued();
@@ -48,6 +55,7 @@ class Pings {
   bool answerQueued_ = false;
   uint64_t queuedCovers_ = 0;
   uint32_t queuedSerial_ = 0;
+  std::function<void(std::function<void()>)> beforeAnswer_;
 };
 
 }  // namespace x11

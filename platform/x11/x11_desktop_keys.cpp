@@ -31,12 +31,17 @@ platform::ModifierNames X11Desktop::modifierNames() {
 
 platform::KeyCaptureScope X11Desktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
-  return state().keyCapture.start(std::move(pressed));
+  DesktopState& s = state();
+  // The recording takes every press: none switches meanwhile.
+  s.preparedSwitch.suspend(true);
+  return s.keyCapture.start(std::move(pressed));
 }
 
 void X11Desktop::stopKeyCapture() {
-  if (DesktopState* s = currentState())
+  if (DesktopState* s = currentState()) {
     s->keyCapture.stop();
+    s->preparedSwitch.suspend(false);
+  }
 }
 
 }  // namespace x11
