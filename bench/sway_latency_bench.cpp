@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "bench/sample_stats.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/sway/sway_session.h"

@@ -83,6 +83,16 @@ class Desktop {
   // The registration's combination no longer calls its callbacks, and a waiting one stops
   // waiting. An id not registered is ignored.
   virtual void unregisterHotKey(uint64_t id) = 0;
+  // Where the next switch goes, as the program knows it: told after each activation that changes
+  // it and when the way of switching changes; nothing while no previous window is tracked. A
+  // desktop that can carry out a press of the hot key by itself, without the round trip through
+  // the program, may keep the press pointing there: it then brings that window forward as
+  // toggleToPrevious() would (between windows the window, or once it is gone its application's
+  // first window; between applications the application's first window) and does not call
+  // `pressed` for that press. A press it does not carry out, or carried out towards a target the
+  // program had already replaced, reaches `pressed` as ever, with the effect of its own switch
+  // undone. By default the desktop does nothing with it.
+  virtual void prepareNextSwitch(const std::optional<SwitchTarget>& next) { (void)next; }
   // Who binds the hot key here, and for the combination the line that binds it in the desktop's
   // configuration when that is where it is bound. The answer for one desktop is the same for as
   // long as the program runs (only the line follows the combination). By default the program

@@ -23,6 +23,16 @@ struct ListedWindow {
   friend bool operator==(const ListedWindow&, const ListedWindow&) = default;
 };
 
+// Where the next switch goes: the previous window's application, and between windows the window.
+struct SwitchTarget {
+  ProcessId pid = 0;
+  // The window itself when the switch goes to exactly that window (between windows); kNoWindow
+  // when it goes to the application's first window as processWindows() lists it (between
+  // applications, or a record without a window).
+  WindowNumber window = kNoWindow;
+  friend bool operator==(const SwitchTarget&, const SwitchTarget&) = default;
+};
+
 // A window that became the active one, with its application.
 struct Activation {
   ProcessId pid = 0;                         // the application's process

@@ -102,6 +102,25 @@ TEST_F(WindowMode, AQuitApplicationMakesThePressDoNothing) {
   EXPECT_TRUE(desktop.shownAlerts().empty());
 }
 
+// The desktop hears where the next press goes after each change (a desktop may carry the press
+// out by itself from that): the window itself between windows, the application between
+// applications.
+TEST_F(WindowMode, TheDesktopIsToldWhereTheNextSwitchGoes) {
+  using Target = platform::SwitchTarget;
+  startSwitchingWindows();
+  click(betaWindow);
+  click(betaSecond);
+  EXPECT_EQ(desktop.preparedSwitch(), (Target{kBeta, betaWindow}));
+  pressShortcut();
+  EXPECT_EQ(desktop.preparedSwitch(), (Target{kBeta, betaSecond}));
+  click(alphaWindow);
+  EXPECT_EQ(desktop.preparedSwitch(), (Target{kBeta, betaWindow}));
+  WindowTracker::shared().setSwitchesWindows(false);
+  EXPECT_EQ(desktop.preparedSwitch(), (Target{kBeta, platform::kNoWindow}));
+  pressShortcut();
+  EXPECT_EQ(desktop.preparedSwitch(), (Target{kAlpha, platform::kNoWindow}));
+}
+
 TEST_F(WindowMode, TheCommandLinesToggleFollowsTheMode) {
   startSwitchingWindows();
   click(betaWindow);

@@ -22,4 +22,20 @@ void WindowTracker::rotate(const WindowInfo& window) {
     return;
   previousWindow = currentWindow;
   currentWindow = window;
+  announceNextSwitch();
+}
+
+void WindowTracker::setSwitchesWindows(bool windows) {
+  const bool changed = windows != switchesWindows;
+  switchesWindows = windows;
+  if (changed && previousWindow)
+    announceNextSwitch();
+}
+
+void WindowTracker::announceNextSwitch() const {
+  std::optional<platform::SwitchTarget> next;
+  if (previousWindow)
+    next = platform::SwitchTarget{previousWindow->pid,
+                                  switchesWindows ? previousWindow->windowID : platform::kNoWindow};
+  platform::desktop().prepareNextSwitch(next);
 }

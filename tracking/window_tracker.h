@@ -26,7 +26,7 @@ class WindowTracker final : public std::enable_shared_from_this<WindowTracker> {
   // Whether every change of the active window counts, another window of the same application
   // too (true), or only a change of the active application (false, the default). Takes effect
   // with the next activation and the next switch; what is recorded stays.
-  void setSwitchesWindows(bool windows) { switchesWindows = windows; }
+  void setSwitchesWindows(bool windows);
   bool switchesBetweenWindows() const { return switchesWindows; }
 
  private:
@@ -36,6 +36,8 @@ class WindowTracker final : public std::enable_shared_from_this<WindowTracker> {
   void appActivated(const platform::Activation& activation);
   platform::WindowNumber frontmostWindowID(platform::ProcessId pid) const;
   void rotate(const WindowInfo& window);
+  // Tells the desktop where the next switch goes (Desktop::prepareNextSwitch).
+  void announceNextSwitch() const;
   bool switchToWindow(const WindowInfo& window);
   void switchToApplication(platform::ProcessId pid);
 

@@ -18,6 +18,7 @@
 #include "platform/control/control_client.h"
 #include "platform/control/control_names.h"
 #include "platform/control/control_object.h"
+#include "platform/control/shared_connection.h"
 #include "platform/control/terminal_text.h"
 
 namespace control {
@@ -32,6 +33,11 @@ constexpr uint kAlreadyOwner = 4;
 
 constexpr int kLongestRetryMs = 60000;
 constexpr const char* kOwnConnectionPrefix = "pendulumware-control-";
+
+ConnectionUser& connectionUser() {
+  static ConnectionUser use;
+  return use;
+}
 
 void say(const std::string& line) {
   std::fputs(line.c_str(), stderr);
@@ -110,6 +116,8 @@ class ControlService final : public QObject {
     }
     bus_ = bus;
     neverPauseReading(bus_);
+    if (const ConnectionUser& use = connectionUser())
+      use(bus_);
     watch_ = std::make_unique<BusWatch>(bus_, this, [this](BusWatch::Event event) {
       if (event == BusWatch::Event::Disconnected)
         lost();
@@ -224,6 +232,10 @@ class ControlService final : public QObject {
 };
 
 }  // namespace
+
+void shareConnectionWith(ConnectionUser use) {
+  connectionUser() = std::move(use);
+}
 
 Claim serve(platform::ControlRequests requests, Guard guard) {
   QCoreApplication* app = QCoreApplication::instance();

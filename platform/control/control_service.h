@@ -38,7 +38,8 @@ enum class Guard {
 // Every wait on the bus is bounded (kAnswerTimeoutMs). A bus that does not answer, or none, is
 // NoBus after one line, and nothing of the channel is kept. When the connection is lost later, one
 // line says so and the service connects again, at once and then after 1, 2, 4... up to 60 s, and
-// claims the name again. Qt's application object must exist and outlive the service; call once
+// claims the name again (a desktop that must speak on that connection follows it:
+// shared_connection.h). Qt's application object must exist and outlive the service; call once
 // per process.
 Claim serve(platform::ControlRequests requests, Guard guard);
 

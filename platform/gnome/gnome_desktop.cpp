@@ -7,9 +7,10 @@
 #include <QMetaObject>
 
 #include "platform/control/control_service.h"
+#include "platform/control/shared_connection.h"
 #include "platform/control/toggle_refusal.h"
-#include "platform/gnome/gnome_key_capture.h"
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/key_capture.h"
+#include "platform/gnome/window_system.h"
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/application.h"
@@ -63,10 +64,13 @@ void GnomeDesktop::activateProgram() {
 
 // On Wayland nothing else keeps a second copy away: the name on the bus is the guard.
 // `pendulumware --toggle` hears why nothing switches while the extension is away, and ends with
-// status 1, rather than 0 as though it had switched.
+// status 1, rather than 0 as though it had switched. The extension serves the connection that
+// owns the name: the Shell's end follows the channel onto each connection it claims the name on.
 void GnomeDesktop::serveControlRequests(platform::ControlRequests requests) {
   shell();
   control::refuseToggleWhen([this] { return switchingUnavailable(); });
+  control::shareConnectionWith(
+      [this](const QDBusConnection& connection) { shell().useConnection(connection); });
   control::serveProgram(std::move(requests), control::Guard::BusName);
 }
 
@@ -86,14 +90,12 @@ bool GnomeDesktop::activateApplication(platform::ProcessId pid) {
   return shell().activateApplication(pid);
 }
 
-// The Shell activates the window it raises, on its workspace.
 bool GnomeDesktop::activateWindow(platform::WindowNumber window) {
-  return shell().raiseWindow(window);
+  return shell().activateWindow(window);
 }
 
-// The program's own alerts come and go without becoming the frontmost application. The
-// application focused again when one closes is reported once more, which changes nothing: it is
-// the current one.
+// The program's own alerts come and go without becoming the active window. The window focused
+// again when one closes is reported once more, which changes nothing: it is the current one.
 void GnomeDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {
   shell().observeActivations(
       [this, activated = std::move(activated)](const platform::Activation& app) {

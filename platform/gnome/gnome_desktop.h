@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 #include "platform/qt/qt_desktop.h"
 
 namespace qtkit::ui {

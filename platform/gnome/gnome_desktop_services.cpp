@@ -12,7 +12,7 @@
 #include "platform/gnome/extension_absence.h"
 #include "platform/gnome/extension_permission.h"
 #include "platform/gnome/gnome_desktop.h"
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 #include "platform/qt/ui/alert_box.h"
 #include "platform/qt/ui/interface_widgets.h"
 #include "platform/qt/url_handler.h"

@@ -54,6 +54,8 @@ class ShellExtensionClient final : public QObject {
 
   ShellExtensionClient(QDBusConnection connection, Handlers handlers);
 
+  const QDBusConnection& connection() const { return connection_; }
+
   // Nothing when the extension does not answer or answers something else.
   std::optional<ShellWindows> windows();
   // The same without waiting: `answered` gets the answer from the event loop, after every signal

@@ -72,8 +72,11 @@ QByteArray format(const std::map<std::string, std::string>& entries) {
 
 }  // namespace
 
-IniStore::ReadOutcome IniStore::read(std::map<std::string, std::string>& entries) const {
+IniStore::ReadOutcome IniStore::read(std::map<std::string, std::string>& entries,
+                                     std::string* problem) const {
   const SmallFile file = readSmallFile(path_, kMaxFileSize);
+  if (problem)
+    *problem = file.problem;
   switch (file.outcome) {
     case SmallFileRead::Missing:
       return ReadOutcome::Missing;
@@ -101,21 +104,23 @@ std::optional<std::string> IniStore::value(const std::string& key) const {
   return it->second;
 }
 
-bool IniStore::setValue(const std::string& key, const std::string& value) {
+FileChange IniStore::setValue(const std::string& key, const std::string& value) {
   if (!validKey(QByteArray::fromStdString(key)))
-    return false;
+    return {false, "the key \"" + printableBytes(key) + "\" is not one a settings file holds"};
   if (!storableValue(value))
-    return false;
+    return {false, "the value of " + key + " would not read back as written"};
   std::map<std::string, std::string> entries;
-  const ReadOutcome outcome = read(entries);
+  std::string problem;
+  const ReadOutcome outcome = read(entries, &problem);
   if (outcome == ReadOutcome::Unreadable)
-    return false;
+    return {false, problem + "; it was left as it is"};
   entries[key] = value;
   // A corrupt file, however large, is kept as it is beside the new one.
   const QByteArray text = format(entries);
-  return replaceFile(path_, std::string_view(text.constData(), size_t(text.size())),
-                     outcome == ReadOutcome::Corrupt ? ".corrupt" : "")
-      .succeeded;
+  KeptCopies keep;
+  if (outcome == ReadOutcome::Corrupt)
+    keep = {".corrupt", kCorruptCopiesKept};
+  return replaceFile(path_, std::string_view(text.constData(), size_t(text.size())), keep);
 }
 
 }  // namespace qtkit

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/qt/small_file.h"
+
 namespace qtkit {
 
 class IniStore {
@@ -21,15 +23,22 @@ class IniStore {
   std::optional<std::string> value(const std::string& key) const;
 
   // Stores `value` under `key`, keeping the other entries. A corrupt file is kept beside the new
-  // one (with ".corrupt" appended; the file itself, never a copy) rather than lost; a file that
-  // exists but cannot be read is left alone and the write fails, and so is anything that is not a
-  // plain file. A value that would not read back exactly (line breaks, NUL, invalid UTF-8, leading
-  // or trailing blanks) is refused. False when nothing was stored.
-  bool setValue(const std::string& key, const std::string& value);
+  // one rather than lost, the file itself and never a copy: with ".corrupt" appended, and the
+  // damaged files found before it as ".corrupt.1" (the one before) and ".corrupt.2", no more. A
+  // file that exists but cannot be read is left alone and the write fails, and so is anything
+  // that is not a plain file. A value that would not read back exactly (line breaks, NUL, invalid
+  // UTF-8, leading or trailing blanks) is refused. On failure nothing was stored, and the outcome
+  // says why, with the system's own words for the call that failed.
+  FileChange setValue(const std::string& key, const std::string& value);
+
+  // How many damaged files are kept, the newest first.
+  static constexpr int kCorruptCopiesKept = 3;
 
  private:
   enum class ReadOutcome { Read, Missing, Corrupt, Unreadable };
-  ReadOutcome read(std::map<std::string, std::string>& entries) const;
+  // `problem`, when given, is set to what is wrong with a file that cannot be read.
+  ReadOutcome read(std::map<std::string, std::string>& entries,
+                   std::string* problem = nullptr) const;
 
   std::string path_;
 };

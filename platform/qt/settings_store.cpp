@@ -44,9 +44,10 @@ platform::ChangeResult storeInteger(const std::string& key, int64_t value) {
     return platform::ChangeResult::failure(
         "no configuration folder: neither XDG_CONFIG_HOME nor HOME is set");
   }
-  if (store.setValue(key, std::to_string(value)))
+  const FileChange stored = store.setValue(key, std::to_string(value));
+  if (stored.succeeded)
     return platform::ChangeResult::success();
-  return platform::ChangeResult::failure("could not write the settings file " + store.path());
+  return platform::ChangeResult::failure(stored.errorDescription);
 }
 
 }  // namespace qtkit

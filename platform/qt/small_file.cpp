@@ -135,18 +135,27 @@ bool writeAll(int fd, std::string_view contents) {
     const ssize_t n = write(fd, contents.data(), contents.size());
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
+    if (n < 0)
       return false;
+    if (n == 0) {
+      errno = ENOSPC;  // a write that takes nothing and says no more: the disk has no room
+      return false;
+    }
     contents.remove_prefix(size_t(n));
   }
   return true;
 }
 
+// A name beside `base` that nothing has yet, for a file on its way somewhere.
+std::string unusedNameBeside(const std::string& base) {
+  static unsigned made = 0;
+  return base + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+}
+
 // A new file beside `target` under a name nothing else has; `name` is set to it.
 int createBeside(const std::string& target, std::string& name) {
-  static unsigned made = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+    name = unusedNameBeside(target);
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
       return fd;
@@ -166,23 +175,45 @@ bool writeNewFile(Descriptor& fd, std::string_view contents, const struct stat* 
 
 enum class Kept { No, Linked, Renamed };
 
-// Gives the old file the name `keep` as well, or moves it there where the file system has no
-// hard links. Either way the file itself is kept, however large it is, and nothing is copied.
-Kept keepAside(const std::string& target, const std::string& keep) {
-  if (unlink(keep.c_str()) != 0 && errno != ENOENT)
+// Gives the old file a name of its own as well, `stash` (set here), or moves it there where the
+// file system has no hard links. Either way the file itself is kept, however large it is, and
+// nothing is copied.
+Kept stashAside(const std::string& target, const std::string& keep, std::string& stash) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    stash = unusedNameBeside(keep);
+    if (link(target.c_str(), stash.c_str()) == 0)
+      return Kept::Linked;
+    if (errno == EEXIST)
+      continue;
+    if (rename(target.c_str(), stash.c_str()) == 0)
+      return Kept::Renamed;
     return Kept::No;
-  if (link(target.c_str(), keep.c_str()) == 0)
-    return Kept::Linked;
-  if (rename(target.c_str(), keep.c_str()) == 0)
-    return Kept::Renamed;
+  }
   return Kept::No;
 }
 
-void undoKeepAside(Kept kept, const std::string& target, const std::string& keep) {
+void undoStash(Kept kept, const std::string& target, const std::string& stash) {
   if (kept == Kept::Linked)
-    unlink(keep.c_str());
+    unlink(stash.c_str());
   if (kept == Kept::Renamed)
-    rename(keep.c_str(), target.c_str());
+    rename(stash.c_str(), target.c_str());
+}
+
+std::string keptName(const std::string& target, const KeptCopies& keep, int age) {
+  std::string name = target + std::string(keep.suffix);
+  return age == 0 ? name : name + "." + std::to_string(age);
+}
+
+// Moves every copy kept before one name on, the oldest over the last name, and gives the stashed
+// file the newest name. Should a copy not move, everything newer stays where it is, the stash
+// under its own name, rather than be moved over it.
+void rotateKeptCopies(const std::string& target, const KeptCopies& keep, const std::string& stash) {
+  for (int age = keep.copies - 1; age > 0; --age) {
+    const std::string older = keptName(target, keep, age - 1);
+    if (rename(older.c_str(), keptName(target, keep, age).c_str()) != 0 && errno != ENOENT)
+      return;
+  }
+  rename(stash.c_str(), keptName(target, keep, 0).c_str());
 }
 
 // So that the rename survives a crash as well as the file's contents do; nothing is lost when the
@@ -227,22 +258,26 @@ FileChange writeBeside(const std::string& target, std::string_view contents, con
   return {true, {}};
 }
 
-// Renames the new file over `target`, once the old one is kept as `keep` when that is given.
+// Renames the new file over `target`, the old one kept as `keep` says.
 FileChange moveIntoPlace(const std::string& temporary, const std::string& target,
-                         const std::string& keep) {
-  const Kept kept = keep.empty() ? Kept::No : keepAside(target, keep);
-  if (!keep.empty() && kept == Kept::No) {
+                         const KeptCopies& keep) {
+  std::string stash;
+  const Kept kept =
+      keep.copies > 0 ? stashAside(target, keptName(target, keep, 0), stash) : Kept::No;
+  if (keep.copies > 0 && kept == Kept::No) {
     const int keepError = errno;
     unlink(temporary.c_str());
-    return failed("could not keep " + shown(target) + " as " + shown(keep) + ": " +
-                  errorText(keepError));
+    return failed("could not keep " + shown(target) + " beside the new one as " +
+                  shown(keptName(target, keep, 0)) + ": " + errorText(keepError));
   }
   if (rename(temporary.c_str(), target.c_str()) != 0) {
     const int renameError = errno;
     unlink(temporary.c_str());
-    undoKeepAside(kept, target, keep);
+    undoStash(kept, target, stash);
     return couldNotWrite(target, renameError);
   }
+  if (kept != Kept::No)
+    rotateKeptCopies(target, keep, stash);
   return {true, {}};
 }
 
@@ -276,8 +311,7 @@ SmallFile readSmallFile(const std::string& path, off_t maxBytes) {
   return readToEnd(path, fd.get(), opened.st_size, maxBytes);
 }
 
-FileChange replaceFile(const std::string& path, std::string_view contents,
-                       std::string_view keepSuffix) {
+FileChange replaceFile(const std::string& path, std::string_view contents, KeptCopies keep) {
   if (path.empty())
     return failed("no file to write: its path is empty");
   const std::string target = fileBehind(path);
@@ -289,7 +323,8 @@ FileChange replaceFile(const std::string& path, std::string_view contents,
       !written.succeeded) {
     return written;
   }
-  const std::string keep = old && !keepSuffix.empty() ? target + std::string(keepSuffix) : "";
+  if (!old)
+    keep.copies = 0;  // nothing there to keep
   FileChange moved = moveIntoPlace(temporary, target, keep);
   if (moved.succeeded)
     flushFolder(folderOf(target));

@@ -41,14 +41,22 @@ struct FileChange {
   std::string errorDescription;
 };
 
+// How a file that is replaced is kept: under its own name with `suffix` appended, the newest
+// first. A copy kept before moves on to that name with ".1" appended, the one before it to ".2",
+// and so on, `copies` names in all; the oldest copy beyond them goes.
+struct KeptCopies {
+  std::string_view suffix;
+  int copies = 0;  // 0: the replaced file is not kept
+};
+
 // Replaces the file at `path` (or the file a link there leads to) with `contents`, creating the
 // folders it needs. The new file is written and flushed beside the old one and renamed over it:
 // the old file stays whole until the new one is complete. The permissions of a file replaced are
-// kept; a file that is not writable, or not a regular file, is not replaced. With `keepSuffix`,
-// the old file itself goes to its name with that suffix appended, replacing what was there; it is
-// linked or renamed, never copied.
-FileChange replaceFile(const std::string& path, std::string_view contents,
-                       std::string_view keepSuffix = {});
+// kept; a file that is not writable, or not a regular file, is not replaced. With `keep`, the old
+// file itself is kept as it says; it is linked or renamed, never copied, and the copies kept
+// before are moved on only once the new file is in place. A failure names the file and gives the
+// system's own words for the call that failed.
+FileChange replaceFile(const std::string& path, std::string_view contents, KeptCopies keep = {});
 
 // Removes what is at `path` (a link, not what it leads to). Nothing there counts as done.
 FileChange removeFile(const std::string& path);

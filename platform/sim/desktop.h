@@ -100,6 +100,9 @@ class Desktop final : public platform::Desktop {
                                               platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
   platform::HotKeyBinding hotKeyBinding(platform::KeyCombination combination) override;
+  void prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) override {
+    preparedSwitch_ = next;
+  }
   std::string keyCharacter(uint32_t keyCode) override;
   // A Mac keyboard names every key the program's table lacks by its character; tests can give
   // the desktop names of its own with nameKey().
@@ -179,6 +182,9 @@ class Desktop final : public platform::Desktop {
   const std::vector<platform::WindowNumber>& raisedWindows() const { return raised_; }
   // Windows activated through activateWindow(), in order, refused ones included.
   const std::vector<platform::WindowNumber>& activatedWindows() const { return activatedWindows_; }
+  // Where the program last said the next switch goes (prepareNextSwitch); the simulated desktop
+  // carries out no press by itself.
+  const std::optional<platform::SwitchTarget>& preparedSwitch() const { return preparedSwitch_; }
 
   // ---- Keyboard -------------------------------------------------------------------------------
   // The user presses a key with the modifiers. Queued: a registered combination makes one press;
@@ -349,6 +355,7 @@ class Desktop final : public platform::Desktop {
   platform::ProcessId frontmost_ = 0;
   platform::WindowNumber activeWindow_ = platform::kNoWindow;
   std::vector<std::function<void(const platform::Activation&)>> activationObservers_;
+  std::optional<platform::SwitchTarget> preparedSwitch_;
   std::optional<std::vector<platform::ListedWindow>> scriptedWindowList_;
   int windowListQueries_ = 0;
   std::map<platform::ProcessId, std::vector<platform::WindowNumber>> scriptedProcessWindows_;

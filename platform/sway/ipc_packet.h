@@ -11,7 +11,15 @@
 namespace sway {
 
 // The requests the program makes.
-enum class Request : uint32_t { RunCommand = 0, Subscribe = 2, GetTree = 4, GetVersion = 7 };
+enum class Request : uint32_t {
+  RunCommand = 0,
+  Subscribe = 2,
+  GetTree = 4,
+  GetVersion = 7,
+  GetConfig = 9,
+  SendTick = 10,
+  GetBindingState = 12,
+};
 
 // Events carry the high bit in their type.
 constexpr uint32_t kEventBit = 0x80000000u;
@@ -20,6 +28,7 @@ enum class EventType : uint32_t {
   Window = kEventBit | 3,
   Binding = kEventBit | 5,
   Shutdown = kEventBit | 6,
+  Tick = kEventBit | 7,
 };
 
 // sway's largest answer, the tree of a busy session, stays far below this; a longer length

@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QWidget>
+
+#include "platform/qt/ui/alert_box.h"
 
 namespace sway {
 
@@ -13,9 +14,7 @@ bool isOwnAlertWindow(platform::ProcessId pid, const std::string& title) {
     return false;
   const QString shownTitle = QString::fromStdString(title);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (!widget->isVisible() || widget->windowTitle() != shownTitle)
-      continue;
-    if (qobject_cast<QDialog*>(widget) && (widget->windowType() == Qt::Dialog || widget->isModal()))
+    if (widget->isVisible() && widget->windowTitle() == shownTitle && qtkit::ui::isAlert(widget))
       return true;
   }
   return false;

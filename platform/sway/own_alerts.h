@@ -9,8 +9,7 @@
 namespace sway {
 
 // True when the window of process `pid` titled `title` is one of this program's alerts shown
-// now: its message boxes and the update check's windows, which are dialogs, or a dialog running
-// modally. The preferences window is an ordinary window and no alert.
+// now (qtkit::ui::isAlert). The preferences window is an ordinary window and no alert.
 bool isOwnAlertWindow(platform::ProcessId pid, const std::string& title);
 
 }  // namespace sway

@@ -9,10 +9,23 @@
 
 #include "platform/qt/termination_signals.h"
 #include "platform/sway/own_alerts.h"
-#include "platform/sway/sway_window_system.h"
 #include "platform/sway/wayland_application.h"
+#include "platform/sway/window_system.h"
 
 namespace sway {
+
+namespace {
+
+// Where the program keeps the record of its bindings (binding_record.h): the session's runtime
+// folder is the user's alone and goes with the session, as the bindings do.
+std::string recordFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !runtime.startsWith('/'))
+    return {};
+  return runtime.toStdString() + "/pendulumware";
+}
+
+}  // namespace
 
 SwayDesktop::SwayDesktop() = default;
 
@@ -22,7 +35,8 @@ SwayDesktop::~SwayDesktop() = default;
 WindowSystem& SwayDesktop::windows() {
   if (!windows_) {
     ensureWaylandApplication();
-    windows_ = std::make_unique<WindowSystem>(socketPathFromEnvironment());
+    windows_ = std::make_unique<WindowSystem>(socketPathFromEnvironment(),
+                                              std::chrono::milliseconds(1000), recordFolder());
     windows_->setPassingWindows(&isOwnAlertWindow);
   }
   return *windows_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/qt_desktop.h"
@@ -37,6 +38,7 @@ class SwayDesktop : public qtkit::QtDesktop {
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                               platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
+  void prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
   platform::ModifierNames modifierNames() override;

@@ -2,7 +2,7 @@
 
 #include "platform/control/control_service.h"
 #include "platform/sway/sway_desktop.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
 
 namespace sway {
 

@@ -1,7 +1,7 @@
 // Windows and activations: sway's, through its IPC.
 
 #include "platform/sway/sway_desktop.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/window_system.h"
 
 namespace sway {
 
@@ -21,9 +21,8 @@ bool SwayDesktop::activateApplication(platform::ProcessId pid) {
   return windows().activateApplication(pid);
 }
 
-// sway focuses the window it raises, on its workspace.
 bool SwayDesktop::activateWindow(platform::WindowNumber window) {
-  return windows().raiseWindow(window);
+  return windows().activateWindow(window);
 }
 
 void SwayDesktop::observeActivations(std::function<void(const platform::Activation&)> activated) {

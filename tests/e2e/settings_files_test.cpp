@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/qt/autostart_entry.h"
@@ -149,6 +151,72 @@ TEST_F(ConfigFolder, CorruptFileReadsAsEmptyAndIsKeptUntilTheNextSave) {
   EXPECT_EQ(readFile(settingsPath() + ".corrupt"), corrupt);
 }
 
+// Each damaged file found is kept, the newest under ".corrupt" and the ones before it numbered,
+// three in all; a save over a sound file moves none of them.
+TEST_F(ConfigFolder, DamagedFilesFoundOneAfterAnotherAreKeptTheNewestFirst) {
+  const auto damaged = [](int n) { return "[General]\ndamage " + std::to_string(n) + "\n"; };
+  for (int n = 1; n <= 4; ++n) {
+    writeFile(settingsPath(), damaged(n));
+    ASSERT_TRUE(desktop.storeInteger("hotKeyCode", n).ok) << n;
+    ASSERT_TRUE(desktop.storeInteger("hotKeyModifiers", 4096).ok) << n;
+  }
+  EXPECT_EQ(readFile(settingsPath()), "[General]\nhotKeyCode=4\nhotKeyModifiers=4096\n");
+  EXPECT_EQ(readFile(settingsPath() + ".corrupt"), damaged(4));
+  EXPECT_EQ(readFile(settingsPath() + ".corrupt.1"), damaged(3));
+  EXPECT_EQ(readFile(settingsPath() + ".corrupt.2"), damaged(2));
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder.file("pendulumware")))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"pendulumware.ini", "pendulumware.ini.corrupt",
+                                      "pendulumware.ini.corrupt.1", "pendulumware.ini.corrupt.2"}))
+      << "the first damaged file is the one let go, and nothing else is left behind";
+}
+
+// A save that cannot land says which file and why, in the system's own words for the call that
+// failed, and leaves what was there as it was.
+TEST_F(ConfigFolder, ASaveThatFailsSaysWhyInTheSystemsWords) {
+  writeFile(settingsPath(), "[General]\nhotKeyCode=17\n");
+  struct Row {
+    const char* what;
+    std::function<void()> arrange;  // in the child, before the save
+    std::string config;             // the configuration folder the save goes to
+    int error;                      // the failing call's errno
+  };
+  writeFile(folder.file("a file"), "not a folder");
+  const Row rows[] = {
+      {"a file where a folder must be", [] {}, folder.file("a file/config"), ENOTDIR},
+      // Every write of a file past the size limit fails, with SIGXFSZ ignored.
+      {"no room for the new file",
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         const rlimit size{4, 4};
+         setrlimit(RLIMIT_FSIZE, &size);
+       },
+       folder.path(), EFBIG},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    setenv("XDG_CONFIG_HOME", row.config.c_str(), 1);
+    EXPECT_EQ(inChild([&]() -> std::string {
+                row.arrange();
+                const platform::ChangeResult stored = desktop.storeInteger("hotKeyCode", 13);
+                if (stored.ok)
+                  return "stored; ";
+                if (stored.error.find(row.config + "/pendulumware") == std::string::npos)
+                  return "the reason names no file: " + stored.error;
+                if (stored.error.find(std::strerror(row.error)) == std::string::npos)
+                  return "the reason is not the system's: " + stored.error;
+                return {};
+              }),
+              "");
+  }
+  EXPECT_EQ(readFile(settingsPath()), "[General]\nhotKeyCode=17\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("pendulumware")), {}), 1)
+      << "no half-written file is left beside it";
+}
+
 TEST_F(ConfigFolder, UnreadableFileIsLeftAloneByWritesAndTheRefusalNamesIt) {
   // Something that cannot be read as a file, whoever runs the test.
   std::filesystem::create_directories(settingsPath() + "/inside");
@@ -162,23 +230,23 @@ TEST_F(ConfigFolder, UnreadableFileIsLeftAloneByWritesAndTheRefusalNamesIt) {
 
 TEST_F(ConfigFolder, AWriteThatCannotLandLeavesTheOldFileWhole) {
   qtkit::IniStore store(settingsPath());
-  ASSERT_TRUE(store.setValue("hotKeyCode", "17"));
+  ASSERT_TRUE(store.setValue("hotKeyCode", "17").succeeded);
   // The new file is made beside the old one and renamed over it: with the folder read-only the
   // write fails and the old file stays.
   chmod(folder.file("pendulumware").c_str(), 0500);
-  const bool stored = store.setValue("hotKeyCode", "13");
+  const bool stored = store.setValue("hotKeyCode", "13").succeeded;
   chmod(folder.file("pendulumware").c_str(), 0700);
   if (geteuid() != 0) {
     EXPECT_FALSE(stored);
     EXPECT_EQ(store.value("hotKeyCode"), "17");
   }
-  EXPECT_FALSE(store.setValue("bad key", "1"));
+  EXPECT_FALSE(store.setValue("bad key", "1").succeeded);
   // Values that would not read back as written are refused rather than stored changed.
   const auto before = store.value("hotKeyCode");
   for (const std::string& bad :
        {std::string("two\nlines"), std::string(" x"), std::string("x\t"), std::string("a\0b", 3),
         std::string("\xff"), std::string("[\xc7")}) {
-    EXPECT_FALSE(store.setValue("key", bad)) << "value " << testing::PrintToString(bad);
+    EXPECT_FALSE(store.setValue("key", bad).succeeded) << "value " << testing::PrintToString(bad);
   }
   EXPECT_EQ(store.value("hotKeyCode"), before) << "and the file stays readable";
 }
@@ -193,7 +261,7 @@ TEST_F(ConfigFolder, ThingsThatAreNoFileInPlaceOfTheSettingsNeitherBlockNorAreRe
                 qtkit::IniStore store(settingsPath());
                 if (store.value("hotKeyCode"))
                   return "read a value; ";
-                if (store.setValue("hotKeyCode", "13"))
+                if (store.setValue("hotKeyCode", "13").succeeded)
                   return "stored a value in its place; ";
                 return {};
               }),
@@ -210,7 +278,7 @@ TEST_F(ConfigFolder, AnOversizedSettingsFileIsKeptAsItIsAndNeverCopied) {
   ASSERT_EQ(stat(settingsPath().c_str(), &old), 0);
   qtkit::IniStore store(settingsPath());
   EXPECT_FALSE(store.value("hotKeyCode")) << "an oversized file reads as empty";
-  ASSERT_TRUE(store.setValue("hotKeyCode", "13"));
+  ASSERT_TRUE(store.setValue("hotKeyCode", "13").succeeded);
   EXPECT_EQ(store.value("hotKeyCode"), "13");
   struct stat kept {};
   ASSERT_EQ(stat((settingsPath() + ".corrupt").c_str(), &kept), 0);

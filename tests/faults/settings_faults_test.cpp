@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -76,7 +77,7 @@ TEST_F(SettingsPermissions, AnUnreadableFileReadsAsEmptyAndIsNeverOverwritten) {
     qtkit::IniStore store(file());
     if (store.value("hotKeyCode"))
       return 1;  // read what it cannot read
-    if (store.setValue("hotKeyCode", "13"))
+    if (store.setValue("hotKeyCode", "13").succeeded)
       return 2;  // replaced a file it could not read
     return 0;
   });
@@ -91,8 +92,11 @@ TEST_F(SettingsPermissions, ASaveIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhol
     qtkit::IniStore store(file());
     if (store.value("hotKeyCode") != "40")
       return 1;
-    if (store.setValue("hotKeyCode", "13"))
+    const qtkit::FileChange saved = store.setValue("hotKeyCode", "13");
+    if (saved.succeeded)
       return 2;  // reported a save that cannot have landed
+    if (saved.errorDescription.find(std::strerror(EACCES)) == std::string::npos)
+      return 4;  // the reason is not the system's
     if (store.value("hotKeyCode") != "40" || store.value("hotKeyModifiers") != "4608")
       return 3;
     return 0;

@@ -58,7 +58,8 @@ std::string consumeKey(FuzzedDataProvider& in) {
 
 void removeLeftovers(const std::string& path) {
   std::error_code ignored;
-  std::filesystem::remove(path + ".corrupt", ignored);
+  for (const char* kept : {".corrupt", ".corrupt.1", ".corrupt.2"})
+    std::filesystem::remove(path + kept, ignored);
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (contentsOf(path) != contents)
     fail("a read changed the file");
 
-  const bool stored = store.setValue(key, value);
+  const bool stored = store.setValue(key, value).succeeded;
   if (!stored) {
     if (contentsOf(path) != contents)
       fail("a refused save touched the old file");

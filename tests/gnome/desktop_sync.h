@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 
 namespace gnome_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gnome/extension_names.h"
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 #include "platform/virtual_key_codes.h"
 #include "tests/gnome/headless_shell.h"
 

@@ -75,15 +75,15 @@ bool contains(const std::vector<int>& pids, pid_t pid) {
 
 }  // namespace
 
-HeadlessShell::HeadlessShell(ExtensionSetup setup,
-                             const std::vector<std::string>& keyboardLayouts) {
+HeadlessShell::HeadlessShell(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts,
+                             const std::string& moreSettings) {
   if (folder_.path().empty()) {
     fail("no temporary folder");
     return;
   }
   // The session's user passes through to its home, runtime folder and the buses' sockets.
   fs::permissions(folder_.path(), fs::perms(0755));
-  if (!prepareHome(setup, keyboardLayouts))
+  if (!prepareHome(setup, keyboardLayouts, moreSettings))
     fail("could not prepare the session user's home");
   else if (!startBuses())
     fail("could not start the private buses");
@@ -98,7 +98,8 @@ std::string HeadlessShell::waylandDisplay() const {
 }
 
 bool HeadlessShell::prepareHome(ExtensionSetup setup,
-                                const std::vector<std::string>& keyboardLayouts) {
+                                const std::vector<std::string>& keyboardLayouts,
+                                const std::string& moreSettings) {
   const fs::path home = path("home");
   const fs::path extensions = home / ".local/share/gnome-shell/extensions";
   const fs::path program = extensions / gnome::kExtensionUuid;
@@ -119,8 +120,9 @@ bool HeadlessShell::prepareHome(ExtensionSetup setup,
     e2e::writeFile(program / "extension.js", kSilentExtension);
   if (setup == ExtensionSetup::Failing)
     e2e::writeFile(program / "extension.js", kFailingExtension);
-  e2e::writeFile(home / ".config/glib-2.0/settings/keyfile",
-                 settings(setup != ExtensionSetup::NotEnabled, keyboardLayouts));
+  e2e::writeFile(
+      home / ".config/glib-2.0/settings/keyfile",
+      settings(setup != ExtensionSetup::NotEnabled, keyboardLayouts) + "\n" + moreSettings);
   // The session's user: GNOME Shell need not run as root.
   return !failed && test_support::giveToUnprivilegedUser(home, fs::perms::owner_all, true) &&
          test_support::giveToUnprivilegedUser(path("run"), fs::perms::owner_all, true);
@@ -186,14 +188,15 @@ bool HeadlessShell::waitUntilUp() {
   return true;
 }
 
-pid_t HeadlessShell::openWindow(const std::string& title) {
+pid_t HeadlessShell::openWindows(const std::vector<std::string>& titles) {
   std::vector<std::string> argv = {"env", "-i"};
   for (const std::string& variable : sessionEnvironment())
     argv.push_back(variable);
   argv.push_back(std::string("WAYLAND_DISPLAY=") + kWaylandDisplay);
   argv.push_back("QT_QPA_PLATFORM=wayland");
-  for (const std::string& word :
-       test_support::asUnprivilegedUser({PENDULUM_GNOME_TEST_WINDOW, title}))
+  std::vector<std::string> command = {PENDULUM_GNOME_TEST_WINDOW};
+  command.insert(command.end(), titles.begin(), titles.end());
+  for (const std::string& word : test_support::asUnprivilegedUser(command))
     argv.push_back(word);
   auto window = std::make_unique<e2e::ChildProcess>();
   if (!window->start(argv))
@@ -202,9 +205,18 @@ pid_t HeadlessShell::openWindow(const std::string& title) {
   e2e::ChildProcess& process = *window;
   windows_.push_back(std::move(window));
   // The Shell lists a window before it has shown it; a window shown takes the focus, as a new
-  // window does while no one types.
+  // window does while no one types, and the process shows its next window only then.
   const auto shown = [&] {
-    return contains(probe_->focusedPids(), pid) && contains(probe_->listedPids(), pid);
+    const std::vector<std::string>& focused = probe_->focusedTitles();
+    const std::vector<int>& pids = probe_->focusedPids();
+    for (const std::string& title : titles) {
+      bool had = false;
+      for (size_t i = 0; i < focused.size() && !had; ++i)
+        had = pids[i] == pid && focused[i] == title;
+      if (!had)
+        return false;
+    }
+    return contains(probe_->listedPids(), pid);
   };
   if (!probe_->waitUntil([&] { return shown() || !process.running(); }))
     return 0;
@@ -223,13 +235,19 @@ bool HeadlessShell::closeWindow(pid_t pid) {
 
 // As the session's user, with only the session's environment and GNOME's session variables, the
 // folder of addProgramOnPath() first on the PATH.
-std::vector<std::string> HeadlessShell::programCommand(
-    const std::vector<std::string>& command) const {
+std::vector<std::string> HeadlessShell::programCommand(const std::vector<std::string>& command,
+                                                       const std::string& sessionBus) const {
+  const auto starts = [](const std::string& variable, const char* name) {
+    return variable.rfind(name, 0) == 0;
+  };
   std::vector<std::string> argv = {"env", "-i"};
   for (const std::string& variable : sessionEnvironment()) {
-    argv.push_back(variable.rfind("PATH=", 0) == 0
-                       ? "PATH=" + path("bin") + ":" + variable.substr(5)
-                       : variable);
+    if (starts(variable, "PATH="))
+      argv.push_back("PATH=" + path("bin") + ":" + variable.substr(5));
+    else if (starts(variable, "DBUS_SESSION_BUS_ADDRESS=") && !sessionBus.empty())
+      argv.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBus);
+    else
+      argv.push_back(variable);
   }
   for (const char* variable : {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"})
     argv.push_back(variable);
@@ -239,10 +257,10 @@ std::vector<std::string> HeadlessShell::programCommand(
   return argv;
 }
 
-pid_t HeadlessShell::startProgram(const std::string& path) {
+pid_t HeadlessShell::startProgram(const std::string& path, const std::string& sessionBus) {
   std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1",
                                    this->path("program.log")};
-  for (const std::string& word : programCommand({path}))
+  for (const std::string& word : programCommand({path}, sessionBus))
     argv.push_back(word);
   if (!program_.start(argv))
     return 0;
@@ -251,6 +269,14 @@ pid_t HeadlessShell::startProgram(const std::string& path) {
 
 int HeadlessShell::runInSession(const std::vector<std::string>& command) {
   return e2e::runCommand(programCommand(command));
+}
+
+bool HeadlessShell::writeProgramSettings(const std::string& contents) {
+  const fs::path folder = fs::path(path("home")) / ".config/pendulumware";
+  std::error_code failed;
+  fs::create_directories(folder, failed);
+  e2e::writeFile(folder / "pendulumware.ini", contents);
+  return !failed && test_support::giveToUnprivilegedUser(folder, fs::perms::owner_all, true);
 }
 
 bool HeadlessShell::addProgramOnPath(const std::string& name, const std::string& script) {

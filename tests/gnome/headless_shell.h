@@ -35,9 +35,11 @@ enum class ExtensionSetup {
 class HeadlessShell {
  public:
   // `keyboardLayouts`: the user's input sources, xkb layouts such as "de" or "fr+bepo"; none
-  // for the Shell's default.
+  // for the Shell's default. `moreSettings`: groups of the user's settings key file to add, such
+  // as "[org/gnome/desktop/wm/keybindings]\nswitch-windows=['<Control>e']\n".
   explicit HeadlessShell(ExtensionSetup setup = ExtensionSetup::Enabled,
-                         const std::vector<std::string>& keyboardLayouts = {});
+                         const std::vector<std::string>& keyboardLayouts = {},
+                         const std::string& moreSettings = {});
   HeadlessShell(const HeadlessShell&) = delete;
   HeadlessShell& operator=(const HeadlessShell&) = delete;
 
@@ -50,16 +52,23 @@ class HeadlessShell {
 
   // A Qt window titled `title`, in a process of its own as the session's user, once the
   // program's extension lists it. Its pid; 0 when it did not show up.
-  pid_t openWindow(const std::string& title);
+  pid_t openWindow(const std::string& title) { return openWindows({title}); }
+  // One process with a top-level window for each title, shown one after the other, once each has
+  // had the focus: the last one has it then. Its pid; 0 when one did not show up.
+  pid_t openWindows(const std::vector<std::string>& titles);
   // Ends the window's process, once the extension no longer lists it. False when it stays.
   bool closeWindow(pid_t pid);
 
   // The program at `path` in the session, as the session's user, with GNOME's session
   // variables; its output goes to programLog(). Its pid; 0 when it could not start.
-  pid_t startProgram(const std::string& path);
+  // `sessionBus`: the address the program has for the session bus, when not the bus's own.
+  pid_t startProgram(const std::string& path, const std::string& sessionBus = {});
   // Runs `command` in the session as startProgram() does and waits for it to end: its exit
   // status, -1 when it did not run or end in time.
   int runInSession(const std::vector<std::string>& command);
+  // Writes the program's settings file, pendulumware.ini, in the session user's configuration
+  // folder, as the program would have stored it. False when it could not.
+  bool writeProgramSettings(const std::string& contents);
   // Puts an executable script named `name` on the program's PATH, ahead of the system's.
   bool addProgramOnPath(const std::string& name, const std::string& script);
   bool programRunning();
@@ -68,11 +77,13 @@ class HeadlessShell {
   std::string shellLog() const;
 
  private:
-  bool prepareHome(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts);
+  bool prepareHome(ExtensionSetup setup, const std::vector<std::string>& keyboardLayouts,
+                   const std::string& moreSettings);
   bool startBuses();
   bool startShell();
   bool waitUntilUp();
-  std::vector<std::string> programCommand(const std::vector<std::string>& command) const;
+  std::vector<std::string> programCommand(const std::vector<std::string>& command,
+                                          const std::string& sessionBus = {}) const;
   void fail(const std::string& what);
   std::vector<std::string> sessionEnvironment() const;
   std::string path(const std::string& name) const { return folder_.file(name); }

@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "platform/gnome/gnome_key_capture.h"
+#include "platform/gnome/key_capture.h"
 #include "platform/virtual_key_codes.h"
 
 namespace {

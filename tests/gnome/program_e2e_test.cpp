@@ -13,6 +13,7 @@
 #include "platform/gnome/extension_names.h"
 #include "platform/virtual_key_codes.h"
 
+#include "tests/gnome/bus_forwarder.h"
 #include "tests/gnome/bus_name_holder.h"
 #include "tests/gnome/headless_shell.h"
 #include "tests/gnome/program_window_system.h"
@@ -42,13 +43,17 @@ class GnomeProgram : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(shell.failure(), ""); }
 
   // The program is up once it holds its shortcut: the last step of its launch.
-  bool startProgramAndWaitForItsShortcut() {
-    program = shell.startProgram(programPath());
+  bool startProgramAndWaitForItsShortcut(const std::string& sessionBus = {}) {
+    program = shell.startProgram(programPath(), sessionBus);
     return program != 0 && shell.probe().waitUntil([&] {
-      const auto& grabbed = shell.probe().grabbedAccelerators();
-      return !shell.programRunning() ||
-             std::find(grabbed.begin(), grabbed.end(), kDefaultAccelerator) != grabbed.end();
+      return !shell.programRunning() || shortcutGrabs() > 0;
     }) && shell.programRunning();
+  }
+
+  // How often the Shell gave the program's shortcut so far.
+  long shortcutGrabs() {
+    const auto& grabbed = shell.probe().grabbedAccelerators();
+    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator);
   }
 
   // `focused`: the window must have the keyboard too.
@@ -67,6 +72,14 @@ class GnomeProgram : public ::testing::Test {
 
   bool focusBecomes(pid_t pid) {
     return shell.probe().waitUntil([&] { return focused() == pid; });
+  }
+
+  bool focusBecomesTitled(const std::string& title) {
+    return shell.probe().waitUntil([&] { return shell.probe().focusedTitle() == title; });
+  }
+
+  bool pressControlW(RemoteKeyboard& keyboard) {
+    return keyboard.type({key::kLeftControl, key::kW});
   }
 
   HeadlessShell shell;
@@ -93,6 +106,68 @@ TEST_F(GnomeProgram, TheShortcutTogglesBetweenTheTwoLatestApplications) {
   EXPECT_TRUE(shell.programRunning());
 }
 
+// Between windows, the shortcut goes back to the window used before, also one of the same
+// process, wherever it is; A, W1, W2 goes back to W1.
+TEST_F(GnomeProgram, InWindowModeTheShortcutTogglesBetweenTwoWindowsOfOneProcess) {
+  ASSERT_TRUE(shell.writeProgramSettings("[General]\nswitchWindows=1\n"));
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_NE(shell.openWindow("A"), 0) << shell.shellLog();
+  const pid_t both = shell.openWindows({"W1", "W2"});
+  ASSERT_NE(both, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+
+  for (int press = 0; press < 10; ++press) {
+    ASSERT_TRUE(pressControlW(keyboard));
+    ASSERT_TRUE(focusBecomesTitled(press % 2 == 0 ? "W1" : "W2")) << "press " << press << "\n"
+                                                                  << shell.programLog();
+  }
+  // W2 in front, W1 before it: minimised, W1 comes back.
+  ASSERT_TRUE(shell.probe().minimizeWindowTitled("W1"));
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("W1")) << shell.programLog();
+  for (const gnome_test::ShellProbe::Window& window : shell.probe().windowTitles())
+    EXPECT_FALSE(window.minimized) << window.title;
+  EXPECT_EQ(focused(), both);
+}
+
+// The program's own alert is no window to go back to, in front or not.
+TEST_F(GnomeProgram, InWindowModeTheProgramsAlertIsNoWindowToGoBackTo) {
+  ASSERT_TRUE(shell.writeProgramSettings("[General]\nswitchWindows=1\n"));
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_NE(shell.openWindow("W1"), 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  // Nothing to go back to yet: the press says so in an alert, which takes the focus.
+  ASSERT_TRUE(pressControlW(keyboard));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return programShowsWindowTitled("Pendulumware", true);
+  })) << shell.programLog();
+  ASSERT_NE(shell.openWindow("W2"), 0) << shell.shellLog();
+  ASSERT_TRUE(shell.probe().activateWindowTitled("Pendulumware"));
+  ASSERT_TRUE(focusBecomes(program));
+
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("W1")) << shell.programLog();
+}
+
+// Between applications, as ever: A, W1, W2 goes back to A, and from there to the other
+// application's front window, W2.
+TEST_F(GnomeProgram, InApplicationModeAnotherWindowOfTheSameProcessIsNoSwitch) {
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut()) << shell.programLog();
+  ASSERT_NE(shell.openWindow("A"), 0) << shell.shellLog();
+  ASSERT_NE(shell.openWindows({"W1", "W2"}), 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("A")) << shell.programLog();
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("W2")) << shell.programLog();
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomesTitled("A")) << shell.programLog();
+}
+
 // The command line reaches the running copy over its name on the bus, and that name keeps a
 // second copy from running beside it.
 TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
@@ -105,6 +180,37 @@ TEST_F(GnomeProgram, TheCommandLineTogglesAndASecondCopyLeaves) {
   EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
   EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
   EXPECT_EQ(shell.runInSession({programPath()}), 0);
+  EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
+  EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
+  EXPECT_TRUE(shell.programRunning());
+}
+
+// The program's connection to the bus is dropped while the bus and the Shell go on. The command
+// line's channel connects again and claims the name on a connection of its own, and the Shell's
+// end moves there with it, so that the extension, which serves only the name's owner, serves the
+// program again: it takes its shortcut again, and both the shortcut and the command line switch.
+TEST_F(GnomeProgram, AfterALostBusConnectionTheShortcutAndTheCommandLineWorkAgain) {
+  gnome_test::BusForwarder forwarder(shell.busAddress());
+  ASSERT_NE(forwarder.address(), "");
+  ASSERT_TRUE(startProgramAndWaitForItsShortcut(forwarder.address())) << shell.programLog();
+  const pid_t first = shell.openWindow("first");
+  const pid_t second = shell.openWindow("second");
+  ASSERT_NE(first, 0) << shell.shellLog();
+  ASSERT_NE(second, 0) << shell.shellLog();
+  RemoteKeyboard keyboard(shell.probe().bus());
+  ASSERT_TRUE(keyboard.started());
+  ASSERT_TRUE(pressControlW(keyboard));
+  ASSERT_TRUE(focusBecomes(first)) << shell.programLog();
+
+  // The user goes back to the second window meanwhile: the program may not hear of it until it
+  // has its connection back, and a press then still goes back to the first.
+  ASSERT_TRUE(forwarder.dropConnections());
+  ASSERT_TRUE(shell.probe().activateWindowTitled("second"));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 2; })) << shell.programLog();
+  EXPECT_NE(shell.programLog().find("connected to the session bus again"), std::string::npos)
+      << shell.programLog();
+  ASSERT_TRUE(pressControlW(keyboard));
+  EXPECT_TRUE(focusBecomes(first)) << shell.programLog();
   EXPECT_EQ(shell.runInSession({programPath(), "--toggle"}), 0);
   EXPECT_TRUE(focusBecomes(second)) << shell.programLog();
   EXPECT_TRUE(shell.programRunning());
@@ -159,15 +265,11 @@ TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
   const pid_t second = shell.openWindow("second");
   ASSERT_NE(first, 0) << shell.shellLog();
   ASSERT_NE(second, 0) << shell.shellLog();
-  const auto grabs = [&] {
-    const auto& grabbed = shell.probe().grabbedAccelerators();
-    return std::count(grabbed.begin(), grabbed.end(), kDefaultAccelerator);
-  };
   const std::string stopped = "the shortcut and switching stopped working";
 
   shell.probe().setLocked(true);
   shell.probe().setLocked(false);
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 2; })) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 2; })) << shell.programLog();
   EXPECT_EQ(occurrences(shell.programLog(), stopped), 0u) << shell.programLog();
 
   const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
@@ -184,7 +286,7 @@ TEST_F(GnomeProgram, SaysOnceThatItsExtensionIsOffAndCarriesOnWhenItIsBack) {
             0);
 
   ASSERT_TRUE(shell.probe().enableExtension(uuid));
-  ASSERT_TRUE(shell.probe().waitUntil([&] { return grabs() == 3; })) << shell.programLog();
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return shortcutGrabs() == 3; })) << shell.programLog();
   EXPECT_TRUE(shell.probe().waitUntil([&] { return !programShowsWindowTitled("Pendulumware"); }));
   RemoteKeyboard keyboard(shell.probe().bus());
   ASSERT_TRUE(keyboard.started());

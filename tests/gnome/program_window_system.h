@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/control/control_names.h"
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 
 namespace gnome_test {
 

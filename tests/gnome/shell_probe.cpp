@@ -133,25 +133,63 @@ bool ShellProbe::switchInputSource(unsigned index) {
   return reply.arguments().value(0).toBool();
 }
 
-std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
+std::pair<std::vector<ShellProbe::Window>, int> ShellProbe::windowsAndWorkspace() {
   const QDBusMessage reply =
       call(kTestShellName, kTestShellPath, kTestShellInterface, QStringLiteral("WindowTitles"));
   std::vector<Window> windows;
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("a(isb)"))
-    return windows;
+  if (reply.type() != QDBusMessage::ReplyMessage ||
+      reply.signature() != QStringLiteral("a(isbbi)i"))
+    return {windows, -1};
   const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
   list.beginArray();
   while (!list.atEnd()) {
-    int pid = 0;
+    Window window;
     QString title;
-    bool focused = false;
     list.beginStructure();
-    list >> pid >> title >> focused;
+    list >> window.pid >> title >> window.focused >> window.minimized >> window.workspace;
     list.endStructure();
-    windows.push_back({pid, title.toStdString(), focused});
+    window.title = title.toStdString();
+    windows.push_back(std::move(window));
   }
   list.endArray();
-  return windows;
+  return {windows, reply.arguments().at(1).toInt()};
+}
+
+std::vector<ShellProbe::Window> ShellProbe::windowTitles() {
+  return windowsAndWorkspace().first;
+}
+
+int ShellProbe::activeWorkspace() {
+  return windowsAndWorkspace().second;
+}
+
+bool ShellProbe::activateWindowTitled(const std::string& title) {
+  return call(kTestShellName, kTestShellPath, kTestShellInterface,
+              QStringLiteral("ActivateWindowTitled"), {QString::fromStdString(title)})
+      .arguments()
+      .value(0)
+      .toBool();
+}
+
+bool ShellProbe::minimizeWindowTitled(const std::string& title) {
+  return call(kTestShellName, kTestShellPath, kTestShellInterface,
+              QStringLiteral("MinimizeWindowTitled"), {QString::fromStdString(title)})
+      .arguments()
+      .value(0)
+      .toBool();
+}
+
+bool ShellProbe::moveWindowTitledToWorkspace(const std::string& title, int workspace) {
+  return call(kTestShellName, kTestShellPath, kTestShellInterface,
+              QStringLiteral("MoveWindowTitledToWorkspace"),
+              {QString::fromStdString(title), workspace})
+      .arguments()
+      .value(0)
+      .toBool();
+}
+
+std::string ShellProbe::focusedTitle() const {
+  return focusedTitles_.empty() ? std::string() : focusedTitles_.back();
 }
 
 bool ShellProbe::seatHasKeyboard() {
@@ -179,6 +217,7 @@ void ShellProbe::onAcceleratorGrabbed(const QDBusMessage& message) {
 
 void ShellProbe::onFocusChanged(const QDBusMessage& message) {
   focusedPids_.push_back(message.arguments().value(0).toInt());
+  focusedTitles_.push_back(message.arguments().value(1).toString().toStdString());
 }
 
 // Only wakes waitUntil.

@@ -59,8 +59,17 @@ class ShellProbe final : public QObject {
     int pid = 0;
     std::string title;
     bool focused = false;
+    bool minimized = false;
+    int workspace = -1;  // -1 on every workspace
   };
   std::vector<Window> windowTitles();
+  // The workspace shown; -1 when the Shell does not answer.
+  int activeWorkspace();
+  // As the Shell's window switcher, window menu and workspace menu do, to the window titled so;
+  // false when there is none (or no such workspace).
+  bool activateWindowTitled(const std::string& title);
+  bool minimizeWindowTitled(const std::string& title);
+  bool moveWindowTitledToWorkspace(const std::string& title, int workspace);
   // Whether the Shell's seat has a keyboard, which it then offers its Wayland clients.
   bool seatHasKeyboard();
   // Locks or unlocks the session as the Shell's lock screen does, for the extensions.
@@ -73,6 +82,10 @@ class ShellProbe final : public QObject {
   // The process of each window that took the focus so far, as the test extension saw it; 0 where
   // the focus left every window.
   const std::vector<int>& focusedPids() const { return focusedPids_; }
+  // The title of each, in the same order; "" where the focus left every window.
+  const std::vector<std::string>& focusedTitles() const { return focusedTitles_; }
+  // The title of the window that took the focus last; "" for none.
+  std::string focusedTitle() const;
 
  private slots:
   void onFocusChanged(const QDBusMessage& message);
@@ -87,7 +100,10 @@ class ShellProbe final : public QObject {
 
   QString connectionName_;
   QDBusConnection bus_;
+  std::pair<std::vector<Window>, int> windowsAndWorkspace();
+
   std::vector<int> focusedPids_;
+  std::vector<std::string> focusedTitles_;
   std::vector<std::string> grabbed_;
 };
 

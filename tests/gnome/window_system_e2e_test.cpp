@@ -1,8 +1,13 @@
 // The GNOME desktop's windows and activations against a real headless GNOME Shell running the
-// program's extension, with two Qt applications' windows.
+// program's extension, with two Qt applications' windows, and a third with two windows where a
+// test needs one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gnome/extension_names.h"
 #include "tests/gnome/desktop_sync.h"
@@ -29,8 +34,36 @@ class GnomeWindows : public ::testing::Test {
   }
 
   void observe() {
-    system.observeActivations(
-        [this](const platform::Activation& app) { reports.push_back(app.pid); });
+    system.observeActivations([this](const platform::Activation& app) {
+      reports.push_back({app.pid, app.window});
+    });
+  }
+
+  std::vector<pid_t> pidsReported() const {
+    std::vector<pid_t> pids;
+    for (const Report& report : reports)
+      pids.push_back(report.first);
+    return pids;
+  }
+
+  // A process with the windows "one" and "two", "two" in front: its pid, and the windows'
+  // numbers in `one` and `two`.
+  pid_t openOneAndTwo() {
+    const pid_t both = shell.openWindows({"one", "two"});
+    const std::vector<platform::WindowNumber> windows = system.processWindows(both);
+    if (windows.size() != 2)
+      return 0;
+    two = windows[0];
+    one = windows[1];
+    return both;
+  }
+
+  std::optional<gnome_test::ShellProbe::Window> windowTitled(const std::string& title) {
+    for (const gnome_test::ShellProbe::Window& window : shell.probe().windowTitles()) {
+      if (window.title == title)
+        return window;
+    }
+    return std::nullopt;
   }
 
   std::vector<pid_t> pidsInList() {
@@ -44,7 +77,10 @@ class GnomeWindows : public ::testing::Test {
   gnome_test::ProgramWindowSystem system{shell.busAddress()};
   pid_t first = 0;
   pid_t second = 0;
-  std::vector<pid_t> reports;
+  platform::WindowNumber one = platform::kNoWindow;
+  platform::WindowNumber two = platform::kNoWindow;
+  using Report = std::pair<pid_t, platform::WindowNumber>;
+  std::vector<Report> reports;
 };
 
 TEST_F(GnomeWindows, ListsEachApplicationsWindowWithItsProcessFrontFirst) {
@@ -66,16 +102,56 @@ TEST_F(GnomeWindows, ListsEachApplicationsWindowWithItsProcessFrontFirst) {
   EXPECT_TRUE(system.processWindows(first + second + 100000).empty());
 }
 
-TEST_F(GnomeWindows, ReportsAnActivationOnlyWhenTheApplicationChanges) {
+// Another window of the same process is an activation like any other; the same window focused
+// again is none.
+TEST_F(GnomeWindows, ReportsEachWindowThatTakesTheFocusWithItsNumber) {
+  const pid_t both = openOneAndTwo();
+  ASSERT_NE(both, 0) << shell.shellLog();
+  const platform::WindowNumber firstWindow = system.processWindows(first).at(0);
   observe();
-  // The application in front when observing begins is not reported.
-  ASSERT_TRUE(system.activateApplication(second));
+  // The window in front when observing begins is not reported.
+  ASSERT_TRUE(system.activateWindow(two));
+  ASSERT_TRUE(system.activateWindow(one));
+  ASSERT_TRUE(system.activateWindow(two));
   ASSERT_TRUE(system.activateApplication(first));
-  ASSERT_TRUE(waitForReports(1));
-  ASSERT_TRUE(system.activateApplication(first));
-  ASSERT_TRUE(system.activateApplication(second));
-  ASSERT_TRUE(waitForReports(2));
-  EXPECT_EQ(reports, (std::vector<pid_t>{first, second}));
+  ASSERT_TRUE(system.activateWindow(firstWindow));
+  // Chosen in the Shell's own switcher.
+  ASSERT_TRUE(shell.probe().activateWindowTitled("one"));
+  ASSERT_TRUE(waitForReports(4));
+  gnome_test::deliverSignalsSentSoFar(system);
+  EXPECT_EQ(reports,
+            (std::vector<Report>{{both, one}, {both, two}, {first, firstWindow}, {both, one}}));
+  // The numbers are the window list's.
+  EXPECT_EQ(system.processWindows(both), (std::vector<platform::WindowNumber>{one, two}));
+}
+
+// The Shell shows the window's workspace first, and un-minimises it.
+TEST_F(GnomeWindows, ActivatingAWindowBringsItBackFromAnotherWorkspaceOrMinimised) {
+  const pid_t both = openOneAndTwo();
+  ASSERT_NE(both, 0) << shell.shellLog();
+  observe();
+  ASSERT_TRUE(shell.probe().minimizeWindowTitled("one"));
+  ASSERT_TRUE(system.activateWindow(one));
+  ASSERT_TRUE(shell.probe().waitUntil([&] {
+    return !reports.empty() && reports.back() == Report{both, one};
+  }));
+  EXPECT_TRUE(windowTitled("one")->focused);
+  EXPECT_FALSE(windowTitled("one")->minimized);
+
+  ASSERT_TRUE(shell.probe().moveWindowTitledToWorkspace("two", 1));
+  ASSERT_EQ(shell.probe().activeWorkspace(), 0);
+  ASSERT_TRUE(system.activateWindow(two));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return reports.back() == Report{both, two}; }));
+  EXPECT_EQ(shell.probe().activeWorkspace(), 1);
+  EXPECT_TRUE(windowTitled("two")->focused);
+
+  // Both at once: minimised on the workspace not shown.
+  ASSERT_TRUE(shell.probe().minimizeWindowTitled("one"));
+  ASSERT_TRUE(system.activateWindow(one));
+  ASSERT_TRUE(shell.probe().waitUntil([&] { return reports.back() == Report{both, one}; }));
+  EXPECT_EQ(shell.probe().activeWorkspace(), 0);
+  EXPECT_TRUE(windowTitled("one")->focused);
+  EXPECT_FALSE(windowTitled("one")->minimized);
 }
 
 // Focus changes the Shell signalled before observing began may still wait on the event loop;
@@ -87,7 +163,7 @@ TEST_F(GnomeWindows, FocusChangesFromBeforeObservingAreNotReported) {
   ASSERT_TRUE(system.activateApplication(first));
   ASSERT_TRUE(waitForReports(1));
   gnome_test::deliverSignalsSentSoFar(system);
-  EXPECT_EQ(reports, std::vector<pid_t>{first});
+  EXPECT_EQ(pidsReported(), std::vector<pid_t>{first});
 }
 
 TEST_F(GnomeWindows, ActivationSwitchesBetweenTwoApplicationsEachTime) {
@@ -96,7 +172,7 @@ TEST_F(GnomeWindows, ActivationSwitchesBetweenTwoApplicationsEachTime) {
     const pid_t target = round % 2 == 0 ? first : second;
     ASSERT_TRUE(system.activateApplication(target));
     ASSERT_TRUE(waitForReports(size_t(round) + 1)) << "round " << round;
-    EXPECT_EQ(reports.back(), target);
+    EXPECT_EQ(reports.back().first, target);
     EXPECT_EQ(pidsInList().front(), target) << "round " << round;
   }
 }
@@ -106,7 +182,7 @@ TEST_F(GnomeWindows, RaisingAWindowBringsItForwardAndAGoneWindowIsRefused) {
   const platform::WindowNumber firstWindow = system.processWindows(first).at(0);
   ASSERT_TRUE(system.raiseWindow(firstWindow));
   ASSERT_TRUE(waitForReports(1));
-  EXPECT_EQ(reports.back(), first);
+  EXPECT_EQ(reports.back(), (Report{first, firstWindow}));
   EXPECT_EQ(pidsInList().front(), first);
 
   ASSERT_TRUE(shell.closeWindow(first));
@@ -117,11 +193,12 @@ TEST_F(GnomeWindows, RaisingAWindowBringsItForwardAndAGoneWindowIsRefused) {
 }
 
 // While the extension is away the desktop hears of no focus change; once it serves again, the
-// applications used last are reported in the order they were used, and nothing when the front
-// did not change (the screen was only locked).
+// windows used last are reported in the order they were used: the one in front, the one before
+// it, and as both are of one process, the last window of another one before them. Nothing when
+// the front did not change (the screen was only locked).
 TEST_F(GnomeWindows, ReportsWhatChangedInFrontWhileTheExtensionWasAway) {
-  const pid_t third = shell.openWindow("third");
-  ASSERT_NE(third, 0) << shell.shellLog();
+  const pid_t both = openOneAndTwo();
+  ASSERT_NE(both, 0) << shell.shellLog();
   int served = 0;
   system.observeExtension([&](const gnome::WindowSystem::ExtensionChange& change) {
     served += change.state.answering();
@@ -130,17 +207,18 @@ TEST_F(GnomeWindows, ReportsWhatChangedInFrontWhileTheExtensionWasAway) {
   const QString uuid = QString::fromLatin1(gnome::kExtensionUuid);
   ASSERT_TRUE(shell.probe().disableExtension(uuid));
   ASSERT_TRUE(shell.probe().waitUntil([&] { return !system.extensionState().answering(); }));
-  // The front window goes: the Shell gives the focus to the one used before it.
-  ASSERT_TRUE(shell.closeWindow(third));
+  for (const char* title : {"second", "first", "two", "one"})
+    ASSERT_TRUE(shell.probe().activateWindowTitled(title)) << title;
   ASSERT_TRUE(shell.probe().enableExtension(uuid));
-  ASSERT_TRUE(waitForReports(2));
-  EXPECT_EQ(reports, (std::vector<pid_t>{first, second}));
+  ASSERT_TRUE(waitForReports(3));
+  const platform::WindowNumber firstWindow = system.processWindows(first).at(0);
+  EXPECT_EQ(reports, (std::vector<Report>{{first, firstWindow}, {both, two}, {both, one}}));
 
   shell.probe().setLocked(true);
   shell.probe().setLocked(false);
   ASSERT_TRUE(shell.probe().waitUntil([&] { return served == 2; }));
   gnome_test::deliverSignalsSentSoFar(system);
-  EXPECT_EQ(reports, (std::vector<pid_t>{first, second}));
+  EXPECT_EQ(reports.size(), 3u);
 }
 
 }  // namespace

@@ -275,16 +275,15 @@ class KdeProgramWithoutItsEntry : public KdeProgram {
   KdeProgramWithoutItsEntry() { grantProgram_ = false; }
 };
 
-TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnOnceAnswered) {
+TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnMeanwhile) {
   startProgram(false);
-  // The alert, the program's only window, takes the focus.
+  // The alert, the program's only window, takes the focus; it waits for nobody.
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
-  EXPECT_TRUE(tray_.items().empty());
+  EXPECT_TRUE(waitUntil([&] { return !tray_.items().empty(); })) << "the tray icon, alert or not";
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
-  EXPECT_TRUE(waitUntil([&] { return !tray_.items().empty(); }));
 }
 
 }  // namespace

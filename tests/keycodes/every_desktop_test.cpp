@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gnome/gnome_key_capture.h"
+#include "platform/gnome/key_capture.h"
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/keycodes/key_table.h"
 #include "platform/qt/ui/widget_key_table.h"

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/sway/sway_ipc.h"
-#include "platform/sway/sway_window_system.h"
+#include "platform/sway/ipc_channels.h"
+#include "platform/sway/window_system.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/sway/fake_sway.h"
 

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/support/headless_sway.h"
@@ -27,9 +28,18 @@ using test_support::ReadyPipe;
 // all goes well.
 constexpr auto kWait = 20s;
 
+// The line of sway's configuration after which the test's own lines come.
+const char kTestsLines[] = "# the test's own lines";
+
+// The key the keyboard holder presses once, bound for the session's own use.
+const char kBarrierBinding[] = "nop keyboard-held";
+std::string barrierBindCommand() {
+  return std::string("bindsym --no-repeat F24 ") + kBarrierBinding;
+}
+
 }  // namespace
 
-SwaySession::SwaySession() {
+SwaySession::SwaySession(std::string configuration) : configuration_(std::move(configuration)) {
   if (!start() && error_.empty())
     error_ = "sway did not start";
 }
@@ -101,6 +111,8 @@ bool SwaySession::startSway() {
   test_support::HeadlessSwaySetup setup;
   setup.runtimeFolder = runtimeDir_;
   setup.configFile = folder_.file("sway.conf");
+  // The test's lines follow this one: a reload replaces them.
+  setup.configuration = {kTestsLines, configuration_};
   setup.environment = {{"HOME", home_},
                        {"XDG_CONFIG_HOME", home_ + "/.config"},
                        {"DBUS_SESSION_BUS_ADDRESS", busAddress_}};
@@ -118,7 +130,7 @@ bool SwaySession::connect() {
   std::optional<sway::Packet> consent;
   if (events_.connectTo(socketPath_, error_) &&
       events_.writeAll(sway::encodePacket(static_cast<uint32_t>(sway::Request::Subscribe),
-                                          "[\"window\",\"binding\"]"),
+                                          "[\"window\",\"binding\",\"workspace\",\"tick\"]"),
                        deadline, error_))
     consent = events_.readPacket(eventReader_, deadline, error_);
   if (!consent) {
@@ -131,6 +143,29 @@ bool SwaySession::connect() {
 std::string SwaySession::command(const std::string& commands) {
   const sway::CommandOutcome outcome = commands_->runCommand(commands);
   return outcome.succeeded ? std::string() : outcome.error;
+}
+
+bool SwaySession::reloadWith(const std::string& configuration) {
+  const std::string file = folder_.file("sway.conf");
+  std::string text = e2e::readFile(file);
+  const size_t ours = text.find(std::string(kTestsLines) + "\n");
+  if (ours == std::string::npos)
+    return false;
+  // The `exec` line after them ran at the start, and a reload would not run it again.
+  configuration_ = configuration;
+  text = text.substr(0, ours + std::strlen(kTestsLines) + 1) + configuration_ + "\n";
+  e2e::writeFile(file, text);
+  // sway answers once it has checked the file, and reloads right after.
+  const int before = reloads_;
+  if (!command("reload").empty())
+    return false;
+  const auto deadline = sway::Clock::now() + kWait;
+  while (reloads_ == before) {
+    if (!readWindowEvents(deadline))
+      return false;
+  }
+  // The reload dropped the keyboard holder's binding with every other made at run time.
+  return !keyboardHolder_.running() || command(barrierBindCommand()).empty();
 }
 
 std::optional<QJsonObject> SwaySession::tree() {
@@ -149,6 +184,12 @@ bool SwaySession::readWindowEvents(sway::Clock::time_point deadline) {
   const QJsonObject event = QJsonDocument::fromJson(packet->payload).object();
   if (packet->type == static_cast<uint32_t>(sway::EventType::Window))
     windowEvents_.push_back(event);
+  if (packet->type == static_cast<uint32_t>(sway::EventType::Tick) &&
+      !event.value("first").toBool())
+    ticks_.push_back(event.value("payload").toString().toStdString());
+  if (packet->type == static_cast<uint32_t>(sway::EventType::Workspace) &&
+      event.value("change").toString() == "reload")
+    ++reloads_;
   if (packet->type == static_cast<uint32_t>(sway::EventType::Binding) &&
       event.value("change").toString() == "run")
     bindingCommands_.push_back(
@@ -174,17 +215,32 @@ std::optional<TestWindow> SwaySession::waitForWindowOf(const std::string& change
   }
 }
 
-std::optional<std::string> SwaySession::waitForBindingRun(const std::string& commandPrefix) {
+std::optional<std::string> SwaySession::waitForBindingRun(const std::string& text) {
   const auto deadline = sway::Clock::now() + kWait;
   while (true) {
     while (!bindingCommands_.empty()) {
       const std::string command = bindingCommands_.front();
       bindingCommands_.erase(bindingCommands_.begin());
-      if (command.rfind(commandPrefix, 0) == 0)
+      if (command.find(text) != std::string::npos)
         return command;
     }
     if (!readWindowEvents(deadline))
       return std::nullopt;
+  }
+}
+
+bool SwaySession::waitForTick(const std::string& suffix) {
+  const auto deadline = sway::Clock::now() + kWait;
+  while (true) {
+    while (!ticks_.empty()) {
+      const std::string payload = ticks_.front();
+      ticks_.erase(ticks_.begin());
+      if (payload.size() >= suffix.size() &&
+          payload.compare(payload.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return true;
+    }
+    if (!readWindowEvents(deadline))
+      return false;
   }
 }
 
@@ -274,11 +330,6 @@ bool SwaySession::focus(uint32_t conId) {
          waitForWindowEvent("focus", conId);
 }
 
-namespace {
-// The key the keyboard holder presses once, bound for the session's own use.
-const char kBarrierBinding[] = "nop keyboard-held";
-}  // namespace
-
 std::optional<std::vector<std::string>> SwaySession::bindingsRunBeforeBarrier() {
   if (!type({"-k", "F24"}))
     return std::nullopt;
@@ -302,7 +353,7 @@ bool SwaySession::holdKeyboard() {
   // bound for the purpose, then waits with its keyboard in the seat: the longest wait wtype
   // takes, and it goes with the session long before that ends.
   const std::string held = kBarrierBinding;
-  if (!command("bindsym --no-repeat F24 " + held).empty() ||
+  if (!command(barrierBindCommand()).empty() ||
       !keyboardHolder_.start(asSessionUser({"wtype", "-k", "F24", "-s", "2000000000"}),
                              clientOptions()))
     return false;

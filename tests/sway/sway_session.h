@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sway/sway_ipc.h"
+#include "platform/sway/ipc_channels.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/temp_folder.h"
 #include "tests/support/private_bus.h"
@@ -31,7 +31,8 @@ struct TestWindow {
 
 class SwaySession {
  public:
-  SwaySession();
+  // `configuration` goes into sway's configuration file after the session's own lines.
+  explicit SwaySession(std::string configuration = {});
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -44,6 +45,9 @@ class SwaySession {
   std::string command(const std::string& commands);
   // The whole layout tree.
   std::optional<QJsonObject> tree();
+  // Writes `configuration` in place of the lines given at the start, has sway reload its
+  // configuration file, and waits for sway's event that it has.
+  bool reloadWith(const std::string& configuration);
 
   // Opens `foot --app-id ID --title ID` and waits until sway has mapped and focused it.
   std::optional<TestWindow> openFoot(const std::string& appId);
@@ -58,9 +62,12 @@ class SwaySession {
   // Waits for a window event with this change for a window of process `pid`, and gives the
   // window; events that came since the last wait count too.
   std::optional<TestWindow> waitForWindowOf(const std::string& change, pid_t pid);
-  // Waits for sway to run a binding whose command starts with `commandPrefix`, and gives its
-  // whole command; bindings run since the last wait count too, in order.
-  std::optional<std::string> waitForBindingRun(const std::string& commandPrefix);
+  // Waits for sway to run a binding whose command holds `text`, and gives its whole command;
+  // bindings run since the last wait count too, in order.
+  std::optional<std::string> waitForBindingRun(const std::string& text);
+  // Waits for a tick event whose payload ends with `suffix`; ticks sent since the last wait
+  // count too, in order.
+  bool waitForTick(const std::string& suffix);
   // The commands of the bindings run and not yet waited for.
   std::vector<std::string> bindingsRunSinceLastWait();
   // Presses the key the keyboard holder's binding takes (holdKeyboard) and gives the commands of
@@ -98,6 +105,7 @@ class SwaySession {
   bool readWindowEvents(sway::Clock::time_point deadline);
 
   std::string error_;
+  std::string configuration_;  // the test's lines of sway's configuration
   e2e::TempFolder folder_;
   std::string runtimeDir_;
   std::string home_;
@@ -111,6 +119,8 @@ class SwaySession {
   sway::PacketReader eventReader_;
   std::vector<QJsonObject> windowEvents_;     // not yet waited for
   std::vector<std::string> bindingCommands_;  // not yet waited for
+  std::vector<std::string> ticks_;            // payloads not yet waited for
+  int reloads_ = 0;                           // reload events seen
   e2e::ChildProcess keyboardHolder_;
   std::string footServerSocket_;
   pid_t footServerPid_ = 0;

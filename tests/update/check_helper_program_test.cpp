@@ -1,6 +1,7 @@
 // The helper program itself: what it writes on standard output for a check, byte for byte, run
 // against a server on the loopback address, and how it answers being started wrongly.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -39,6 +40,14 @@ HelperRun run(const QString& program, const QStringList& arguments) {
 HelperRun checkAgainst(const LoopbackHttpServer& server, std::chrono::milliseconds timeout = 10s) {
   return run(QStringLiteral(PENDULUM_CHECK_HELPER_FOR_TESTS),
              {server.address().toString(), QString::number(timeout.count()), "1.1"});
+}
+
+bool waitUntilNoConnection(const LoopbackHttpServer& server) {
+  QDeadlineTimer deadline(10s);
+  while (server.openConnectionCount() > 0 && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  return server.openConnectionCount() == 0;
 }
 
 QByteArray report(const QByteArray& lines) {
@@ -81,6 +90,34 @@ TEST(CheckHelperProgramTest, StopsAtItsOwnTimeLimit) {
   const HelperRun result = checkAgainst(server, 300ms);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.output, report("failed timeout 1\n"));
+}
+
+// The most memory the helper runs so far have taken, in KiB.
+long largestHelperFootprint() {
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  return children.ru_maxrss;
+}
+
+// A server that sends headers without end gets no further than one that sends a whole feed: the
+// helper gives up once the head passes the feed's limit, and hangs up.
+TEST(CheckHelperProgramTest, AnEndlessHeadIsRefusedAsTooLargeWithoutGrowing) {
+  LoopbackHttpServer feed(answerWith(httpResponse(200, R"({"latestVersion": "1.1",
+      "downloadPage": "https://e.org/"})")));
+  ASSERT_EQ(checkAgainst(feed).output, report("up-to-date\n"));
+  const long ordinary = largestHelperFootprint();
+
+  constexpr qint64 kMiB = 1 << 20;
+  qint64 sent = 0;
+  const QByteArray filler = "X-Filler: " + QByteArray(1000, 'x') + "\r\n";
+  LoopbackHttpServer headers(streamEndlessly("HTTP/1.1 200 OK\r\n", filler, 300 * kMiB, sent));
+  const HelperRun result = checkAgainst(headers);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output.toStdString(), report("failed feed-too-large\n").toStdString());
+  EXPECT_TRUE(waitUntilNoConnection(headers));
+  // What the connection can hold in its buffers on the way, and nothing like the 300 MiB.
+  EXPECT_LT(sent, 32 * kMiB);
+  EXPECT_LT(largestHelperFootprint(), ordinary + 16 * 1024) << "KiB";
 }
 
 TEST(CheckHelperProgramTest, TheBuiltHelperOfABuildWithoutFeedSaysSo) {

@@ -57,6 +57,7 @@ TEST(CheckReportTest, EveryOutcomeACheckHasIsReadBackAsWritten) {
       checkFailed(CheckFailure::FeedTooLarge),
       checkFailed(CheckFailure::InsecureFeedAddress),
       checkFailed(CheckFailure::InsecureRedirect),
+      checkFailed(CheckFailure::TooManyRedirects),
       checkFailed(CheckFailure::InsecureDownloadPage),
       checkFailed(CheckFailure::SecureConnectionFailed),
       timedOut(15s),

@@ -41,11 +41,11 @@ class UpdateCheckTest : public ::testing::Test {
     return std::make_unique<UpdaterController::Impl>(std::move(settings));
   }
 
-  // Asks for a check and returns its outcome once the user has been shown it.
+  // Asks for a check and returns its outcome once the user has been shown it and has answered.
   CheckOutcome check(UpdaterController::Impl& updater) {
     const std::size_t before = ui->outcomes.size();
     updater.checkForUpdates();
-    EXPECT_TRUE(waitUntil([&] { return ui->outcomes.size() > before; }));
+    EXPECT_TRUE(waitUntil([&] { return ui->outcomes.size() > before && !ui->outcomeOpen; }));
     EXPECT_FALSE(ui->progressOpen);
     return ui->outcomes.empty() ? CheckOutcome(NoUpdateSource{}) : ui->outcomes.back();
   }
@@ -241,6 +241,73 @@ TEST_F(UpdateCheckTest, ARedirectToHttpsIsFollowed) {
   EXPECT_NE(failureOf(outcome), CheckFailure::InsecureRedirect);
   EXPECT_TRUE(failureOf(outcome).has_value());
   EXPECT_EQ(target.connectionCount(), 1);
+}
+
+// Over TLS with the test certificate, as a redirect may only go to https: each hop at /hop/N sends
+// the check on to /hop/N+1 until the last, which answers with the feed.
+TEST_F(UpdateCheckTest, RedirectsAreFollowedFiveTimesAndNoMore) {
+  if (!QSslSocket::supportsSsl()) {
+    GTEST_SKIP() << "no TLS backend";
+  }
+  qputenv("PENDULUM_TEST_TRUSTED_CERTIFICATE", loopbackCertificatePath().toLocal8Bit());
+  const auto hops = [](int redirects) {
+    return [redirects](QTcpSocket& client, const QByteArray& head) {
+      const int hop = head.mid(head.indexOf("/hop/") + 5).split(' ').value(0).toInt();
+      if (hop < redirects) {
+        redirectTo("/hop/" + QByteArray::number(hop + 1))(client, head);
+      } else {
+        answerWith(httpResponse(200, feed("1.1")))(client, head);
+      }
+    };
+  };
+  struct Case {
+    const char* what;
+    LoopbackHttpServer::Handler handler;
+    int requests;
+    std::optional<CheckFailure> failure;
+  };
+  const Case cases[] = {
+      {"five redirects", hops(5), 6, std::nullopt},
+      {"six redirects", hops(6), 6, CheckFailure::TooManyRedirects},
+      {"a redirect to itself", redirectTo("/hop/0"), 6, CheckFailure::TooManyRedirects},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackHttpServer server(c.handler, LoopbackHttpServer::Transport::Tls);
+    const CheckOutcome outcome = check(*updaterFor(server.address("/hop/0")));
+    EXPECT_EQ(failureOf(outcome), c.failure);
+    EXPECT_EQ(server.requestCount(), c.requests);
+    if (c.failure) {
+      EXPECT_EQ(std::get<CheckFailed>(outcome).reason,
+                "The update server redirected too many times.");
+    }
+  }
+}
+
+// The check makes its own connections: a certificate nobody vouches for, or one for another
+// host, still ends it before anything is asked.
+TEST_F(UpdateCheckTest, AServerWhoseCertificateDoesNotHoldIsRefused) {
+  if (!QSslSocket::supportsSsl()) {
+    GTEST_SKIP() << "no TLS backend";
+  }
+  struct Case {
+    const char* what;
+    bool trusted;
+    QString host;
+  };
+  for (const Case& c : {Case{"a certificate nobody vouches for", false, "127.0.0.1"},
+                        Case{"a certificate for another host", true, "localhost"}}) {
+    SCOPED_TRACE(c.what);
+    if (c.trusted) {
+      qputenv("PENDULUM_TEST_TRUSTED_CERTIFICATE", loopbackCertificatePath().toLocal8Bit());
+    }
+    LoopbackHttpServer server(answerWith(httpResponse(200, feed("1.2"))),
+                              LoopbackHttpServer::Transport::Tls);
+    QUrl address = server.address();
+    address.setHost(c.host);
+    EXPECT_EQ(failureOf(check(*updaterFor(address))), CheckFailure::SecureConnectionFailed);
+    EXPECT_EQ(server.requestCount(), 0);
+  }
 }
 
 TEST_F(UpdateCheckTest, CancelStopsTheCheckWithoutAnOutcome) {

@@ -16,6 +16,8 @@ QString reasonFor(CheckFailure failure) {
       return QStringLiteral("The update address of this build is not a secure (https) address.");
     case CheckFailure::InsecureRedirect:
       return QStringLiteral("The update server redirected to an address that is not secure.");
+    case CheckFailure::TooManyRedirects:
+      return QStringLiteral("The update server redirected too many times.");
     case CheckFailure::InsecureDownloadPage:
       return QStringLiteral("The update server named a download page that is not secure.");
     case CheckFailure::SecureConnectionFailed:

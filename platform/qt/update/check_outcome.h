@@ -30,6 +30,7 @@ enum class CheckFailure {
   FeedTooLarge,
   InsecureFeedAddress,
   InsecureRedirect,
+  TooManyRedirects,
   InsecureDownloadPage,
   SecureConnectionFailed,
   ServerError,

@@ -24,6 +24,7 @@ constexpr FailureName kReportedFailures[] = {
     {CheckFailure::FeedTooLarge, "feed-too-large"},
     {CheckFailure::InsecureFeedAddress, "insecure-feed-address"},
     {CheckFailure::InsecureRedirect, "insecure-redirect"},
+    {CheckFailure::TooManyRedirects, "too-many-redirects"},
     {CheckFailure::InsecureDownloadPage, "insecure-download-page"},
     {CheckFailure::SecureConnectionFailed, "secure-connection-failed"},
     {CheckFailure::ServerError, "server-error"},

@@ -105,12 +105,22 @@ void UpdaterController::Impl::onChecked(CheckOutcome outcome) {
   answer(outcome);
 }
 
+// Shows the outcome and returns: the answer comes back through onAnswered, however the window
+// goes. Until then the check is answering, and another request brings the window forward.
 void UpdaterController::Impl::answer(const CheckOutcome& outcome) {
   phase_ = Phase::Answering;
+  // Windows that outlive the component answer nobody.
   const QPointer<QObject> alive = queue_.get();
-  const OutcomeChoice choice = ui().showOutcome(outcome);
-  if (!alive) {
-    return;  // the component went away while the dialog was open
+  ui().showOutcome(outcome, [this, alive, outcome](OutcomeChoice choice) {
+    if (alive) {
+      onAnswered(outcome, choice);
+    }
+  });
+}
+
+void UpdaterController::Impl::onAnswered(const CheckOutcome& outcome, OutcomeChoice choice) {
+  if (phase_ != Phase::Answering) {
+    return;
   }
   phase_ = Phase::Idle;
   const auto* newer = std::get_if<NewerVersionAvailable>(&outcome);

@@ -31,6 +31,7 @@ struct UpdaterController::Impl {
   void cancelCheck();
   void onChecked(CheckOutcome outcome);
   void answer(const CheckOutcome& outcome);
+  void onAnswered(const CheckOutcome& outcome, OutcomeChoice choice);
   void openDownloadPage(const QUrl& page);
 
   UpdaterSettings settings_;

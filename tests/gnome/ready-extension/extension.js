@@ -5,9 +5,11 @@
 //
 // It also lets the tests see and use the top bar as a user would: which rows the program's
 // indicator shows, choosing one, a signal each time an indicator comes, goes, or is shown or
-// hidden, and switching the keyboard layout; every window's process and title, with a signal as
-// windows come and are renamed, and the process of each window that takes the focus; and a signal
-// for each accelerator the Shell grabs, whoever asks. The program's own extension tells these to
+// hidden, and switching the keyboard layout; every window's process, title, focus, minimised state
+// and workspace, with a signal as windows come and are renamed, and the process and title of each
+// window that takes the focus; activating, minimising and moving a window by its title as the
+// Shell's own window switcher and menus do; and a signal for each accelerator the Shell grabs,
+// whoever asks. The program's own extension tells these to
 // the program alone.
 
 const { Clutter, Gio, GLib } = imports.gi;
@@ -37,7 +39,21 @@ const INTERFACE_XML = `
       <arg name="switched" type="b" direction="out"/>
     </method>
     <method name="WindowTitles">
-      <arg name="windows" type="a(isb)" direction="out"/>
+      <arg name="windows" type="a(isbbi)" direction="out"/>
+      <arg name="activeWorkspace" type="i" direction="out"/>
+    </method>
+    <method name="ActivateWindowTitled">
+      <arg name="title" type="s" direction="in"/>
+      <arg name="found" type="b" direction="out"/>
+    </method>
+    <method name="MinimizeWindowTitled">
+      <arg name="title" type="s" direction="in"/>
+      <arg name="found" type="b" direction="out"/>
+    </method>
+    <method name="MoveWindowTitledToWorkspace">
+      <arg name="title" type="s" direction="in"/>
+      <arg name="workspace" type="i" direction="in"/>
+      <arg name="moved" type="b" direction="out"/>
     </method>
     <method name="SeatHasKeyboard">
       <arg name="present" type="b" direction="out"/>
@@ -54,6 +70,7 @@ const INTERFACE_XML = `
     <signal name="WindowsChanged"/>
     <signal name="FocusChanged">
       <arg name="pid" type="i"/>
+      <arg name="title" type="s"/>
     </signal>
     <signal name="AcceleratorGrabbed">
       <arg name="accelerator" type="s"/>
@@ -112,13 +129,48 @@ class TestShell {
         this._impl = null;
     }
 
-    // Every window the Shell has, on every workspace: process, title, and whether it has the
-    // keyboard focus.
+    // Every window the Shell has, on every workspace: process, title, whether it has the
+    // keyboard focus, whether it is minimised, and its workspace (-1 on all of them); and the
+    // workspace shown.
     WindowTitles() {
         const focused = global.display.focus_window;
-        const windows = global.display.list_all_windows()
-            .map(window => [window.get_pid(), window.get_title() ?? '', window === focused]);
-        return new GLib.Variant('(a(isb))', [windows]);
+        const windows = global.display.list_all_windows().map(window => [
+            window.get_pid(),
+            window.get_title() ?? '',
+            window === focused,
+            window.minimized,
+            window.is_on_all_workspaces() ? -1 : window.get_workspace()?.index() ?? -1,
+        ]);
+        return new GLib.Variant('(a(isbbi)i)',
+            [windows, global.workspace_manager.get_active_workspace_index()]);
+    }
+
+    _windowTitled(title) {
+        return global.display.list_all_windows().find(window => window.get_title() === title);
+    }
+
+    // As the Shell's window switcher does.
+    ActivateWindowTitled(title) {
+        const window = this._windowTitled(title);
+        if (window)
+            Main.activateWindow(window, global.display.get_current_time_roundtrip());
+        return window !== undefined;
+    }
+
+    // As the window menu's Minimize does.
+    MinimizeWindowTitled(title) {
+        const window = this._windowTitled(title);
+        window?.minimize();
+        return window !== undefined;
+    }
+
+    // As the window menu's Move to Workspace does; the workspace shown stays.
+    MoveWindowTitledToWorkspace(title, workspace) {
+        const window = this._windowTitled(title);
+        if (!window || workspace >= global.workspace_manager.n_workspaces)
+            return false;
+        window.change_workspace_by_index(workspace, false);
+        return true;
     }
 
     // Whether the seat has a keyboard: the Shell's Wayland seat offers its clients one from then
@@ -170,8 +222,9 @@ class TestShell {
             this._emit('WindowsChanged');
         });
         this._focusChanged = global.display.connect('notify::focus-window', () => {
-            this._impl?.emit_signal('FocusChanged',
-                new GLib.Variant('(i)', [global.display.focus_window?.get_pid() ?? 0]));
+            const focused = global.display.focus_window;
+            this._impl?.emit_signal('FocusChanged', new GLib.Variant('(is)',
+                [focused?.get_pid() ?? 0, focused?.get_title() ?? '']));
             this._emit('WindowsChanged');
         });
     }

@@ -1,55 +1,33 @@
 #include "platform/qt/update/check_helper/feed_fetch.h"
 
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
 
+#include "platform/qt/update/check_helper/http_request.h"
 #include "platform/qt/update/url_policy.h"
 
 namespace {
 
-constexpr int kMaxRedirects = 5;
-
-QNetworkRequest feedRequest(const QUrl& address, const QByteArray& userAgent) {
-  QNetworkRequest request(address);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(kMaxRedirects);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-  request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
-  request.setRawHeader("Accept", "application/json");
-  // Without a header of our own, Qt offers compression and inflates the answer before we see it,
-  // past any limit we count. Asked for the plain text, it hands over the bytes as they come.
-  request.setRawHeader("Accept-Encoding", "identity");
-  return request;
-}
+// What is read from the connection at a time, and all the socket keeps ahead of that.
+constexpr qint64 kReadStep = 16 * 1024;
 
 bool isSuccess(int status) {
   return status >= 200 && status < 300;
 }
+
+// The redirects that name a new address for the same request.
 bool isRedirect(int status) {
-  return status >= 300 && status < 400;
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-CheckFailed failureOf(QNetworkReply::NetworkError error) {
+CheckFailed failureOf(QAbstractSocket::SocketError error) {
   switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-      return checkFailed(CheckFailure::NoConnection);
-    case QNetworkReply::SslHandshakeFailedError:
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
       return checkFailed(CheckFailure::SecureConnectionFailed);
-    case QNetworkReply::InsecureRedirectError:
-      return checkFailed(CheckFailure::InsecureRedirect);
     default:
-      return checkFailed(CheckFailure::ServerError);
+      return checkFailed(CheckFailure::NoConnection);
   }
 }
 
@@ -57,20 +35,10 @@ CheckFailed failureOf(QNetworkReply::NetworkError error) {
 
 FeedFetch::FeedFetch(const QUrl& address, FetchOptions options, Done done)
     : options_(std::move(options)), done_(std::move(done)) {
-  // A local test server is reached directly, never through a configured proxy.
-  if (isLoopbackHost(address.host())) {
-    manager_.setProxy(QNetworkProxy::NoProxy);
-  }
-  reply_ = manager_.get(feedRequest(address, options_.userAgent));
-  // Bounds what the network layer buffers ahead of us to one byte past the limit.
-  reply_->setReadBufferSize(options_.maxBytes + 1);
-  connect(reply_, &QNetworkReply::metaDataChanged, this, &FeedFetch::onMetaData);
-  connect(reply_, &QNetworkReply::readyRead, this, &FeedFetch::onReadyRead);
-  connect(reply_, &QNetworkReply::redirected, this, &FeedFetch::onRedirected);
-  connect(reply_, &QNetworkReply::finished, this, &FeedFetch::onFinished);
   deadline_.setSingleShot(true);
   connect(&deadline_, &QTimer::timeout, this, [this] { finish(timedOut(options_.timeout)); });
   deadline_.start(options_.timeout);
+  request(address);
 }
 
 FeedFetch::~FeedFetch() {
@@ -79,51 +47,152 @@ FeedFetch::~FeedFetch() {
 
 void FeedFetch::cancel() {
   done_ = nullptr;
+  deadline_.stop();
   stop();
 }
 
-int FeedFetch::httpStatus() const {
-  return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+// Opens a connection of its own for `address` and asks it for the feed once it is up.
+void FeedFetch::request(const QUrl& address) {
+  stop();
+  address_ = address;
+  response_.emplace(options_.maxBytes);
+  body_.reset();
+  receivedAny_ = false;
+  const bool secure = address.scheme() == QLatin1String("https");
+  auto* socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
+  socket_ = socket;
+  // A local test server is reached directly, never through a configured proxy.
+  if (isLoopbackHost(address.host())) {
+    socket->setProxy(QNetworkProxy::NoProxy);
+  }
+  socket->setReadBufferSize(kReadStep);
+  connect(socket, &QTcpSocket::readyRead, this, &FeedFetch::onReadyRead);
+  connect(socket, &QTcpSocket::disconnected, this, &FeedFetch::onConnectionEnded);
+  connect(socket, &QTcpSocket::errorOccurred, this, &FeedFetch::onSocketError);
+  if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+    // The system's certificates and the address's host name are checked, as for any https.
+    connect(ssl, &QSslSocket::encrypted, this, &FeedFetch::onConnected);
+    ssl->connectToHostEncrypted(address.host(), portFor(address));
+  } else {
+    connect(socket, &QTcpSocket::connected, this, &FeedFetch::onConnected);
+    socket->connectToHost(address.host(), portFor(address));
+  }
 }
 
-void FeedFetch::onMetaData() {
-  const int status = httpStatus();
-  if (status == 0 || !isSuccess(status)) {
-    return;  // redirects and errors are decided when they are complete
-  }
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > options_.maxBytes) {
-    finish(checkFailed(CheckFailure::FeedTooLarge));
-    return;
-  }
-  startBody();
-  goesOn(body_->state());  // an encoding the check cannot read ends it before its body comes
-}
-
-void FeedFetch::startBody() {
-  if (!body_) {
-    body_.emplace(options_.maxBytes, reply_->rawHeader("Content-Encoding"));
-  }
+void FeedFetch::onConnected() {
+  socket_->write(httpRequestFor(address_, options_.userAgent));
 }
 
 void FeedFetch::onReadyRead() {
-  const int status = httpStatus();
-  if (isRedirect(status)) {
-    reply_->skip(reply_->bytesAvailable());  // the redirect's own body is of no use
-    return;
+  while (socket_ && socket_->bytesAvailable() > 0) {
+    if (!readAnswer(socket_->read(kReadStep))) {
+      return;
+    }
   }
-  if (status != 0 && !isSuccess(status)) {
-    finish(serverError(status));  // nor is an error page
-    return;
-  }
-  takeAvailableBytes();
 }
 
-// Reads what has arrived into the body: false when that ended the fetch.
-bool FeedFetch::takeAvailableBytes() {
-  startBody();
-  // One byte past the room is enough to tell that the body is too large.
-  return goesOn(body_->append(reply_->read(body_->room() + 1)));
+void FeedFetch::onSocketError(QAbstractSocket::SocketError error) {
+  // A server that closes the connection may have sent all there is.
+  if (error == QAbstractSocket::RemoteHostClosedError) {
+    onConnectionEnded();
+    return;
+  }
+  finish(failureOf(error));
+}
+
+void FeedFetch::onConnectionEnded() {
+  if (!socket_) {
+    return;
+  }
+  // What came just before the end is read first.
+  while (socket_->bytesAvailable() > 0) {
+    if (!readAnswer(socket_->read(kReadStep))) {
+      return;
+    }
+  }
+  if (!receivedAny_) {
+    finish(checkFailed(CheckFailure::NoConnection));  // hung up without a word
+    return;
+  }
+  QByteArray rest;
+  if (response_->end() == HttpResponse::State::Complete) {
+    readAnswer(rest);
+    return;
+  }
+  finish(checkFailed(CheckFailure::MalformedFeed));  // an answer cut short
+}
+
+// Reads the next bytes of the answer, and what they complete: false when that ended the fetch or
+// went on to another address.
+bool FeedFetch::readAnswer(const QByteArray& bytes) {
+  receivedAny_ = receivedAny_ || !bytes.isEmpty();
+  const bool headWasIn = response_->state() != HttpResponse::State::Head;
+  QByteArray bodyBytes;
+  const HttpResponse::State state = response_->take(bytes, bodyBytes);
+  switch (state) {
+    case HttpResponse::State::Head:
+      return true;
+    case HttpResponse::State::TooLarge:
+      finish(checkFailed(CheckFailure::FeedTooLarge));
+      return false;
+    case HttpResponse::State::Malformed:
+      finish(checkFailed(CheckFailure::MalformedFeed));
+      return false;
+    case HttpResponse::State::Body:
+    case HttpResponse::State::Complete:
+      break;
+  }
+  if (!headWasIn && !onHead()) {
+    return false;
+  }
+  if (!goesOn(body_->append(bodyBytes))) {
+    return false;
+  }
+  if (state == HttpResponse::State::Complete && goesOn(body_->end())) {
+    finish(body_->take());
+    return false;
+  }
+  return state != HttpResponse::State::Complete;
+}
+
+// Decides on an answer by its head: false when that ended the fetch or went on to another address.
+bool FeedFetch::onHead() {
+  const int status = response_->status();
+  if (isRedirect(status)) {
+    followRedirect();
+    return false;
+  }
+  if (!isSuccess(status)) {
+    finish(serverError(status));  // nor is an error page of any use
+    return false;
+  }
+  const QByteArray length = response_->header("Content-Length");
+  if (!length.isEmpty() && length.toLongLong() > options_.maxBytes) {
+    finish(checkFailed(CheckFailure::FeedTooLarge));
+    return false;
+  }
+  body_.emplace(options_.maxBytes, response_->header("Content-Encoding"));
+  // An encoding the check cannot read ends it before its body comes.
+  return goesOn(body_->state());
+}
+
+void FeedFetch::followRedirect() {
+  const QByteArray location = response_->header("Location");
+  if (location.isEmpty()) {
+    finish(serverError(response_->status()));
+    return;
+  }
+  const QUrl target = address_.resolved(QUrl::fromEncoded(location));
+  if (!isAllowedRedirectTarget(target)) {
+    finish(checkFailed(CheckFailure::InsecureRedirect));
+    return;
+  }
+  if (redirects_ == kMaxRedirects) {
+    finish(checkFailed(CheckFailure::TooManyRedirects));
+    return;
+  }
+  ++redirects_;
+  request(target);
 }
 
 // Ends the fetch over a body that went wrong: false when it did.
@@ -141,46 +210,9 @@ bool FeedFetch::goesOn(FeedBody::State state) {
   return true;
 }
 
-void FeedFetch::onRedirected(const QUrl& target) {
-  if (!isAllowedRedirectTarget(target)) {
-    finish(checkFailed(CheckFailure::InsecureRedirect));
-    return;
-  }
-  body_.reset();
-  emit reply_->redirectAllowed();
-}
-
-// Qt follows redirects to web addresses only after asking onRedirected; one to any other scheme
-// it refuses by itself, as an unknown protocol.
-bool FeedFetch::redirectsAwayFromTheWeb() const {
-  const QByteArray location = reply_->rawHeader("Location");
-  if (!isRedirect(httpStatus()) || location.isEmpty()) {
-    return false;
-  }
-  return !isAllowedRedirectTarget(reply_->url().resolved(QUrl::fromEncoded(location)));
-}
-
-void FeedFetch::onFinished() {
-  if (redirectsAwayFromTheWeb()) {
-    finish(checkFailed(CheckFailure::InsecureRedirect));
-    return;
-  }
-  const int status = httpStatus();
-  if (reply_->error() != QNetworkReply::NoError) {
-    finish(status != 0 && !isSuccess(status) ? serverError(status) : failureOf(reply_->error()));
-    return;
-  }
-  if (!isSuccess(status)) {
-    finish(serverError(status));
-    return;
-  }
-  if (takeAvailableBytes() && goesOn(body_->end())) {
-    finish(body_->take());
-  }
-}
-
 void FeedFetch::finish(FetchResult result) {
   stop();
+  deadline_.stop();
   Done done = std::move(done_);
   done_ = nullptr;
   if (done) {
@@ -188,14 +220,14 @@ void FeedFetch::finish(FetchResult result) {
   }
 }
 
+// Hangs up. The socket goes from the event loop: this may run inside one of its own signals.
 void FeedFetch::stop() {
-  deadline_.stop();
-  if (reply_ == nullptr) {
+  if (!socket_) {
     return;
   }
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  disconnect(reply, nullptr, this, nullptr);
-  reply->abort();
-  reply->deleteLater();
+  QTcpSocket* socket = socket_;
+  socket_ = nullptr;
+  disconnect(socket, nullptr, this, nullptr);
+  socket->abort();
+  socket->deleteLater();
 }

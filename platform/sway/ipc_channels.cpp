@@ -1,4 +1,4 @@
-#include "platform/sway/sway_ipc.h"
+#include "platform/sway/ipc_channels.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,7 @@
 // The recorder's key capture on GNOME: platform/qt's capture in the program's own windows, each
 // press read by its scan code, as the Shell's accelerator takes the key.
 
-#include "platform/gnome/gnome_key_capture.h"
+#include "platform/gnome/key_capture.h"
 
 #include <QKeyEvent>
 

@@ -16,13 +16,12 @@
 #include "platform/gnome/extension_state.h"
 #include "platform/gnome/key_caps.h"
 #include "platform/gnome/seat_keymap.h"
+#include "platform/gnome/shell_extension_client.h"
 #include "platform/gnome/window_numbers.h"
 #include "platform/keys.h"
 #include "platform/windows.h"
 
 namespace gnome {
-
-class ShellExtensionClient;
 
 class WindowSystem {
  public:
@@ -36,46 +35,39 @@ class WindowSystem {
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
 
-  // The windows applications show, front to back (higher layers first), without the desktop's
-  // background and icons. A window that vanishes while the list is made is left out. Empty when
-  // the desktop cannot answer.
+  // The windows of the Shell's own window switcher, on every workspace, in its order (most
+  // recently used first), which stands for front to back; each numbered as WindowNumbers says.
+  // Empty while the extension does not answer. Each list asks the extension.
   std::vector<platform::ListedWindow> windowList();
-  // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission.
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
-  // Puts the window in front of its application's other windows. False when it is gone or the
-  // desktop refused. The Shell raises a window only by activating it, so the window also takes
-  // the keyboard, and its application's activation is reported like any other.
+  // The Shell raises a window only by activating it: the same as activateWindow().
   bool raiseWindow(platform::WindowNumber window);
-  // Brings the application to the front with its front window focused, on whichever workspace
-  // that window is. The activation is then reported like any other. False when no such
-  // application runs or the desktop refused.
+  // With a time taken at the call, so that the Shell does not take it for an old request; the
+  // Shell shows the window's workspace first and un-minimises it.
+  bool activateWindow(platform::WindowNumber window);
+  // The process's most recently used window, activated.
   bool activateApplication(platform::ProcessId pid);
-  // From now on `activated` is called each time the frontmost application changes: not for
-  // another window of the same application. The application frontmost when this is called is
-  // not reported until it is activated again. When the extension serves the program again after
-  // it was away, the last two other applications used meanwhile are reported in the order they
-  // were used, if the one in front changed.
+  // Each window that takes the keyboard, with no name for its application: the focus leaving
+  // every window (the overview) is no change, and the program's own alerts are reported like
+  // any window (GnomeDesktop leaves them out). When the extension serves the program again after
+  // it was away, and the window in front changed meanwhile, the windows used last are reported
+  // in the order they were used: the one in front, the one before it, and when both are of one
+  // process, the last window of another process before them, so that the program knows the
+  // previous window and the previous application alike.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
 
-  // Makes the combination a system-wide hot key: each press with exactly those modifiers, in
-  // whichever window has the keyboard (the program's own included), calls `pressed` once, from
-  // the event loop; holding the keys calls it no more. Refused, with the reason, when another
-  // program holds the combination, the keyboard has no such key, or the combination has none of
-  // Ctrl, Alt and Super (a plain typing key is never taken): such a refusal leaves nothing
-  // registered. While the extension does not answer, the registration waits (an id, not held,
-  // HotKeyProblem::Unavailable). When the Shell disables the extension (as it does while the
-  // screen is locked) its grabs go, and once a copy of it serves the program again every
+  // The Shell cannot tell when another program lets a combination go: HeldElsewhere is a
+  // refusal for good. While the extension does not answer, the registration waits (an id, not
+  // held, HotKeyProblem::Unavailable). When the Shell disables the extension (as it does while
+  // the screen is locked) its grabs go, and once a copy of it serves the program again every
   // registration not held is taken; each change reaches the registration's `changed`.
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                               platform::HotKeyCallbacks callbacks);
-  // The registration's combination no longer calls its callback. An id not registered is ignored.
   void unregisterHotKey(uint64_t id);
 
-  // The text the key shows with no modifier held on the layout the Shell uses at the time of the
-  // call, as UTF-8 and as the layout gives it; empty when the key shows nothing. While the
-  // extension does not answer, on the first of the user's layouts, from the keymap the Shell
-  // gives its Wayland clients (none while the seat has no keyboard).
+  // On the layout the Shell uses at the time of the call. While the extension does not answer,
+  // on the first of the user's layouts, from the keymap the Shell gives its Wayland clients
+  // (none while the seat has no keyboard).
   std::string keyCharacter(uint32_t keyCode);
   // How GNOME's keyboards name the modifiers.
   platform::ModifierNames modifierNames() const;
@@ -97,6 +89,14 @@ class WindowSystem {
   // the Shell disables it, once the hot keys have been taken again or lost.
   void observeExtension(std::function<void(const ExtensionChange&)> changed);
 
+  // From now on the calls and the extension's signals go over `connection`, which is to own the
+  // program's name, as the control channel's new connection does after a lost bus: the
+  // extension serves only that name's owner. The hot keys are lost with the old connection
+  // (the extension releases the grabs of an owner that left) and taken again, and what changed
+  // in front meanwhile reported, once the extension serves the new one. The same connection
+  // again changes nothing.
+  void useConnection(const QDBusConnection& connection);
+
   // QtDBus's name for the private connection to `busAddress`; empty on the session bus.
   const std::string& connectionName() const { return connectionName_; }
 
@@ -108,10 +108,14 @@ class WindowSystem {
     platform::HotKeyCallbacks callbacks;
   };
 
-  void focusChanged(int32_t pid);
+  ShellExtensionClient::Handlers clientHandlers();
+  void focusChanged(uint64_t window, int32_t pid);
   // Reports what changed in front while the extension could not say: once it serves again.
   void catchUpOnFocus();
   void acceleratorActivated(uint32_t action);
+  // The answer about the front window has come (or will not): focus changes count again, and the
+  // presses held meanwhile are delivered.
+  void frontKnown();
   void extensionServing();
   void extensionDisabling(bool untilUnlocked);
   void extensionEnabled(bool enabled);
@@ -128,12 +132,14 @@ class WindowSystem {
   KeyCaps keyCaps_;
   SeatKeymap seatKeymap_;
   std::function<void(const platform::Activation&)> activated_;
-  platform::ProcessId frontPid_ = 0;
+  uint64_t frontWindow_ = 0;  // the Shell's id of the window last reported or found in front
   // Until the Shell has said which window has the focus now, the focus changes arriving are
   // ones it signalled before: history, not activations.
   bool frontPending_ = false;
   // Focus changes went unheard while activations were observed: the extension was away.
   bool missedFocus_ = false;
+  // The hot keys' presses that came while the front window was being asked for (frontPending_).
+  std::vector<uint32_t> heldPresses_;
   uint64_t frontRequest_ = 0;
   std::map<uint64_t, HotKey> hotKeys_;
   std::function<void(const ExtensionChange&)> extensionChanged_;

@@ -1,4 +1,4 @@
-#include "platform/gnome/gnome_window_system.h"
+#include "platform/gnome/window_system.h"
 
 #include <unistd.h>
 
@@ -36,31 +36,60 @@ bool onScreen(const ShellWindow& window, int32_t activeWorkspace) {
   return !window.minimized && (window.workspace < 0 || window.workspace == activeWorkspace);
 }
 
-platform::ProcessId focusedPid(const ShellWindows& listed) {
-  for (const ShellWindow& window : listed.windows) {
-    if (listed.focusWindow && window.id == listed.focusWindow)
-      return window.pid;
-  }
-  return 0;
-}
-
 // A window whose process the Shell does not know cannot be switched back to by its process.
 bool hasProcess(const ShellWindow& window) {
   return window.pid > 0;
+}
+
+// The windows used last, most recent first, as catchUpOnFocus() reports them: the one in front
+// and the one before it, and when both are of one process, the last window of another process
+// too. At most three, however many windows there are. The program's own windows are left out.
+std::vector<const ShellWindow*> usedLast(const ShellWindows& listed) {
+  std::vector<const ShellWindow*> used;
+  for (const ShellWindow& window : listed.windows) {
+    if (!hasProcess(window) || window.pid == getpid())
+      continue;
+    if (used.size() < 2 || window.pid != used.front()->pid)
+      used.push_back(&window);
+    if (used.back()->pid != used.front()->pid)
+      break;
+  }
+  return used;
 }
 
 }  // namespace
 
 WindowSystem::WindowSystem(const std::string& busAddress, const std::string& waylandDisplay)
     : seatKeymap_(waylandDisplay) {
+  client_ = std::make_unique<ShellExtensionClient>(connectionTo(busAddress, connectionName_),
+                                                   clientHandlers());
+}
+
+ShellExtensionClient::Handlers WindowSystem::clientHandlers() {
   ShellExtensionClient::Handlers handlers;
-  handlers.focusChanged = [this](uint64_t, int32_t pid) { focusChanged(pid); };
+  handlers.focusChanged = [this](uint64_t window, int32_t pid) { focusChanged(window, pid); };
   handlers.acceleratorActivated = [this](uint32_t action) { acceleratorActivated(action); };
   handlers.extensionEnabled = [this](bool enabled) { extensionEnabled(enabled); };
   handlers.extensionServing = [this] { extensionServing(); };
   handlers.extensionDisabling = [this](bool untilUnlocked) { extensionDisabling(untilUnlocked); };
-  client_ = std::make_unique<ShellExtensionClient>(connectionTo(busAddress, connectionName_),
-                                                   std::move(handlers));
+  return handlers;
+}
+
+// The old connection's grabs are the extension's to release: it does so when their owner leaves
+// the name.
+void WindowSystem::useConnection(const QDBusConnection& connection) {
+  if (connection.name() == client_->connection().name())
+    return;
+  // The questions still out on the old connection go unanswered with its client.
+  ++frontRequest_;
+  missedFocus_ = activated_ != nullptr;
+  client_ = std::make_unique<ShellExtensionClient>(connection, clientHandlers());
+  if (!connectionName_.empty())
+    QDBusConnection::disconnectFromBus(QString::fromStdString(std::exchange(connectionName_, {})));
+  // Presses that came on the old connection went with it.
+  heldPresses_.clear();
+  frontPending_ = false;
+  loseHotKeys();
 }
 
 WindowSystem::~WindowSystem() {
@@ -101,6 +130,10 @@ std::vector<platform::WindowNumber> WindowSystem::processWindows(platform::Proce
 }
 
 bool WindowSystem::raiseWindow(platform::WindowNumber window) {
+  return activateWindow(window);
+}
+
+bool WindowSystem::activateWindow(platform::WindowNumber window) {
   const std::optional<uint64_t> id = numbers_.shellIdOf(window);
   return id && client_->activate(*id);
 }
@@ -112,22 +145,23 @@ bool WindowSystem::activateApplication(platform::ProcessId pid) {
 
 void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
-  frontPid_ = 0;
+  frontWindow_ = 0;
   frontPending_ = true;
   const uint64_t request = ++frontRequest_;
   client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
     if (request != frontRequest_)
       return;
-    frontPending_ = false;
-    frontPid_ = listed ? focusedPid(*listed) : 0;
+    frontWindow_ = listed ? listed->focusWindow : 0;
     missedFocus_ = !listed;
+    frontKnown();
   });
 }
 
-// The Shell lists its windows most recently used first: the last two applications used while
-// the extension was away are reported in the order they were used, so that the program knows
-// which one is in front and which one was before it. The program's own windows are left out:
-// while the extension was away they were its notice of that, which may not have left the list.
+// The Shell lists its windows most recently used first: the ones used last while the extension
+// was away are reported in the order they were used, so that the program knows which window is
+// in front and which one was before it, and which application. The program's own windows are
+// left out: while the extension was away they were its notice of that, which may not have left
+// the list.
 void WindowSystem::catchUpOnFocus() {
   if (!activated_ || !missedFocus_)
     return;
@@ -137,36 +171,39 @@ void WindowSystem::catchUpOnFocus() {
   client_->windowsLater([this, request](std::optional<ShellWindows> listed) {
     if (request != frontRequest_)
       return;
-    frontPending_ = false;
-    if (!listed) {
-      missedFocus_ = true;
-      return;
+    missedFocus_ = !listed;
+    const std::vector<const ShellWindow*> used =
+        listed ? usedLast(*listed) : std::vector<const ShellWindow*>{};
+    if (!used.empty() && used.front()->id != frontWindow_) {
+      frontWindow_ = used.front()->id;
+      std::vector<platform::Activation> reports;
+      for (auto window = used.rbegin(); window != used.rend(); ++window)
+        reports.push_back({(*window)->pid, std::nullopt, numbers_.numberFor((*window)->id)});
+      // The callback may replace itself.
+      const auto activated = activated_;
+      for (const platform::Activation& report : reports)
+        activated(report);
     }
-    std::vector<platform::ProcessId> used;
-    for (const ShellWindow& window : listed->windows) {
-      if (hasProcess(window) && window.pid != getpid() && used.size() < 2 &&
-          std::find(used.begin(), used.end(), window.pid) == used.end())
-        used.push_back(window.pid);
-    }
-    if (used.empty() || used.front() == frontPid_)
-      return;
-    frontPid_ = used.front();
-    // The callback may replace itself.
-    const auto activated = activated_;
-    for (auto pid = used.rbegin(); pid != used.rend(); ++pid)
-      activated({*pid, std::nullopt, platform::kNoWindow});
+    frontKnown();
   });
 }
 
-// The focus on no window (the overview, the desktop) leaves the frontmost application as it
-// was: coming back to it is no change.
-void WindowSystem::focusChanged(int32_t pid) {
-  if (!activated_ || frontPending_ || pid <= 0 || pid == frontPid_)
+// The presses held while the front was being asked for are delivered now, in the order they came.
+void WindowSystem::frontKnown() {
+  frontPending_ = false;
+  for (const uint32_t action : std::exchange(heldPresses_, {}))
+    acceleratorActivated(action);
+}
+
+// The focus on no window (the overview, the desktop) leaves the front window as it was: coming
+// back to it is no change.
+void WindowSystem::focusChanged(uint64_t window, int32_t pid) {
+  if (!activated_ || frontPending_ || window == 0 || pid <= 0 || window == frontWindow_)
     return;
-  frontPid_ = pid;
+  frontWindow_ = window;
   // The callback may replace itself.
   const auto activated = activated_;
-  activated({pid, std::nullopt, platform::kNoWindow});
+  activated({pid, std::nullopt, numbers_.numberFor(window)});
 }
 
 namespace {
@@ -217,7 +254,14 @@ void WindowSystem::unregisterHotKey(uint64_t id) {
   hotKeys_.erase(hotKey);
 }
 
+// A press that comes while the front window is being asked for waits for the answer: the Shell
+// sends the press before the answer when it comes right after the extension serves the program
+// again, and the switch would go by what the program knew before the extension went away.
 void WindowSystem::acceleratorActivated(uint32_t action) {
+  if (frontPending_) {
+    heldPresses_.push_back(action);
+    return;
+  }
   for (const auto& [id, hotKey] : hotKeys_) {
     if (hotKey.action != action)
       continue;
