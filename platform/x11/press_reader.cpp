@@ -120,7 +120,14 @@ void PressReader::barrierPassed() {
 void PressReader::connectionLost() {
   if (!c_)
     return;
-  std::fputs("Pendulumware: the shortcut's connection to the X server was closed.\n", stderr);
+  // A server that is gone ends the program, and Qt says so; only a server that closed this one
+  // connection is told of here.
+  if (qt_.usable()) {
+    XcbReply<xcb_get_input_focus_reply_t> alive(
+        xcb_get_input_focus_reply(qt_.get(), xcb_get_input_focus(qt_.get()), nullptr));
+    if (alive)
+      std::fputs("Pendulumware: the shortcut's connection to the X server was closed.\n", stderr);
+  }
   thread_.join();
   xcb_disconnect(c_);
   c_ = nullptr;

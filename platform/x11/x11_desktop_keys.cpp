@@ -17,6 +17,13 @@ void X11Desktop::unregisterHotKey(uint64_t id) {
     s->hotKeys.remove(id);
 }
 
+void X11Desktop::prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) {
+  std::optional<NextSwitch> aim;
+  if (next)
+    aim = NextSwitch{static_cast<pid_t>(next->pid), static_cast<xcb_window_t>(next->window)};
+  state().preparedSwitch.aim(aim);
+}
+
 std::string X11Desktop::keyCharacter(uint32_t keyCode) {
   DesktopState& s = state();
   if (!s.connection.usable())

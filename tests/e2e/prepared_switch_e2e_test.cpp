@@ -81,6 +81,9 @@ TEST_F(PreparedSwitch, APressSwitchesFromTheKeyEventAndCallsNoHandler) {
     ASSERT_TRUE(pressShortcut());
     ASSERT_TRUE(desktop.waitForActive(a.window));
     pressesHandled();
+    // The activation the switch made is read from the event loop too.
+    ASSERT_TRUE(handledEventsSoFar());
+    state().model.windows();
     EXPECT_EQ(events, std::vector<std::string>{"activation of " + std::to_string(a.window)});
   }
 }
