@@ -110,9 +110,11 @@ void BenchDesktop::fillWithWindows(int count) {
     giveUp("the filler windows did not appear");
 }
 
-pid_t BenchDesktop::startProgram(const std::string& path) {
+pid_t BenchDesktop::startProgram(const std::string& path, bool switchWindows) {
   const std::string settings =
       (home_.path() / "config" / "pendulumware" / "pendulumware.ini").string();
+  e2e::writeFile(settings, std::string("[General]\nhotKeyCode=13\nhotKeyModifiers=4096\n") +
+                               (switchWindows ? "switchWindows=1\n" : ""));
   const int watch = inotify_init1(IN_CLOEXEC);
   inotify_add_watch(watch, settings.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
   const bool ready = program_.start({path}, options()) && waitForReads(watch, 2, e2e::kDeadline);

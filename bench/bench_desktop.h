@@ -30,8 +30,9 @@ class BenchDesktop {
   // window manager manages them all.
   void fillWithWindows(int count);
   // Starts the program with a configuration folder of its own and waits until it has read its
-  // shortcut. Its process id, or -1.
-  pid_t startProgram(const std::string& path);
+  // shortcut. Its process id, or -1. Between windows (`switchWindows`) rather than applications
+  // when the settings say so.
+  pid_t startProgram(const std::string& path, bool switchWindows = false);
   e2e::ChildProcess& program() { return program_; }
   // The environment of every process on this desktop, with private config and runtime folders.
   e2e::ChildOptions options() const;

@@ -85,29 +85,28 @@ int main(int argc, char** argv) {
   }
   const int sessions = argc > 2 ? std::atoi(argv[2]) : 10;
   const int laterPresses = argc > 3 ? std::atoi(argv[3]) : 10;
-  std::printf("| press | samples | median ms | p95 ms | min ms | max ms | goal | met | load |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
-  std::vector<std::string> ratios;
+  bench::printTableHead();
+  std::vector<std::string> goals;
   for (const Kind& kind : kKinds) {
     Presses presses;
     for (int i = 0; i < sessions; ++i)
       measureSession(argv[1], kind, laterPresses, presses);
     const bench::Figures first = bench::figuresOf(presses.first);
     const bench::Figures later = bench::figuresOf(presses.later);
-    const bool ours = kind.modifier != 0;
-    bench::printRow(std::string(kind.name) + ": first press of a session", first,
-                    ours ? "median <= 2 x a later press's" : "-",
-                    !ours || first.median <= 2 * later.median);
+    bench::printRow(std::string(kind.name) + ": first press of a session", first, "-", true);
     bench::printRow(std::string(kind.name) + ": later presses", later, "-", true);
-    char ratio[256];
-    std::snprintf(ratio, sizeof ratio,
-                  "%s: the first press of a session is %.2f x a later press's median (its "
-                  "slowest %.2f x)",
-                  kind.name, first.median / later.median, first.max / later.median);
-    ratios.push_back(ratio);
+    const bool ours = kind.modifier != 0;
+    char goal[512];
+    std::snprintf(goal, sizeof goal, "| %s | %s | %.3f | %.3f | %.2f | %s |",
+                  ours ? "first press p50 <= 2 x a later press's" : "(openbox's own, no goal)",
+                  kind.name, first.median, later.median, first.median / later.median,
+                  !ours || first.median <= 2 * later.median ? "yes" : "**no**");
+    goals.push_back(goal);
   }
-  std::printf("\n");
-  for (const std::string& ratio : ratios)
-    std::printf("%s\n", ratio.c_str());
+  std::printf(
+      "\n| goal | press | first press p50 ms | later presses p50 ms | ratio | met |\n"
+      "|---|---|---|---|---|---|\n");
+  for (const std::string& goal : goals)
+    std::printf("%s\n", goal.c_str());
   return 0;
 }

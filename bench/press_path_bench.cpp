@@ -16,7 +16,6 @@
 
 #include <dlfcn.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTimer>
 #include <atomic>
@@ -58,13 +57,13 @@ void note(Moment& moment) {
 }
 
 struct Moments {
-  Moment injected{0}, read{0}, filtered{0}, handlerStarted{0}, requestSent{0}, switched{0};
+  Moment injected{0}, read{0}, mainThread{0}, caughtUp{0}, requestSent{0}, switched{0};
   // Qt's keymap refreshes during the press: their count and time in all.
   std::atomic<int> keymapRefreshes{0};
   std::atomic<int64_t> keymapTime{0};
 
   void reset() {
-    for (Moment* m : {&injected, &read, &filtered, &handlerStarted, &requestSent, &switched})
+    for (Moment* m : {&injected, &read, &mainThread, &caughtUp, &requestSent, &switched})
       m->store(0);
     keymapRefreshes = 0;
     keymapTime = 0;
@@ -130,42 +129,16 @@ extern "C" struct xkb_keymap* xkb_x11_keymap_new_from_device(struct xkb_context*
 
 namespace {
 
-// The X11 desktop, with the shortcut's handler timed.
-class TimedDesktop : public x11::X11Desktop {
- public:
-  platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
-                                              platform::HotKeyCallbacks callbacks) override {
-    callbacks.pressed = [pressed = std::move(callbacks.pressed)] {
-      note(moments.handlerStarted);
-      pressed();
-    };
-    return X11Desktop::registerHotKey(combination, std::move(callbacks));
-  }
-};
-
-TimedDesktop& timedDesktop() {
-  static TimedDesktop desktop;
+x11::X11Desktop& benchDesktop() {
+  static x11::X11Desktop desktop;
   return desktop;
 }
-
-// Installed after the desktop's filter, so it sees each event first.
-class KeySeen : public QAbstractNativeEventFilter {
- public:
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if (type == QByteArrayLiteral("xcb_generic_event_t") &&
-        (event->response_type & 0x7F) == XCB_KEY_PRESS &&
-        reinterpret_cast<const xcb_key_press_event_t*>(event)->detail == bench::kWKey)
-      note(moments.filtered);
-    return false;
-  }
-};
 
 }  // namespace
 
 namespace platform {
 Desktop& desktop() {
-  return timedDesktop();
+  return benchDesktop();
 }
 }  // namespace platform
 
@@ -178,18 +151,19 @@ struct HandOff {
 };
 constexpr HandOff kHandOffs[] = {
     {"the server to the thread that reads the key", &Moments::read},
-    {"that thread to the main thread's event filter", &Moments::filtered},
-    {"the event filter to the handler (queued call)", &Moments::handlerStarted},
-    {"to the switch request sent (the handler: model read, raise, activation)",
+    {"that thread to the main thread (queued call)", &Moments::mainThread},
+    {"the program's catch-up with the active window (a round trip)", &Moments::caughtUp},
+    {"to the switch request sent (the prepared switch, or the handler: model read, raise, "
+     "activation)",
      &Moments::requestSent},
     {"the request to the switch seen (server, window manager)", &Moments::switched},
 };
 
 // One press as a line: the milliseconds of each hand-off (-1 when the press did not pass its
 // moment), the whole press, and Qt's keymap refreshes.
-std::string pressLine(bool first) {
+std::string pressLine(const char* road) {
   std::ostringstream line;
-  line << (first ? "first" : "later");
+  line << road;
   int64_t before = moments.injected;
   for (const HandOff& h : kHandOffs) {
     const int64_t at = (moments.*h.at).load();
@@ -227,7 +201,24 @@ void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
   xcb_test_fake_input(probe.connection(), type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
 }
 
+// The press's road through the main thread, timed: the checks each press handed on asks, as the
+// desktop's state makes them, with their moments noted.
+void timeTheHandlersRoad(x11::DesktopState& s) {
+  s.hotKeys.checkEachPress({[&s](const xcb_key_press_event_t& press) {
+                              // A press switched already is only noted there.
+                              if (moments.requestSent == 0)
+                                note(moments.mainThread);
+                              return s.keyCapture.takesHotKeyPress(press);
+                            },
+                            [&s] {
+                              s.model.catchUpWithActiveWindow();
+                              note(moments.caughtUp);
+                            }});
+}
+
 // One session on a fresh desktop: its first press and `presses` - 1 more, each printed as a line.
+// The first press and every other one after it find the switch prepared; the rest take the
+// handler's road, the preparation suspended before them.
 void measure(int windowsOnScreen, int presses) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
@@ -239,12 +230,12 @@ void measure(int windowsOnScreen, int presses) {
   static char name[] = "press-path-bench";
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  if (!timedDesktop().state().connection.usable())
+  x11::DesktopState& state = benchDesktop().state();
+  if (!state.connection.usable())
     giveUp("no X connection");
   e2e::XProbe& probe = bench.desktop().probe();
   activeWindowAtom = probe.atom("_NET_ACTIVE_WINDOW");
-  KeySeen filter;
-  app.installNativeEventFilter(&filter);
+  timeTheHandlersRoad(state);
   WindowTracker& tracker = WindowTracker::shared();
   tracker.start();
   HotkeyManager::shared().register_(kWKeyCode, platform::kCtrl);
@@ -261,10 +252,16 @@ void measure(int windowsOnScreen, int presses) {
     giveUp("the activations were not followed");
   for (int i = 0; i < presses; ++i) {
     const xcb_window_t expected = i % 2 == 0 ? a.window : b.window;
+    const bool prepared = i % 2 == 0;
+    state.preparedSwitch.suspend(!prepared);
     // At a user's pace: the server and the window manager are done with the last switch, and the
     // program has handled what they told it.
     const auto quiet = Clock::now() + kGap;
-    pumpUntil([quiet] { return Clock::now() >= quiet; });
+    pumpUntil([&] {
+      return Clock::now() >= quiet &&
+             state.preparedSwitch.prepared() ==
+                 std::optional(prepared ? expected : xcb_window_t{XCB_WINDOW_NONE});
+    });
     moments.reset();
     fakeKey(probe, XCB_KEY_PRESS, bench::kCtrl);
     probe.sync();
@@ -283,7 +280,7 @@ void measure(int windowsOnScreen, int presses) {
     probe.sync();
     if (moments.switched == 0 || !currentIs(expected))
       giveUp("the press did not switch");
-    std::printf("%s\n", pressLine(i == 0).c_str());
+    std::printf("%s\n", pressLine(i == 0 ? "first" : prepared ? "prepared" : "handler").c_str());
     std::fflush(stdout);
   }
   HotkeyManager::shared().unregister();
@@ -297,18 +294,17 @@ struct Samples {
 };
 
 // Runs one session in a process of its own (the program's single instances, the tracker and the
-// hot keys, live once per process, as in the program) and adds its presses to `first` and
-// `later`.
-void runSession(const char* self, int windows, int presses, Samples& first, Samples& later) {
+// hot keys, live once per process, as in the program) and adds its presses to `roads`, by road.
+void runSession(const char* self, int windows, int presses, std::map<std::string, Samples>& roads) {
   const std::string command =
       std::string(self) + " " + std::to_string(windows) + " " + std::to_string(presses);
   FILE* out = popen(command.c_str(), "r");
   char buffer[512];
   while (out && std::fgets(buffer, sizeof buffer, out)) {
     std::istringstream line(buffer);
-    std::string kind;
-    line >> kind;
-    Samples& s = kind == "first" ? first : later;
+    std::string road;
+    line >> road;
+    Samples& s = roads[road];
     for (auto& handOff : s.handOffs) {
       double ms = 0;
       line >> ms;
@@ -378,13 +374,15 @@ int main(int argc, char** argv) {
       "tenth of presses | load |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   for (int windows : {2, 300}) {
-    Samples first, later;
-    runSession(argv[0], windows, 101, first, later);
-    printCase(", " + std::to_string(windows) + " windows", later);
+    std::map<std::string, Samples> roads;
+    runSession(argv[0], windows, 201, roads);
+    const std::string at = ", " + std::to_string(windows) + " windows";
+    printCase(", switch prepared" + at, roads["prepared"]);
+    printCase(", the handler's road" + at, roads["handler"]);
   }
-  Samples first, later;
+  std::map<std::string, Samples> roads;
   for (int i = 0; i < sessions; ++i)
-    runSession(argv[0], 2, 1, first, later);
-  printCase(", first press of a session, 2 windows", first);
+    runSession(argv[0], 2, 1, roads);
+  printCase(", first press of a session, 2 windows", roads["first"]);
   return 0;
 }
