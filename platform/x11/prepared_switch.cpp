@@ -27,6 +27,7 @@ void PreparedSwitch::suspend(bool suspended) {
 
 void PreparedSwitch::readerOpened() {
   marker_ = reader_.markerWindow();
+  ++opened_;
   sent_ = arrived_ = preparedFor_ = 0;
   prepared_ = XCB_WINDOW_NONE;
   // Qt's connection hears of the markers too; selected before the first one is sent on it.
@@ -71,8 +72,8 @@ bool PreparedSwitch::handleMarker(const xcb_property_notify_event_t& event) {
   // Prepared from the event loop, once the work queued for the events before the marker is done.
   QMetaObject::invokeMethod(
       &queue_,
-      [this, epoch, marker = marker_] {
-        if (marker == marker_)
+      [this, epoch, opened = opened_] {
+        if (opened == opened_)
           prepareFor(epoch);
       },
       Qt::QueuedConnection);

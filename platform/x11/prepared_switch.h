@@ -74,6 +74,7 @@ class PreparedSwitch {
   std::optional<NextSwitch> next_;
   bool suspended_ = false;
   xcb_window_t marker_ = XCB_WINDOW_NONE;
+  uint64_t opened_ = 0;       // the reader's connections so far: a new one counts epochs afresh
   uint32_t sent_ = 0;         // markers sent on this marker window
   uint32_t arrived_ = 0;      // markers Qt's connection has brought back
   uint32_t preparedFor_ = 0;  // the last epoch prepared
