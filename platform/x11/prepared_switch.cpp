@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 
 #include "platform/x11/process_windows.h"
 
@@ -68,7 +69,10 @@ bool PreparedSwitch::handleMarker(const xcb_property_notify_event_t& event) {
     return false;
   if (event.atom != model_.connection().atoms().pendulumwareSwitchEpoch)
     return true;
+  // Any client may set the marker's property too; both connections count it alike, as the
+  // beginning of an epoch.
   const uint32_t epoch = ++arrived_;
+  sent_ = std::max(sent_, arrived_);
   // Prepared from the event loop, once the work queued for the events before the marker is done.
   QMetaObject::invokeMethod(
       &queue_,

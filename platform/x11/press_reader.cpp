@@ -5,6 +5,7 @@
 #include <QObject>
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "platform/x11/xcb_reply.h"
 
@@ -62,6 +63,9 @@ bool PressReader::connect() {
     return false;
   }
   root_ = connection_.root();
+  std::random_device random;
+  for (uint32_t& word : token_)
+    word = random();
   epochAtom_ = atoms.pendulumwareSwitchEpoch;
   activeAtom_ = atoms.netActiveWindow;
   stackingAtom_ = atoms.netClientListStacking;
@@ -104,9 +108,12 @@ void PressReader::afterPressesSoFar(std::function<void()> then) {
   sendToMarker(kBarrier);
 }
 
-// The message comes back to the thread, behind every event the server sent it before.
+// The message comes back to the thread, behind every event the server sent it before. Any client
+// may send the marker window a message that reaches the thread the same way: only one that holds
+// this connection's token, which no other client sees, counts.
 void PressReader::sendToMarker(uint32_t what) {
-  writes_.sendToOwnWindow(marker_, epochAtom_, what);
+  const uint32_t data[5] = {what, token_[0], token_[1], token_[2], token_[3]};
+  writes_.sendToOwnWindow(marker_, epochAtom_, data);
 }
 
 void PressReader::barrierPassed() {
@@ -149,7 +156,8 @@ void PressReader::run() {
       continue;
     }
     const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
-    if (message.window != marker_ || message.type != epochAtom_)
+    if (message.window != marker_ || message.type != epochAtom_ || message.format != 32 ||
+        !std::equal(std::begin(token_), std::end(token_), message.data.data32 + 1))
       continue;
     if (message.data.data32[0] == kStop)
       return;

@@ -116,6 +116,8 @@ class PressReader {
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_atom_t epochAtom_ = XCB_ATOM_NONE, activeAtom_ = XCB_ATOM_NONE, stackingAtom_ = XCB_ATOM_NONE,
              workspaceAtom_ = XCB_ATOM_NONE;
+  // Held by the messages the main thread sends the thread (see sendToMarker).
+  uint32_t token_[4] = {};
 
   // Shared with the thread.
   std::mutex mutex_;

@@ -2,6 +2,7 @@
 // is prepared for, when a press is handed to the shortcut's handler instead, and the hot keys'
 // own connection lost and made again.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/virtual_key_codes.h"
@@ -122,6 +123,35 @@ TEST_F(PreparedSwitch, AnActivationNotHandledYetLeavesThePressToTheHandlerAfterI
   pressesHandled();
   EXPECT_EQ(events,
             (std::vector<std::string>{"activation of " + std::to_string(a.window), "pressed"}));
+}
+
+// Any client may send the reader's marker window messages, and set its properties.
+TEST_F(PreparedSwitch, AnotherClientsMessagesAndMarkersStopNothing) {
+  e2e::XProbe& probe = desktop.probe();
+  const xcb_window_t marker = state().pressReader.markerWindow();
+  const xcb_atom_t epoch = probe.atom("_PENDULUMWARE_SWITCH_EPOCH");
+  for (uint32_t what : {1u, 2u, 3u}) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = marker;
+    message.type = epoch;
+    message.data.data32[0] = what;
+    xcb_send_event(probe.connection(), 0, marker, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+  }
+  const uint32_t value = 99;
+  xcb_change_property(probe.connection(), XCB_PROP_MODE_REPLACE, marker, epoch, XCB_ATOM_CARDINAL,
+                      32, 1, &value);
+  probe.sync();
+  ASSERT_TRUE(activate(a.window));
+  ASSERT_TRUE(activate(b.window));
+  ASSERT_EQ(aim(NextSwitch{a.pid, a.window}), a.window);
+  events.clear();
+  ASSERT_TRUE(pressShortcut());
+  ASSERT_TRUE(desktop.waitForActive(a.window));
+  pressesHandled();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "pressed"), 0);
 }
 
 // Any client may have the server close any other's connection.
