@@ -3,8 +3,9 @@
 // A client sends a _PENDULUMWARE_PING client message (format 32, data32[0] a serial of its own
 // choosing) to the window that holds the program's claim on the display; the program answers by
 // setting _PENDULUMWARE_PONG (CARDINAL/32) on that window to the serial. The answer waits on the
-// event loop behind the work queued for every event the program received before the ping, so a
-// client that sees its serial knows those events have been handled.
+// event loop behind the work queued for every event the program received before the ping, on its
+// connections (the hot keys' included: see beforeEachAnswer), so a client that sees its serial
+// knows those events have been handled.
 //
 // Pings that arrive while an answer waits are answered together: at most one answer waits on the
 // event loop at any time, however many pings come, and each answer carries the serial of the
