@@ -78,10 +78,13 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
       state.model.windowMapChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window,
                                    false);
       return false;
-    case XCB_DESTROY_NOTIFY:
-      state.model.windowDestroyed(
-          reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+    case XCB_DESTROY_NOTIFY: {
+      const xcb_window_t window =
+          reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+      state.model.windowDestroyed(window);
+      state.preparedSwitch.windowDestroyed(window);
       return false;
+    }
     case XCB_MAPPING_NOTIFY:
       onMappingNotify(state, *reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
       return false;

@@ -44,6 +44,13 @@ void PreparedSwitch::rootPropertyChanged(xcb_atom_t property) {
     askForEpoch();
 }
 
+void PreparedSwitch::windowDestroyed(xcb_window_t window) {
+  if (window == XCB_WINDOW_NONE || window != marker_)
+    return;
+  askForEpoch();
+  marker_ = XCB_WINDOW_NONE;
+}
+
 void PreparedSwitch::modelSettled() {
   if (!preparing_ && resolve() != prepared_)
     askForEpoch();

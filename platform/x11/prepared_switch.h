@@ -55,6 +55,9 @@ class PreparedSwitch {
   void rootPropertyChanged(xcb_atom_t property);
   // From the event filter: true when the event is a marker, which it then handles.
   bool handleMarker(const xcb_property_notify_event_t& event);
+  // From the event filter: a window was destroyed. Any client may destroy the marker window;
+  // nothing is prepared from then on, and every press takes the handler's road.
+  void windowDestroyed(xcb_window_t window);
   // After each batch of the window model's reads.
   void modelSettled();
 

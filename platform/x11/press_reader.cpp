@@ -1,5 +1,7 @@
 #include "platform/x11/press_reader.h"
 
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -15,7 +17,6 @@ namespace {
 
 // What a client message to the marker window asks the thread.
 constexpr uint32_t kBarrier = 1;
-constexpr uint32_t kStop = 2;
 
 }  // namespace
 
@@ -48,8 +49,11 @@ bool PressReader::connect() {
   if (xcb_connection_has_error(c) || atoms.netActiveWindow == XCB_ATOM_NONE ||
       atoms.pendulumwareSwitchEpoch == XCB_ATOM_NONE) {
     xcb_disconnect(c);
-    std::fputs("Pendulumware: cannot open a connection to the X server for the shortcut.\n",
-               stderr);
+    // Once: a registration lost with the connection tries again on a timer.
+    if (!toldCannotConnect_)
+      std::fputs("Pendulumware: cannot open a connection to the X server for the shortcut.\n",
+                 stderr);
+    toldCannotConnect_ = true;
     return false;
   }
   c_ = c;
@@ -78,7 +82,8 @@ void PressReader::close() {
     return;
   barriers_.clear();
   if (thread_.joinable()) {
-    sendToMarker(kStop);
+    // The thread's read ends with the connection's socket, whatever became of its windows.
+    ::shutdown(xcb_get_file_descriptor(c_), SHUT_RDWR);
     thread_.join();
   }
   xcb_disconnect(c_);
@@ -151,6 +156,14 @@ void PressReader::connectionLost() {
 void PressReader::run() {
   while (xcb_generic_event_t* raw = xcb_wait_for_event(c_)) {
     const XcbReply<xcb_generic_event_t> event(raw);
+    // A message to a marker window another client destroyed never comes back: the barrier it
+    // was passes at once, so that nothing waits for it.
+    if (event->response_type == 0 &&
+        reinterpret_cast<const xcb_generic_error_t&>(*event).major_code == XCB_SEND_EVENT) {
+      QMetaObject::invokeMethod(
+          &mailbox_, [this] { barrierPassed(); }, Qt::QueuedConnection);
+      continue;
+    }
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) {
       handleEvent(*event);
       continue;
@@ -159,13 +172,11 @@ void PressReader::run() {
     if (message.window != marker_ || message.type != epochAtom_ || message.format != 32 ||
         !std::equal(std::begin(token_), std::end(token_), message.data.data32 + 1))
       continue;
-    if (message.data.data32[0] == kStop)
-      return;
     if (message.data.data32[0] == kBarrier)
       QMetaObject::invokeMethod(
           &mailbox_, [this] { barrierPassed(); }, Qt::QueuedConnection);
   }
-  // The server closed the connection.
+  // The server closed the connection, or close() shut it.
   QMetaObject::invokeMethod(
       &mailbox_, [this] { connectionLost(); }, Qt::QueuedConnection);
 }

@@ -111,6 +111,7 @@ class PressReader {
   XConnection connection_;
   ServerWrites writes_{connection_};
   xcb_window_t marker_ = XCB_WINDOW_NONE;
+  bool toldCannotConnect_ = false;
   std::thread thread_;
   // What the thread reads events by; set before it starts.
   xcb_window_t root_ = XCB_WINDOW_NONE;

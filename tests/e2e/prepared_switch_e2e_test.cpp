@@ -154,6 +154,22 @@ TEST_F(PreparedSwitch, AnotherClientsMessagesAndMarkersStopNothing) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "pressed"), 0);
 }
 
+// Any client may destroy any other's window: the reader's marker gone, a press takes the handler's
+// road, and what waits for the reader's thread waits no more.
+TEST_F(PreparedSwitch, TheMarkerWindowDestroyedLeavesEveryPressToTheHandler) {
+  ASSERT_TRUE(activate(a.window));
+  ASSERT_TRUE(activate(b.window));
+  ASSERT_EQ(aim(NextSwitch{a.pid, a.window}), a.window);
+  desktop.probe().destroyWindow(state().pressReader.markerWindow());
+  ASSERT_TRUE(handledEventsSoFar());
+  pressesHandled();
+  EXPECT_FALSE(state().preparedSwitch.prepared().has_value());
+  events.clear();
+  ASSERT_TRUE(pressShortcut());
+  ASSERT_TRUE(eventually([&] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<std::string>{"pressed"});
+}
+
 // Any client may have the server close any other's connection.
 TEST_F(PreparedSwitch, TheHotKeysConnectionClosedIsToldAndTheShortcutTakenAgain) {
   const xcb_window_t marker = state().pressReader.markerWindow();
