@@ -111,6 +111,10 @@ struct HotKeyBinding {
   // in the desktop's configuration, as the user is to copy it; empty when the combination
   // cannot be written there. Empty otherwise.
   std::string configurationLine;
+  // With byDesktopConfiguration, on a desktop whose configuration binds no key to a command at
+  // all: what is true there instead, in the desktop's words, as one sentence (what may run
+  // `pendulumware --toggle`). No shortcut is then shown: none is bound. Empty otherwise.
+  std::string nothingBindsKeys;
 };
 
 // How the desktop names the four modifiers on its keyboards, for display texts such as

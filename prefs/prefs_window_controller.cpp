@@ -27,7 +27,9 @@ platform::LabelModel explanation() {
   const Shortcut stored = loadShortcut();
   const platform::HotKeyBinding binding =
       platform::desktop().hotKeyBinding({stored.keyCode, stored.modifiers});
-  if (binding.byDesktopConfiguration && binding.configurationLine.empty()) {
+  if (!binding.nothingBindsKeys.empty()) {
+    label.text = binding.nothingBindsKeys + ".";
+  } else if (binding.byDesktopConfiguration && binding.configurationLine.empty()) {
     label.text = "Bind \"pendulumware --toggle\" to a shortcut in your compositor's configuration.";
   } else if (binding.byDesktopConfiguration) {
     label.text = "Put this line in your compositor's configuration:\n" + binding.configurationLine;

@@ -10,6 +10,8 @@ namespace {
 constexpr char kPrompt[] = "Press shortcut...";
 // Shown after a shortcut the desktop refused to register, so the user knows the key is dead.
 constexpr char kUnavailable[] = " (unavailable)";
+// Shown where nothing on the desktop binds a key to a command.
+constexpr char kNoShortcut[] = "None";
 
 // Where the desktop's configuration binds the hot key, the field only shows the shortcut that
 // configuration line binds: the program registers nothing, so there is nothing to record into.
@@ -37,6 +39,11 @@ void ShortcutField::show(std::string text, bool recording) {
 }
 
 void ShortcutField::showShortcut(uint32_t keyCode, platform::Modifiers modifiers) {
+  // Where nothing binds a key, no shortcut is there to show.
+  if (!platform::desktop().hotKeyBinding({keyCode, modifiers}).nothingBindsKeys.empty()) {
+    show(kNoShortcut, false);
+    return;
+  }
   std::string text = Prefs::humanReadable(keyCode, modifiers);
   if (!HotkeyManager::shared().lastRegistrationAccepted() && !boundByDesktopConfiguration())
     text += kUnavailable;

@@ -95,4 +95,19 @@ TEST_F(ConfiguredShortcut, RegistrationsAreRefusedWithTheReason) {
       << "an empty function gives the program its hot keys back";
 }
 
+// A desktop where nothing binds a key to a command (a compositor with no such configuration):
+// the window says what is true there, and shows no shortcut, since none is bound.
+TEST_F(ConfiguredShortcut, WhereNothingBindsKeysThePreferencesSaySoAndShowNoShortcut) {
+  desktop.bindHotKeysInConfiguration({});
+  desktop.bindNoKeys("This compositor runs no command on a key");
+  start();
+  EXPECT_TRUE(desktop.hotKeyAttempts().empty());
+  openPrefs();
+  ASSERT_TRUE(prefsWindow());
+  EXPECT_EQ(prefsWindow()->model.explanation.text, "This compositor runs no command on a key.");
+  EXPECT_EQ(recorder().text, "None");
+  clickRecorder();
+  EXPECT_FALSE(desktop.keyCaptureActive()) << "nothing to record";
+}
+
 }  // namespace

@@ -19,13 +19,9 @@ namespace gnome {
 
 namespace {
 
+// The Shell's own clients speak Wayland; so do the program's windows, with no X server needed.
 void ensureApplication() {
-  if (QCoreApplication::instance())
-    return;
-  // The Shell's own clients speak Wayland; so do the program's windows, with no X server needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "wayland");
-  qtkit::ensureApplication();
+  qtkit::ensureWaylandApplication(qtkit::CompositorCheck::None);
 }
 
 }  // namespace
@@ -116,10 +112,6 @@ void GnomeDesktop::unregisterHotKey(uint64_t id) {
 
 std::string GnomeDesktop::keyCharacter(uint32_t keyCode) {
   return shell().keyCharacter(keyCode);
-}
-
-platform::ModifierNames GnomeDesktop::modifierNames() {
-  return shell().modifierNames();
 }
 
 platform::KeyCaptureScope GnomeDesktop::startKeyCapture(

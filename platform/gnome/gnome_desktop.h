@@ -43,7 +43,6 @@ class GnomeDesktop : public qtkit::QtDesktop {
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
-  platform::ModifierNames modifierNames() override;
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;

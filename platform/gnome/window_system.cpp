@@ -363,10 +363,6 @@ std::string WindowSystem::keyCharacter(uint32_t keyCode) {
   return keyCaps_.textOnKeymap(seatKeymap_.keymap(kKeymapPatience), keyCode);
 }
 
-platform::ModifierNames WindowSystem::modifierNames() const {
-  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
-}
-
 ExtensionState WindowSystem::extensionState() {
   knownState_ = client_->state();
   return *knownState_;

@@ -69,8 +69,6 @@ class WindowSystem {
   // on the first of the user's layouts, from the keymap the Shell gives its Wayland clients
   // (none while the seat has no keyboard).
   std::string keyCharacter(uint32_t keyCode);
-  // How GNOME's keyboards name the modifiers.
-  platform::ModifierNames modifierNames() const;
 
   // Whether the extension is installed, enabled and answering, and if not, why.
   ExtensionState extensionState();

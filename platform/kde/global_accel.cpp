@@ -107,9 +107,15 @@ void GlobalAccel::remove(const QString& action) {
   call(QStringLiteral("unregister"), {kComponent, action});
 }
 
-void GlobalAccel::blockAll(bool blocked) {
-  if (QDBusConnection::sessionBus().isConnected())
-    call(QStringLiteral("blockGlobalShortcuts"), {blocked});
+void GlobalAccel::endPause() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected())
+    return;
+  QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                        QStringLiteral("blockGlobalShortcuts"));
+  message.setArguments({false});
+  message.setAutoStartService(false);
+  bus.send(message);
 }
 
 bool GlobalAccel::reportsReleases() {

@@ -27,10 +27,10 @@ class GlobalAccel : public QObject {
   std::string assign(const QString& action, int qtKey);
   // Removes the action and its key.
   void remove(const QString& action);
-  // Stops (true) or restarts (false) every global shortcut of the session, KWin's own included,
-  // so that their keys reach the focused window: KDE's own shortcut recorders do so while they
-  // record.
-  void blockAll(bool blocked);
+  // Restarts every global shortcut of the session, KWin's own included, should a program have
+  // paused them all (blockGlobalShortcuts: KDE's own shortcut recorders pause them while they
+  // record). Sent without waiting for an answer.
+  void endPause();
 
  private slots:
   void shortcutPressed(const QString& component, const QString& action, qlonglong timestamp);

@@ -6,9 +6,10 @@
 //
 // A process makes one KdeDesktop: the Qt application object, the compositor connection and the
 // program's KGlobalAccel component belong to the process. The operations are implemented by
-// concern: the event loop, windows and keys here, the permission and the control channel in
-// kde_desktop_services.cpp; the settings, the login item and the interface are
-// qtkit::QtDesktop's.
+// concern: the event loop and the program in kde_desktop.cpp, windows and activations in
+// kde_desktop_windows.cpp, the hot key and the recorder's keys in kde_desktop_keys.cpp, the
+// permission and the control channel in kde_desktop_services.cpp; the settings, the login item
+// and the interface are qtkit::QtDesktop's.
 
 #include <memory>
 
@@ -17,7 +18,9 @@
 namespace kde {
 
 class AlertCloseWatch;
+class EarlyCloseDelay;
 class ProgramSync;
+class ShortcutsInhibitor;
 class WindowSystem;
 
 class KdeDesktop : public qtkit::QtDesktop {
@@ -41,7 +44,6 @@ class KdeDesktop : public qtkit::QtDesktop {
   void unregisterHotKey(uint64_t id) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
-  platform::ModifierNames modifierNames() override;
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;
@@ -55,10 +57,16 @@ class KdeDesktop : public qtkit::QtDesktop {
   void prepareInterface() override;
   // The Qt application and the window system, made at the first operation that needs them.
   WindowSystem& windows();
+  // Whether KWin lets the program see and activate windows; when not, shows (once at a time) the
+  // alert that says what is missing. For a switch asked for by the shortcut or the command line.
+  bool whenWindowsAreControlled();
 
   std::unique_ptr<WindowSystem> windows_;
+  std::unique_ptr<ShortcutsInhibitor> shortcutsInhibitor_;
+  bool explainingMissingAccess_ = false;
   std::unique_ptr<ProgramSync> sync_;
   std::unique_ptr<AlertCloseWatch> alertWatch_;
+  std::unique_ptr<EarlyCloseDelay> earlyCloseDelay_;
 };
 
 }  // namespace kde

@@ -2,12 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QGuiApplication>
 #include <QMetaObject>
 
+#include "platform/kde/toolkit_connection.h"
 #include "platform/kde/window_system.h"
 
 namespace kde {
+
+namespace {
+
+// How long a sync waits for the compositor on the toolkit's connection.
+constexpr std::chrono::milliseconds kToolkitDeadline{5000};
+
+}  // namespace
 
 ProgramSync::ProgramSync(WindowSystem& windows) : windows_(windows) {
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -25,10 +32,12 @@ void ProgramSync::Sync(const QDBusMessage& call) {
   // Everything the compositor sent before now is dispatched, and the activation reports it made
   // are queued; the answer goes after them.
   windows_.catchUp();
-  // The same for the toolkit's own connection, which carries the key presses and focus changes
-  // of the program's windows: Qt makes a round trip and delivers what it brought.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::sync();
+  // The same for the toolkit's own connection, which carries the key presses and closes of the
+  // program's windows: handled at once. (QGuiApplication::sync() makes no round trip on Qt's
+  // Wayland platform.) Then once more, so that what handling them sent on that connection (the
+  // recorder's shortcuts inhibitor) has reached KWin as well.
+  toolkit::roundtrip(kToolkitDeadline);
+  toolkit::roundtrip(kToolkitDeadline);
   const QDBusMessage reply = call.createReply();
   QMetaObject::invokeMethod(
       this, [reply] { QDBusConnection::sessionBus().send(reply); }, Qt::QueuedConnection);

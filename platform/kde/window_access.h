@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/interface.h"
 #include "platform/services.h"
 
 namespace kde {
@@ -17,5 +18,7 @@ inline constexpr char kWindowAccessGrant[] =
 // The explanation for the program at `program`, the absolute path it runs from as KWin sees it
 // (control::runningProgramFile()).
 platform::WindowAccessHelp windowAccessExplanation(const std::string& program);
+// The alert for a switch asked for without the access: what is missing and the same two lines.
+platform::AlertContent missingAccessAlert(const std::string& program);
 
 }  // namespace kde

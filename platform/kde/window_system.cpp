@@ -56,8 +56,6 @@ WindowSystem::WindowSystem()
 }
 
 WindowSystem::~WindowSystem() {
-  // The block is the session's, not this program's: left in place it would outlive the program.
-  blockGlobalShortcuts(false);
   unregisterAllHotKeys();
   // The window objects go before the connection they live on.
   windows_.reset();
@@ -112,16 +110,16 @@ bool WindowSystem::activateWindow(platform::WindowNumber window) {
 void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   activated_ = std::move(activated);
   const PlasmaWindow* active = windows_->activeWindow();
-  lastActivePid_ = active ? active->pid : 0;
+  lastActiveWindow_ = active ? active->number : platform::kNoWindow;
   pendingActivations_.clear();
 }
 
 void WindowSystem::windowActivated(const PlasmaWindow& window) {
-  if (!activated_ || window.pid <= 0 || window.pid == lastActivePid_)
+  if (!activated_ || window.pid <= 0 || window.number == lastActiveWindow_)
     return;
   if (window.pid == ::getpid() && ownAlertShown_ && ownAlertShown_())
     return;
-  lastActivePid_ = window.pid;
+  lastActiveWindow_ = window.number;
   platform::Activation application{
       .pid = window.pid, .localizedName = std::nullopt, .window = window.number};
   if (!window.appId.empty())
@@ -200,19 +198,8 @@ void WindowSystem::hotKeyPressed(const QString& action) {
   }
 }
 
-void WindowSystem::blockGlobalShortcuts(bool blocked) {
-  if (blocked == shortcutsBlocked_)
-    return;
-  shortcutsBlocked_ = blocked;
-  globalAccel_->blockAll(blocked);
-}
-
-platform::ModifierNames WindowSystem::modifierNames() const {
-  return {.ctrl = "Ctrl",
-          .alt = "Alt",
-          .super = "Super",
-          .shift = "Shift",
-          .required = "Ctrl, Alt, or Super"};
+void WindowSystem::endShortcutPauseLeftBehind() {
+  globalAccel_->endPause();
 }
 
 }  // namespace kde

@@ -28,6 +28,10 @@ std::string QtDesktop::keyName(uint32_t keyCode) {
   }
 }
 
+platform::ModifierNames QtDesktop::modifierNames() {
+  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
+}
+
 void QtDesktop::terminate() {
   QCoreApplication::exit(0);
 }

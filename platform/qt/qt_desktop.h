@@ -15,6 +15,9 @@ class QtDesktop : public platform::Desktop {
   // The names a PC keyboard prints on the keys the program files where a Mac keyboard has F13 to
   // F15 (Print, Scroll Lock, Pause), and on Menu; empty for any other key.
   std::string keyName(uint32_t keyCode) override;
+  // A PC keyboard's names, on every Qt desktop: Ctrl, Alt, Super (the key with the Windows logo)
+  // and Shift.
+  platform::ModifierNames modifierNames() override;
 
   void terminate() override;
 

@@ -221,6 +221,9 @@ class Desktop final : public platform::Desktop {
   void bindHotKeysInConfiguration(std::function<std::string(platform::KeyCombination)> line) {
     configurationLine_ = std::move(line);
   }
+  // From now on nothing on the desktop binds a key to a command, as on a compositor with no
+  // such configuration; `note` says what is true there instead. An empty note lifts it.
+  void bindNoKeys(std::string note) { noKeysNote_ = std::move(note); }
 
   // ---- Access to windows, alerts and URLs -----------------------------------------------------
   void setTrusted(bool trusted) { trusted_ = trusted; }
@@ -377,6 +380,7 @@ class Desktop final : public platform::Desktop {
   bool keyServiceAvailable_ = true;
   int hotKeyEventsSent_ = 0;
   std::function<std::string(platform::KeyCombination)> configurationLine_;
+  std::string noKeysNote_;
 
   bool trusted_ = true;
   platform::WindowAccessHelp permission_;

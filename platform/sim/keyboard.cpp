@@ -19,7 +19,7 @@ platform::HotKeyRegistration Desktop::answerFor(platform::KeyCombination combina
   const auto refused = [](Problem problem, std::string why) {
     return platform::HotKeyRegistration{0, false, problem, std::move(why)};
   };
-  if (configurationLine_)
+  if (configurationLine_ || !noKeysNote_.empty())
     return refused(Problem::Unavailable, "the desktop's configuration binds its hot keys");
   if (combination.keyCode > kLastKeyCode)
     return refused(Problem::NoSuchKey, "the keyboard has no such key");
@@ -78,9 +78,11 @@ void Desktop::setKeyServiceAvailable(bool available) {
 }
 
 platform::HotKeyBinding Desktop::hotKeyBinding(platform::KeyCombination combination) {
+  if (!noKeysNote_.empty())
+    return {true, "", noKeysNote_};
   if (!configurationLine_)
     return {};
-  return {true, configurationLine_(combination)};
+  return {true, configurationLine_(combination), ""};
 }
 
 void Desktop::unregisterHotKey(uint64_t id) {

@@ -8,8 +8,8 @@
 #include <QMetaObject>
 
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/ui/application.h"
 #include "platform/sway/own_alerts.h"
-#include "platform/sway/wayland_application.h"
 #include "platform/sway/window_system.h"
 
 namespace sway {
@@ -34,7 +34,7 @@ SwayDesktop::~SwayDesktop() = default;
 
 WindowSystem& SwayDesktop::windows() {
   if (!windows_) {
-    ensureWaylandApplication();
+    qtkit::ensureWaylandApplication(qtkit::CompositorCheck::Required);
     windows_ = std::make_unique<WindowSystem>(socketPathFromEnvironment(),
                                               std::chrono::milliseconds(1000), recordFolder());
     windows_->setPassingWindows(&isOwnAlertWindow);

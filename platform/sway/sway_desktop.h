@@ -41,7 +41,6 @@ class SwayDesktop : public qtkit::QtDesktop {
   void prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
-  platform::ModifierNames modifierNames() override;
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;
   void stopKeyCapture() override;

@@ -54,10 +54,6 @@ std::string SwayDesktop::keyCharacter(uint32_t keyCode) {
   return keyCapText(keyCode);
 }
 
-platform::ModifierNames SwayDesktop::modifierNames() {
-  return WindowSystem::modifierNames();
-}
-
 platform::KeyCaptureScope SwayDesktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
   // A press switches nothing while the recorder records: the bindings go through the program.

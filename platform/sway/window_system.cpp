@@ -305,10 +305,6 @@ void WindowSystem::markBound() {
   sendTick("bound-" + std::to_string(generation) + "-" + std::to_string(boundWindow_));
 }
 
-platform::ModifierNames WindowSystem::modifierNames() {
-  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
-}
-
 // ---- Events ---------------------------------------------------------------------------------
 
 void WindowSystem::handleEvent(EventType type, const QJsonObject& event) {
@@ -450,8 +446,9 @@ void WindowSystem::bindingRan(const QJsonObject& event) {
   // program's to carry out, or the recorder's.
   if (outcome.press == ServedPresses::Press::UndoAndForward && lastFocused_ != platform::kNoWindow)
     raiseWindow(lastFocused_);
+  const uint64_t id = press->id;
   const auto at = std::find_if(hotKeys_.begin(), hotKeys_.end(),
-                               [&press](const HotKey& hotKey) { return hotKey.id == press->id; });
+                               [id](const HotKey& hotKey) { return hotKey.id == id; });
   if (at == hotKeys_.end() || !at->held)
     return;
   // A copy: the callback may unregister this very hot key.

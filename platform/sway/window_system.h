@@ -82,9 +82,6 @@ class WindowSystem {
   // callback. True at first.
   void setServingPresses(bool serving);
 
-  // How sway's keyboards name the modifiers.
-  static platform::ModifierNames modifierNames();
-
  private:
   struct HotKey {
     uint64_t id = 0;

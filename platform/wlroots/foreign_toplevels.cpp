@@ -103,6 +103,15 @@ std::unique_ptr<ForeignToplevels> ForeignToplevels::connect(const std::string& d
   return toplevels;
 }
 
+std::optional<std::string> ForeignToplevels::missingAt(const std::string& display,
+                                                       std::chrono::milliseconds timeout) {
+  ToplevelList list;
+  std::string failure;
+  if (connect(display, list, timeout, failure))
+    return std::nullopt;
+  return failure;
+}
+
 ForeignToplevels::ForeignToplevels(wl_display* display, ToplevelList& list)
     : display_(display), list_(list) {}
 
@@ -180,6 +189,10 @@ bool ForeignToplevels::activate(platform::WindowNumber window) {
   const auto handle = handles_.find(window);
   if (lost_ || !seat_ || handle == handles_.end() || !list_.contains(window))
     return false;
+  // Activating leaves a minimised window minimised on some compositors: it is shown first.
+  const std::optional<ToplevelFacts> facts = list_.facts(window);
+  if (facts && facts->minimized)
+    zwlr_foreign_toplevel_handle_v1_unset_minimized(handle->second->proxy);
   zwlr_foreign_toplevel_handle_v1_activate(handle->second->proxy, seat_);
   flush();  // what the socket takes not now goes when it is writable
   return !lost_;
@@ -231,6 +244,7 @@ void ForeignToplevels::lose() {
 void ForeignToplevels::onGlobal(void* data, wl_registry* registry, uint32_t name,
                                 const char* interface, uint32_t version) {
   auto& self = *static_cast<ForeignToplevels*>(data);
+  self.phoshPrivate_ |= std::strcmp(interface, "phosh_private") == 0;
   if (!self.manager_ &&
       std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
     static const zwlr_foreign_toplevel_manager_v1_listener listener = {.toplevel = onToplevel,

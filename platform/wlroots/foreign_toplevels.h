@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/windows.h"
@@ -33,6 +34,10 @@ class ForeignToplevels {
   static std::unique_ptr<ForeignToplevels> connect(const std::string& display, ToplevelList& list,
                                                    std::chrono::milliseconds timeout,
                                                    std::string& failure);
+  // Nothing when the compositor at `display` offers the foreign-toplevel manager, and answers
+  // within `timeout`; otherwise what connect() would fail with.
+  static std::optional<std::string> missingAt(const std::string& display,
+                                              std::chrono::milliseconds timeout);
   ForeignToplevels(const ForeignToplevels&) = delete;
   ForeignToplevels& operator=(const ForeignToplevels&) = delete;
   ~ForeignToplevels();
@@ -50,10 +55,13 @@ class ForeignToplevels {
   bool flush();
   bool wantsToWrite() const { return wantsToWrite_; }
 
-  // Asks the compositor to activate the window on our seat. False when the window is not in
-  // the list, the compositor offers no seat or the connection is lost. The compositor may
-  // still refuse; the protocol does not say so.
+  // Asks the compositor to activate the window on our seat, and first to show it again when it
+  // is minimised. False when the window is not in the list, the compositor offers no seat or the
+  // connection is lost. The compositor may still refuse; the protocol does not say so.
   bool activate(platform::WindowNumber window);
+
+  // Whether the compositor offers phosh_private, the protocol phoc has for Phosh: phoc's sign.
+  bool offersPhoshPrivate() const { return phoshPrivate_; }
 
   // From now on the keymap of the seat's keyboard, and the layout in use while the program has
   // the keyboard, go to `keyboard`, which must outlive this object. A seat without a keyboard
@@ -103,6 +111,7 @@ class ForeignToplevels {
   platform::WindowNumber lastWindow_ = platform::kNoWindow;
   bool lost_ = false;
   bool wantsToWrite_ = false;
+  bool phoshPrivate_ = false;
 };
 
 }  // namespace wlroots

@@ -61,6 +61,7 @@ std::string lineFor(Compositor compositor, platform::Modifiers bits, std::string
     case Compositor::Labwc:
       return "<keybind key=\"" + modifiers(bits, kLabwcModifiers, "-") + k +
              "\"><action name=\"Execute\" command=\"pendulumware --toggle\" /></keybind>";
+    case Compositor::Phoc:
     case Compositor::Other:
       break;
   }
@@ -87,17 +88,27 @@ Compositor compositorOf(const CompositorFacts& facts) {
     return Compositor::Hyprland;
   if (facts.labwcPid)
     return Compositor::Labwc;
+  if (facts.phoshPrivate)
+    return Compositor::Phoc;
   constexpr std::pair<std::string_view, Compositor> kNames[] = {
-      {"sway", Compositor::Sway},
-      {"hyprland", Compositor::Hyprland},
-      {"river", Compositor::River},
-      {"labwc", Compositor::Labwc},
+      {"sway", Compositor::Sway},   {"hyprland", Compositor::Hyprland},
+      {"river", Compositor::River}, {"labwc", Compositor::Labwc},
+      {"phosh", Compositor::Phoc},
   };
   for (const auto& [name, compositor] : kNames) {
     if (desktopListNames(facts.currentDesktop, name))
       return compositor;
   }
   return Compositor::Other;
+}
+
+std::string noBindingNote(Compositor compositor) {
+  // Phosh grabs keys for gnome-settings-daemon, whose custom shortcuts run commands.
+  if (compositor == Compositor::Phoc)
+    return "phoc runs no command on a key of its own: nothing switches windows until something "
+           "runs \"pendulumware --toggle\" (under Phosh, a custom shortcut in the keyboard "
+           "settings can)";
+  return {};
 }
 
 std::string shortcutConfigurationLine(platform::KeyCombination combination, Compositor compositor) {

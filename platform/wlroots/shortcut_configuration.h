@@ -9,9 +9,10 @@
 
 namespace wlroots {
 
-// The compositors whose configuration syntax the program writes. Any other (wayfire, whose
-// bindings take two lines in a section of their own, phoc, which binds no commands) is Other.
-enum class Compositor { Sway, Hyprland, River, Labwc, Other };
+// The compositors whose configuration syntax the program writes, and phoc, which runs no
+// command on a key of its own. Any other (wayfire, whose bindings take two lines in a section of
+// their own) is Other.
+enum class Compositor { Sway, Hyprland, River, Labwc, Phoc, Other };
 
 // What the session's environment says of its compositor.
 struct CompositorFacts {
@@ -19,12 +20,18 @@ struct CompositorFacts {
   bool swaySocket = false;        // SWAYSOCK is set
   bool hyprlandInstance = false;  // HYPRLAND_INSTANCE_SIGNATURE is set
   bool labwcPid = false;          // LABWC_PID is set
+  bool phoshPrivate = false;      // the compositor offers phosh_private, phoc's protocol for Phosh
 };
-// The facts of this process's environment.
+// The facts of this process's environment (phoshPrivate is the compositor's to tell).
 CompositorFacts compositorFactsOfEnvironment();
-// The compositor the facts name: a compositor's own variable first, then a name in the
-// desktop list (any case; labwc's list may say only "wlroots"); Other when neither tells.
+// The compositor the facts name: a compositor's own variable or protocol first, then a name in
+// the desktop list (any case; labwc's list may say only "wlroots"; Phosh's session is phoc's);
+// Other when neither tells.
 Compositor compositorOf(const CompositorFacts& facts);
+
+// Where the compositor binds no key to a command, what is true of the shortcut there, as one
+// line for the user; empty for any other.
+std::string noBindingNote(Compositor compositor);
 
 // The configuration line that makes the combination run `pendulumware --toggle`, once for each
 // press (holding the keys toggles once), for example for Ctrl+Alt+W:
@@ -35,8 +42,8 @@ Compositor compositorOf(const CompositorFacts& facts);
 //             </keybind>   (on one line)
 // The key is named by its keysym on the US layout, the layout the program's key codes are named
 // after; on another layout the binding is on the key that types that character. Empty for
-// Other, when the key has no name here (a modifier key itself, or a code the program does not
-// know), when the combination carries other modifier bits than the four, or when it has none of
+// Phoc and Other, when the key has no name here (a modifier key itself, or a code the program does
+// not know), when the combination carries other modifier bits than the four, or when it has none of
 // Ctrl, Alt and Super (a typing key is never bound).
 std::string shortcutConfigurationLine(platform::KeyCombination combination, Compositor compositor);
 

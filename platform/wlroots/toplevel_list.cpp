@@ -40,7 +40,7 @@ void ToplevelList::update(platform::WindowNumber window, const ToplevelFacts& fa
   } else if (activated_ == window) {
     activated_.reset();
   }
-  noteFrontApplication();
+  noteActivatedWindow();
 }
 
 void ToplevelList::remove(platform::WindowNumber window) {
@@ -54,7 +54,7 @@ void ToplevelList::clear() {
   toplevels_.clear();
   order_.clear();
   activated_.reset();
-  lastFrontApplication_.reset();
+  lastReported_.reset();
   activations_.clear();
 }
 
@@ -109,13 +109,14 @@ std::vector<platform::Activation> ToplevelList::takeActivations() {
   return std::exchange(activations_, {});
 }
 
-void ToplevelList::noteFrontApplication() {
+void ToplevelList::noteActivatedWindow() {
   if (!activated_)
     return;
   const Toplevel& toplevel = toplevels_.at(*activated_);
-  if (lastFrontApplication_ == toplevel.pid)
+  const std::pair front{*activated_, toplevel.pid};
+  if (lastReported_ == front)
     return;
-  lastFrontApplication_ = toplevel.pid;
+  lastReported_ = front;
   activations_.push_back(
       {.pid = toplevel.pid, .localizedName = applicationOf(toplevel.facts), .window = *activated_});
 }

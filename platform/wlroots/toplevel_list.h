@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windows.h"
@@ -63,9 +64,11 @@ class ToplevelList {
   // activation is on the way).
   void raiseWithinApplication(platform::WindowNumber window);
 
-  // The applications that became the front application since the last call, oldest first: one
-  // each time the activated window's application changes (not for another window of the same
-  // application; a moment with no window activated changes nothing).
+  // The windows that became the activated one since the last call, oldest first, each with its
+  // application: one each time another window is activated (another window of the same
+  // application too), and one when the activated window moves to another application (a new
+  // app_id). A moment with no window activated changes nothing: the window activated before it
+  // coming back is no change.
   std::vector<platform::Activation> takeActivations();
 
  private:
@@ -79,7 +82,7 @@ class ToplevelList {
   bool standInInUse(platform::ProcessId pid) const;
   void forgetApplicationsWithoutWindows();
   void moveToFront(platform::WindowNumber window);
-  void noteFrontApplication();
+  void noteActivatedWindow();
 
   std::map<platform::WindowNumber, Toplevel> toplevels_;
   std::vector<platform::WindowNumber> order_;  // front to back
@@ -87,7 +90,8 @@ class ToplevelList {
   platform::ProcessId lastStandIn_ = kFirstStandInPid - 1;
   bool cameRound_ = false;
   std::optional<platform::WindowNumber> activated_;
-  std::optional<platform::ProcessId> lastFrontApplication_;
+  // The window and application of the latest report.
+  std::optional<std::pair<platform::WindowNumber, platform::ProcessId>> lastReported_;
   std::vector<platform::Activation> activations_;
 };
 

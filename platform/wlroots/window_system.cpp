@@ -114,6 +114,10 @@ bool WindowSystem::connected() const {
   return connection_->toplevels->connected();
 }
 
+bool WindowSystem::offersPhoshPrivate() const {
+  return connection_->toplevels->offersPhoshPrivate();
+}
+
 void WindowSystem::observeActivations(std::function<void(const platform::Activation&)> activated) {
   connection_->activated = std::move(activated);
 }

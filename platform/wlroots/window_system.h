@@ -1,8 +1,8 @@
 #pragma once
 // Applications and windows on the wlroots compositors that speak the foreign-toplevel protocol
-// (zwlr_foreign_toplevel_management_v1): labwc, wayfire, Hyprland, river, sway. Its operations
-// keep the contracts of the same operations of platform::Desktop, with what the protocol does
-// not give made up as follows:
+// (zwlr_foreign_toplevel_management_v1): labwc, wayfire, Hyprland, river, phoc, sway. Its
+// operations keep the contracts of the same operations of platform::Desktop, with what the protocol
+// does not give made up as follows:
 // - No process ids: an application is an app_id and is given a stand-in process identity of
 //   its own (kFirstStandInPid and up, in toplevel_list.h), the same for as long as the
 //   connection lasts. A window without an app_id is an application of its own.
@@ -33,50 +33,35 @@ class WindowSystem {
   WindowSystem& operator=(const WindowSystem&) = delete;
   ~WindowSystem();
 
-  // The windows applications show, front to back (higher layers first), without the desktop's
-  // background and icons. A window that vanishes while the list is made is left out. Empty when
-  // the desktop cannot answer.
-  // Here: every toplevel, at layer 0, off screen while minimised; empty once the compositor
-  // has gone.
+  // Every toplevel, at layer 0, off screen while minimised; empty once the compositor has gone.
   std::vector<platform::ListedWindow> windowList();
-  // The process's windows that raiseWindow() can bring forward, front first. Empty when it has
-  // none, when it is gone, or without the permission (mayControlWindows()).
-  // Here: the windows with the application's app_id.
+  // The windows with the application's app_id.
   std::vector<platform::WindowNumber> processWindows(platform::ProcessId pid);
-  // Puts the window in front of its application's other windows. False when it is gone or the
-  // desktop refused.
-  // Here: asks the compositor to activate it (the protocol has no other way), and from then on
-  // lists it in front of its application's other windows. False as well when the compositor
-  // offers no seat to activate it on; a refusal the compositor does not tell goes unseen.
+  // Asks the compositor to activate the window (the protocol has no other way to raise one),
+  // and from then on lists it in front of its application's other windows. False as well when
+  // the compositor offers no seat to activate it on; a refusal the compositor does not tell
+  // goes unseen.
   bool raiseWindow(platform::WindowNumber window);
-  // Brings the application to the front with its front window focused, on whichever workspace
-  // that window is. The activation is then reported like any other. False when no such
-  // application runs or the desktop refused.
-  // Here: asks the compositor to activate the application's front window (see raiseWindow).
+  // Asks the compositor to activate the application's front window (see raiseWindow).
   bool activateApplication(platform::ProcessId pid);
-  // Asks the compositor to activate the window; false when it is gone.
+  // Asks the compositor to show the window if it is minimised, and to activate it.
   bool activateWindow(platform::WindowNumber window);
   // The windows with this app_id, front first: the program finds its own by its app_id.
   std::vector<platform::WindowNumber> windowsOfApplication(const std::string& appId);
   // Whether the compositor is still there and telling.
   bool connected() const;
+  // Whether the compositor offers phosh_private: it is phoc.
+  bool offersPhoshPrivate() const;
 
-  // From now on `activated` is called each time the frontmost application changes: not for
-  // another window of the same application, and not for the program's own alerts (they come and
-  // go without becoming the frontmost application; its other windows count like any other). The
-  // application frontmost when this is called is not reported until it is activated again.
-  // Here: the frontmost application is that of the toplevel in the activated state; its name
-  // is its app_id. A moment with no toplevel activated changes nothing. A second call replaces
-  // the callback. The program's alerts are toplevels like any other here: leaving them out is
-  // for the desktop built on this, which knows when one is up.
+  // The activated toplevel is the active window; its application's name is its app_id. A
+  // moment with no toplevel activated changes nothing. A second call replaces the callback. The
+  // program's alerts are toplevels like any other here: leaving them out is for the desktop
+  // built on this, which knows when one is up.
   void observeActivations(std::function<void(const platform::Activation&)> activated);
 
-  // The text the key shows with no modifier held on the layout in use at the time of the call,
-  // as UTF-8 and as the layout gives it (not upper-cased); empty when there is no layout or the
-  // key shows nothing.
-  // Here: on the keymap of the compositor's keyboard and the layout in use when the program last
-  // had the keyboard (its first until then); while the seat has no keyboard, on the default
-  // keymap (XKB_DEFAULT_LAYOUT and the like, else US). A dead key shows nothing.
+  // On the keymap of the compositor's keyboard and the layout in use when the program last had
+  // the keyboard (its first until then); while the seat has no keyboard, on the default keymap
+  // (XKB_DEFAULT_LAYOUT and the like, else US). A dead key shows nothing.
   std::string keyCharacter(uint32_t keyCode);
 
  private:

@@ -9,12 +9,17 @@
 // the compositor's configuration's, which runs `pendulumware --toggle`; hotKeyBinding() gives
 // the line in the compositor's syntax, and registerHotKey() refuses every combination.
 //
-// The windows are implemented in wlroots_desktop.cpp, the rest in wlroots_desktop_services.cpp.
+// The event loop and the program are in wlroots_desktop.cpp, the windows and activations in
+// wlroots_desktop_windows.cpp, the hot key and the keyboard in wlroots_desktop_keys.cpp, the rest
+// in wlroots_desktop_services.cpp.
 
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "platform/qt/program_identity.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/wlroots/shortcut_configuration.h"
 
 namespace wlroots {
 
@@ -46,7 +51,6 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   platform::HotKeyBinding hotKeyBinding(platform::KeyCombination combination) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
-  platform::ModifierNames modifierNames() override;
   // Presses in the program's own windows only: the compositor shows the program no others.
   platform::KeyCaptureScope startKeyCapture(
       std::function<void(const platform::KeyEvent&)> pressed) override;
@@ -65,13 +69,19 @@ class WlrootsDesktop : public qtkit::QtDesktop {
   // Connects at the first need, once; null when there is no compositor or it offers no
   // foreign-toplevel manager (said once on standard error).
   WindowSystem* windows();
-  void reportActivation(const platform::Activation& application);
+  // The compositor, as the session's variables and the compositor's protocols tell, at each call.
+  Compositor compositor();
+  void reportActivation(const platform::Activation& activation);
+
+  // The app_id of the program's own windows: Qt gives them the desktop file's name.
+  static constexpr const char* kOwnAppId = qtkit::kProgramFileName;
 
   std::unique_ptr<WindowSystem> windows_;
   bool triedConnecting_ = false;
   std::unique_ptr<KeyboardMap> defaultKeyboard_;  // while there is no window system
   std::function<void(const platform::Activation&)> activated_;
-  std::optional<platform::ProcessId> lastReported_;
+  // The application and window of the latest report.
+  std::optional<std::pair<platform::ProcessId, platform::WindowNumber>> lastReported_;
 };
 
 }  // namespace wlroots

@@ -1,32 +1,10 @@
-// The keyboard's names, the permission question, alerts, the control channel, and what the
-// interface needs made first.
+// The permission question, the control channel, and what the interface needs made first.
 
 #include "platform/control/control_service.h"
-#include "platform/qt/ui/interface_widgets.h"
-#include "platform/virtual_key_codes.h"
-#include "platform/wlroots/shortcut_configuration.h"
 #include "platform/wlroots/window_system.h"
 #include "platform/wlroots/wlroots_desktop.h"
 
 namespace wlroots {
-
-platform::HotKeyBinding WlrootsDesktop::hotKeyBinding(platform::KeyCombination combination) {
-  return {true,
-          shortcutConfigurationLine(combination, compositorOf(compositorFactsOfEnvironment()))};
-}
-
-platform::ModifierNames WlrootsDesktop::modifierNames() {
-  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
-}
-
-platform::KeyCaptureScope WlrootsDesktop::startKeyCapture(
-    std::function<void(const platform::KeyEvent&)> pressed) {
-  return qtkit::ui::startWidgetKeyCapture(std::move(pressed));
-}
-
-void WlrootsDesktop::stopKeyCapture() {
-  qtkit::ui::stopWidgetKeyCapture();
-}
 
 bool WlrootsDesktop::mayControlWindows() {
   WindowSystem* system = windows();

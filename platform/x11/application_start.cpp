@@ -14,6 +14,7 @@
 
 #include "platform/qt/program_identity.h"
 #include "platform/qt/ui/application.h"
+#include "platform/x11/lost_display.h"
 
 namespace x11 {
 
@@ -82,6 +83,7 @@ void createApplication() {
   if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("xcb"))
     requireDisplay();
   qtkit::ensureApplication();
+  sayOnceWhenTheDisplayGoes();
 }
 
 }  // namespace

@@ -31,11 +31,6 @@ std::string X11Desktop::keyCharacter(uint32_t keyCode) {
   return keyCapTextOnServerLayout(s.connection.get(), keyCode);
 }
 
-platform::ModifierNames X11Desktop::modifierNames() {
-  // A PC keyboard's names; Super is the key with the Windows logo.
-  return {"Ctrl", "Alt", "Super", "Shift", "Ctrl, Alt, or Super"};
-}
-
 platform::KeyCaptureScope X11Desktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
   DesktopState& s = state();

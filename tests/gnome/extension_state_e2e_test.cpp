@@ -95,12 +95,6 @@ TEST(GnomeWithoutShell, AnswersNothingAndRefusesTheHotKey) {
   const auto refused = system.registerHotKey({vk::W, platform::kCtrl}, [] {});
   EXPECT_FALSE(refused.accepted());
   EXPECT_EQ(refused.refusal, "GNOME Shell's Pendulumware extension does not answer");
-  const platform::ModifierNames names = system.modifierNames();
-  EXPECT_EQ(names.ctrl, "Ctrl");
-  EXPECT_EQ(names.alt, "Alt");
-  EXPECT_EQ(names.super, "Super");
-  EXPECT_EQ(names.shift, "Shift");
-  EXPECT_EQ(names.required, "Ctrl, Alt, or Super");
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ bool FakeKeyboard::hold(std::initializer_list<uint32_t> keys) {
   return handled();
 }
 
+bool FakeKeyboard::holdWithoutWaiting(std::initializer_list<uint32_t> keys) {
+  if (!input_)
+    return false;
+  send(keys, kPressed);
+  return wl_display_flush(display_) >= 0;
+}
+
 bool FakeKeyboard::release(std::initializer_list<uint32_t> keys) {
   if (!input_)
     return false;

@@ -30,6 +30,9 @@ class FakeKeyboard {
   // Presses the keys in order and keeps them down; release() lets them go in reverse order.
   bool hold(std::initializer_list<uint32_t> keys);
   bool release(std::initializer_list<uint32_t> keys);
+  // hold() that returns once the press has left, without waiting for the compositor: for timing
+  // what the press sets off.
+  bool holdWithoutWaiting(std::initializer_list<uint32_t> keys);
 
   // From the registry's listener.
   void globalAnnounced(uint32_t name, const char* interface, uint32_t version);

@@ -3,9 +3,13 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/kde/program_sync.h"
 
@@ -38,8 +42,10 @@ void KdeProgram::SetUp() {
   ASSERT_EQ(session_.start(entries), "");
   windows_ = std::make_unique<kde::WindowSystem>();
   ASSERT_TRUE(windows_->windowManagementGranted());
-  windows_->observeActivations(
-      [this](const platform::Activation& application) { lastActivated_ = application.pid; });
+  windows_->observeActivations([this](const platform::Activation& activation) {
+    lastActivated_ = activation.pid;
+    lastActivatedWindow_ = activation.window;
+  });
   ASSERT_EQ(tray_.start(), "");
   ASSERT_EQ(keyboard_.connect(), "");
   ASSERT_TRUE(shortcutSignals_.listen());
@@ -63,11 +69,17 @@ void KdeProgram::startProgram(bool waitForTray) {
   program_.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), {});
   ASSERT_TRUE(program_.waitForStarted(kDeadline.count()));
   if (waitForTray) {
-    ASSERT_TRUE(waitUntil(
-        [&] { return !tray_.items().empty() || program_.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return hasTrayItem() || program_.state() == QProcess::NotRunning; }));
     ASSERT_EQ(program_.state(), QProcess::Running) << program_.readAllStandardError().toStdString();
     ASSERT_TRUE(syncProgram());
   }
+}
+
+bool KdeProgram::hasTrayItem() const {
+  const std::vector<unsigned> pids = tray_.registeredPids();
+  return std::find(pids.begin(), pids.end(), static_cast<unsigned>(program_.processId())) !=
+         pids.end();
 }
 
 bool KdeProgram::syncProgram() {
@@ -122,6 +134,49 @@ TestWindows* KdeProgram::startApplication(const QString& title) {
     return nullptr;
   }
   return application;
+}
+
+platform::WindowNumber KdeProgram::openWindow(TestWindows* application, const QString& title) {
+  const std::vector<platform::WindowNumber> before = windows_->processWindows(application->pid());
+  application->forget();
+  application->send(QStringLiteral("open ") + title);
+  platform::WindowNumber opened = platform::kNoWindow;
+  const bool listed = waitUntil([&] {
+    for (platform::WindowNumber window : windows_->processWindows(application->pid())) {
+      if (std::find(before.begin(), before.end(), window) == before.end())
+        opened = window;
+    }
+    return opened != platform::kNoWindow;
+  });
+  if (!listed || !application->waitUntilActive(title)) {
+    ADD_FAILURE() << "the window " << title.toStdString() << " never opened";
+    return platform::kNoWindow;
+  }
+  return opened;
+}
+
+bool KdeProgram::activateWindow(platform::WindowNumber window) {
+  lastActivatedWindow_ = platform::kNoWindow;
+  return windows_->activateWindow(window) && waitUntilKwinActivated(window) && syncProgram();
+}
+
+bool KdeProgram::waitUntilKwinActivated(platform::WindowNumber window) {
+  return waitUntil([&] { return lastActivatedWindow_ == window; });
+}
+
+bool KdeProgram::onScreen(platform::WindowNumber window) {
+  for (const platform::ListedWindow& listed : windows_->windowList()) {
+    if (listed.window == window)
+      return listed.onScreen;
+  }
+  return false;
+}
+
+void KdeProgram::storeSettings(const QByteArray& text) {
+  QDir().mkpath(session_.path(QStringLiteral("config/pendulumware")));
+  QFile settings(session_.path(QStringLiteral("config/pendulumware/pendulumware.ini")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(settings.write(text), text.size());
 }
 
 size_t KdeProgram::programWindowCount() {

@@ -30,6 +30,8 @@ class KdeProgram : public testing::Test {
   // Starts the program and waits until it has launched: its tray item is registered and its
   // launch has run to the end. With `waitForTray` false, only until it is on the bus.
   void startProgram(bool waitForTray = true);
+  // Whether the program started last has registered its tray item.
+  bool hasTrayItem() const;
   // Waits until the program has handled everything KWin and the bus told it before the call.
   bool syncProgram();
   // Presses the keys of a shortcut the program holds and waits until it has handled the press.
@@ -46,6 +48,19 @@ class KdeProgram : public testing::Test {
   bool becomesActive(TestWindows* application);
   // Starts a test application with one window and waits until it has the focus and is listed.
   TestWindows* startApplication(const QString& title);
+  // Opens another window of the application; its number once it is listed and has the focus.
+  platform::WindowNumber openWindow(TestWindows* application, const QString& title);
+  // Activates exactly that window (another than the active one) and waits until KWin reports it
+  // active and the program has seen that.
+  bool activateWindow(platform::WindowNumber window);
+  // Waits until KWin reports the window active, since lastActivatedWindow_ was last cleared.
+  // These waits take KWin's word, not the client's: a Qt client that loses the focus and gets it
+  // back before it has read the loss (a busy machine) reports no change of focus at all.
+  bool waitUntilKwinActivated(platform::WindowNumber window);
+  // Whether the window is listed and not minimised.
+  bool onScreen(platform::WindowNumber window);
+  // Writes the program's settings file, for the program started next.
+  void storeSettings(const QByteArray& text);
   // The program's windows (alerts, the preferences window).
   size_t programWindowCount();
   // Opens the preferences window through the tray menu and waits until it has the focus.
@@ -63,6 +78,7 @@ class KdeProgram : public testing::Test {
   QProcess program_;
   QString programBusName_;
   platform::ProcessId lastActivated_ = 0;
+  platform::WindowNumber lastActivatedWindow_ = platform::kNoWindow;
 };
 
 }  // namespace kde_test

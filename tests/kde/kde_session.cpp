@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -225,6 +227,45 @@ TestWindows* KdeSession::startWindows(const QStringList& titles) {
 
 void KdeSession::stopWindows(TestWindows* windows) {
   windows_.remove_if([windows](const auto& running) { return running.get() == windows; });
+}
+
+namespace {
+
+QDBusMessage callKwin(const QString& path, const QString& interface, const QString& method,
+                      const QVariantList& arguments) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), path, interface, method);
+  call.setArguments(arguments);
+  return QDBusConnection::sessionBus().call(call, QDBus::Block,
+                                            static_cast<int>(kDeadline.count()));
+}
+
+}  // namespace
+
+bool KdeSession::addVirtualDesktop() {
+  const QString manager = QStringLiteral("org.kde.KWin.VirtualDesktopManager");
+  const QDBusMessage count = callKwin(QStringLiteral("/VirtualDesktopManager"),
+                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("Get"), {manager, QStringLiteral("count")});
+  if (count.type() != QDBusMessage::ReplyMessage)
+    return false;
+  const uint position = count.arguments().value(0).value<QDBusVariant>().variant().toUInt();
+  return callKwin(QStringLiteral("/VirtualDesktopManager"), manager,
+                  QStringLiteral("createDesktop"),
+                  {position, QStringLiteral("Desktop %1").arg(position + 1)})
+             .type() == QDBusMessage::ReplyMessage;
+}
+
+bool KdeSession::setCurrentDesktop(int desktop) {
+  const QDBusMessage answer = callKwin(QStringLiteral("/KWin"), QStringLiteral("org.kde.KWin"),
+                                       QStringLiteral("setCurrentDesktop"), {desktop});
+  return answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool();
+}
+
+int KdeSession::currentDesktop() {
+  const QDBusMessage answer = callKwin(QStringLiteral("/KWin"), QStringLiteral("org.kde.KWin"),
+                                       QStringLiteral("currentDesktop"), {});
+  return answer.type() == QDBusMessage::ReplyMessage ? answer.arguments().value(0).toInt() : 0;
 }
 
 void KdeSession::stopCompositor() {

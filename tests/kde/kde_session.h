@@ -76,6 +76,12 @@ class KdeSession {
   // Ends KWin, as when the compositor crashes.
   void stopCompositor();
 
+  // KWin's virtual desktops, numbered from 1 as its D-Bus interface numbers them. A new window
+  // opens on the current one. False, or 0, when KWin did not answer.
+  bool addVirtualDesktop();
+  bool setCurrentDesktop(int desktop);
+  int currentDesktop();
+
  private:
   std::string startBus();
   std::string installEntries(const Entries& entries);

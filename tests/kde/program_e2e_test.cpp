@@ -254,13 +254,64 @@ TEST_F(KdeProgram, QuitWhileRecordingLeavesTheSessionsShortcutsWorking) {
   EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
 }
 
+// Another program's shortcut fires: the session's shortcuts are not paused.
+bool otherProgramsShortcutWorks(FakeKeyboard& keyboard) {
+  ShortcutSignals other;
+  return other.listen(kOtherProgramComponent) &&
+         keyboard.press({KEY_LEFTCTRL, KEY_LEFTALT, KEY_O}) &&
+         waitUntil([&] { return other.presses() == 1; });
+}
+
+// Killed while it records, the program leaves nothing paused: the rest it gives the session's
+// shortcuts belongs to its window on its own compositor connection, which KWin forgets with the
+// connection. Started again, it takes its shortcut back from what the killed copy left.
+TEST_F(KdeProgram, KilledWhileRecordingItLeavesTheSessionsShortcutsWorkingAndStartsAgain) {
+  ASSERT_TRUE(registerOtherProgramShortcut());
+  startProgram();
+  ASSERT_TRUE(openPreferences());
+  ASSERT_TRUE(keyboard_.press({KEY_SPACE}));
+  ASSERT_TRUE(syncProgram());
+  program_.kill();
+  ASSERT_TRUE(waitUntil([&] { return program_.state() == QProcess::NotRunning; }));
+  EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
+
+  programBusName_.clear();
+  startProgram();
+  TestWindows* a = startApplication("a");
+  TestWindows* b = startApplication("b");
+  ASSERT_TRUE(a && b);
+  const platform::WindowNumber windowA = windows_->processWindows(a->pid()).front();
+  const platform::WindowNumber windowB = windows_->processWindows(b->pid()).front();
+  ASSERT_TRUE(activateWindow(windowA));
+  ASSERT_TRUE(activateWindow(windowB));
+  const int pressesBefore = shortcutSignals_.presses();
+  lastActivatedWindow_ = platform::kNoWindow;
+  ASSERT_TRUE(pressShortcut(kControlW));
+  EXPECT_TRUE(waitUntilKwinActivated(windowA));
+  EXPECT_EQ(shortcutSignals_.presses(), pressesBefore + 1);
+  EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
+}
+
+// A copy of an older build paused every shortcut of the session through KGlobalAccel while it
+// recorded, and a copy killed meanwhile left them paused: the next start ends the pause.
+TEST_F(KdeProgram, StartingEndsAPauseOfTheSessionsShortcutsAnEarlierCopyLeft) {
+  ASSERT_TRUE(registerOtherProgramShortcut());
+  QDBusMessage pause = QDBusMessage::createMethodCall(
+      "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", "blockGlobalShortcuts");
+  pause.setArguments({true});
+  ASSERT_EQ(callServing(pause).type(), QDBusMessage::ReplyMessage);
+  startProgram();
+  // The program asks without waiting for the answer; KWin answers the test's call after it.
+  ASSERT_FALSE(controlWIsFree());
+  EXPECT_TRUE(otherProgramsShortcutWorks(keyboard_));
+  TestWindows* a = startApplication("a");
+  ASSERT_TRUE(a && syncProgram());
+  EXPECT_TRUE(pressShortcut(kControlW));
+}
+
 TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
   // Control+F1 is KWin's "Switch to Desktop 1".
-  QDir().mkpath(session_.path("config/pendulumware"));
-  QFile settings(session_.path(kSettingsFile));
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[General]\nhotKeyCode=122\nhotKeyModifiers=4096\n");
-  settings.close();
+  storeSettings("[General]\nhotKeyCode=122\nhotKeyModifiers=4096\n");
   startProgram();
   // Said on standard error, once the launch has come to the shortcut.
   QString errors;
@@ -270,10 +321,128 @@ TEST_F(KdeProgram, ACombinationKWinHoldsIsRefusedAndSaidSo) {
   })) << errors.toStdString();
 }
 
+// One process with two windows, w1 and w2, beside the application a.
+class KdeProgramWithTwoWindows : public KdeProgram {
+ protected:
+  void startWindows() {
+    a_ = startApplication("a");
+    w_ = startApplication("w1");
+    ASSERT_TRUE(a_ && w_);
+    aWindow_ = windows_->processWindows(a_->pid()).front();
+    w1_ = windows_->processWindows(w_->pid()).front();
+    w2_ = openWindow(w_, "w2");
+    ASSERT_NE(w2_, platform::kNoWindow);
+  }
+  // Presses the shortcut and waits until the window is the active one, on screen.
+  bool pressGoesTo(platform::WindowNumber window) {
+    lastActivatedWindow_ = platform::kNoWindow;
+    return pressShortcut(kControlW) && waitUntilKwinActivated(window) &&
+           waitUntil([&] { return onScreen(window); });
+  }
+
+  TestWindows* a_ = nullptr;
+  platform::WindowNumber aWindow_ = platform::kNoWindow;
+  TestWindows* w_ = nullptr;
+  platform::WindowNumber w1_ = platform::kNoWindow;
+  platform::WindowNumber w2_ = platform::kNoWindow;
+};
+
+class KdeProgramBetweenWindows : public KdeProgramWithTwoWindows {
+ protected:
+  void SetUp() override {
+    KdeProgramWithTwoWindows::SetUp();
+    if (HasFatalFailure())
+      return;
+    storeSettings("[General]\nswitchWindows=1\n");
+    startProgram();
+    startWindows();
+  }
+};
+
+TEST_F(KdeProgramBetweenWindows, TheShortcutTogglesBetweenTwoWindowsOfOneApplication) {
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(pressGoesTo(i % 2 == 0 ? w1_ : w2_)) << "press " << i + 1;
+  EXPECT_EQ(programWindowCount(), 0U);
+}
+
+TEST_F(KdeProgramBetweenWindows, TheShortcutGoesBackToTheWindowBeforeTheCurrent) {
+  ASSERT_TRUE(activateWindow(aWindow_));
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  EXPECT_TRUE(pressGoesTo(w1_));
+  EXPECT_TRUE(pressGoesTo(w2_));
+}
+
+TEST_F(KdeProgramBetweenWindows, AMinimisedPreviousWindowComesBack) {
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  w_->send("minimize w1");
+  ASSERT_TRUE(waitUntil([&] { return !onScreen(w1_); }));
+  EXPECT_TRUE(pressGoesTo(w1_));
+}
+
+// Between applications, as ever: another window of the same application is no activation, and
+// the switch brings the application back with its front window.
+class KdeProgramBetweenApplications : public KdeProgramWithTwoWindows {
+ protected:
+  void SetUp() override {
+    KdeProgramWithTwoWindows::SetUp();
+    if (HasFatalFailure())
+      return;
+    startProgram();
+    startWindows();
+  }
+};
+
+TEST_F(KdeProgramBetweenApplications, AnotherWindowOfTheSameApplicationIsNoActivation) {
+  ASSERT_TRUE(activateWindow(aWindow_));
+  ASSERT_TRUE(activateWindow(w1_));
+  ASSERT_TRUE(activateWindow(w2_));
+  EXPECT_TRUE(pressGoesTo(aWindow_));
+  EXPECT_TRUE(pressGoesTo(w2_));
+}
+
 class KdeProgramWithoutItsEntry : public KdeProgram {
  protected:
   KdeProgramWithoutItsEntry() { grantProgram_ = false; }
 };
+
+// Without the grant nothing can be switched to: the shortcut and the command line say what is
+// missing (the alert's text is window_access_test's), one alert at a time; the command line also
+// says it on its own line and ends with status 1.
+TEST_F(KdeProgramWithoutItsEntry, AskingForASwitchSaysThatWindowAccessIsMissing) {
+  startProgram(false);
+  const auto pid = static_cast<platform::ProcessId>(program_.processId());
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1 && lastActivated_ == pid; }));
+  ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+  ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0 && hasTrayItem(); }));
+
+  for (const char* asked : {"shortcut", "command line"}) {
+    forgetActivations();
+    if (std::string(asked) == "shortcut") {
+      ASSERT_TRUE(pressShortcut(kControlW));
+    } else {
+      QProcess toggle;
+      toggle.setProcessEnvironment(program_.processEnvironment());
+      toggle.start(QStringLiteral(PENDULUM_PROGRAM_BUILT), {QStringLiteral("--toggle")});
+      ASSERT_TRUE(toggle.waitForStarted() &&
+                  waitUntil([&] { return toggle.state() == QProcess::NotRunning; }));
+      EXPECT_EQ(toggle.exitCode(), 1) << asked;
+      EXPECT_TRUE(
+          QString::fromUtf8(toggle.readAllStandardError())
+              .contains("Pendulumware cannot switch windows: KDE Plasma shows it no other"));
+    }
+    EXPECT_TRUE(waitUntil([&] { return lastActivated_ == pid && programWindowCount() == 1; }))
+        << asked;
+    // Asked again while the alert is up: no second alert over it.
+    ASSERT_TRUE(pressShortcut(kControlW));
+    EXPECT_EQ(programWindowCount(), 1U) << asked;
+    ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
+    ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 0; })) << asked;
+  }
+}
 
 TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnMeanwhile) {
   startProgram(false);
@@ -281,7 +450,7 @@ TEST_F(KdeProgramWithoutItsEntry, SaysAtLaunchWhatIsMissingAndGoesOnMeanwhile) {
   const auto pid = static_cast<platform::ProcessId>(program_.processId());
   ASSERT_TRUE(waitUntil([&] { return programWindowCount() == 1; }));
   ASSERT_TRUE(waitUntil([&] { return lastActivated_ == pid; }));
-  EXPECT_TRUE(waitUntil([&] { return !tray_.items().empty(); })) << "the tray icon, alert or not";
+  EXPECT_TRUE(waitUntil([&] { return hasTrayItem(); })) << "the tray icon, alert or not";
   ASSERT_TRUE(keyboard_.press({KEY_ENTER}));
   EXPECT_TRUE(waitUntil([&] { return programWindowCount() == 0; }));
 }

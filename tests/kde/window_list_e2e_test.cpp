@@ -90,34 +90,70 @@ TEST_F(KdeDesktop, ListsAMinimisedWindowOffScreenAndActivatingShowsIt) {
       [&] { return reported == a->pid() && listedNumbers().front() == windowA && onScreen(); }));
 }
 
-TEST_F(KdeDesktop, ReportsAnActivationOnlyWhenTheProcessChanges) {
+TEST_F(KdeDesktop, ReportsEveryActivationOfAnotherWindowWithItsNumber) {
   TestWindows* a = startApplication("a1");
   ASSERT_TRUE(a);
   const WindowNumber a1 = windowsOf(a).front();
   const WindowNumber a2 = openWindow(a, "a2");
   TestWindows* b = startApplication("b");
   ASSERT_TRUE(b && a2);
-  std::vector<Activation> reports;
-  windows_->observeActivations(
-      [&reports](const Activation& application) { reports.push_back(application); });
-  auto lastReported = [&reports] { return reports.empty() ? 0 : reports.back().pid; };
+  const WindowNumber windowB = windowsOf(b).front();
+  std::vector<std::pair<platform::ProcessId, WindowNumber>> reports;
+  windows_->observeActivations([&reports](const Activation& activation) {
+    reports.emplace_back(activation.pid, activation.window);
+  });
+  // b had the focus when observing began: not reported until activated again.
+  ASSERT_TRUE(windows_->activateWindow(a1));
+  ASSERT_TRUE(a->waitUntilActive("a1"));
+  ASSERT_TRUE(waitUntil([&] { return !reports.empty(); }));
+  reports.clear();
 
-  // Whichever process was in front when observing began, b and then a1 are activations of
-  // another process than the one before.
-  ASSERT_TRUE(windows_->activateApplication(b->pid()));
-  ASSERT_TRUE(b->waitUntilActive("b"));
-  ASSERT_TRUE(windows_->raiseWindow(a1));
-  ASSERT_TRUE(waitUntil([&] { return lastReported() == a->pid(); }));
-  EXPECT_EQ(reports.back().localizedName, "kde_test_window");
-  const size_t reportsBefore = reports.size();
-
-  // Another window of the same process: no report. The activation of b after it is reported,
-  // and only it, since the compositor's events come in order.
-  ASSERT_TRUE(windows_->raiseWindow(a2));
+  // Another window of the same process is an activation too; the compositor's events come in
+  // order, so once b's is in, every one before it is.
+  ASSERT_TRUE(windows_->activateWindow(a2));
   ASSERT_TRUE(a->waitUntilActive("a2"));
-  ASSERT_TRUE(windows_->activateApplication(b->pid()));
-  ASSERT_TRUE(waitUntil([&] { return lastReported() == b->pid(); }));
-  EXPECT_EQ(reports.size(), reportsBefore + 1);
+  ASSERT_TRUE(windows_->activateWindow(a1));
+  ASSERT_TRUE(windows_->activateWindow(windowB));
+  ASSERT_TRUE(waitUntil([&] { return !reports.empty() && reports.back().second == windowB; }));
+  EXPECT_EQ(reports, (std::vector<std::pair<platform::ProcessId, WindowNumber>>{
+                         {a->pid(), a2}, {a->pid(), a1}, {b->pid(), windowB}}));
+}
+
+// The window, not its application's front one: shown again when minimised, and on its virtual
+// desktop, which becomes the current one.
+TEST_F(KdeDesktop, ActivatingAWindowShowsItOnItsVirtualDesktop) {
+  TestWindows* a = startApplication("a1");
+  ASSERT_TRUE(a);
+  const WindowNumber a1 = windowsOf(a).front();
+  const WindowNumber a2 = openWindow(a, "a2");
+  ASSERT_NE(a2, platform::kNoWindow);
+  ASSERT_TRUE(session_.addVirtualDesktop());
+  ASSERT_TRUE(session_.setCurrentDesktop(2));
+  const WindowNumber a3 = openWindow(a, "a3");
+  ASSERT_NE(a3, platform::kNoWindow);
+  a->forget();
+  ASSERT_TRUE(session_.setCurrentDesktop(1));
+  ASSERT_TRUE(a->waitUntilActive("a2"));
+  auto onScreen = [&](WindowNumber number) {
+    for (const ListedWindow& window : windows_->windowList()) {
+      if (window.window == number)
+        return window.onScreen;
+    }
+    return false;
+  };
+  a->send("minimize a1");
+  ASSERT_TRUE(waitUntil([&] { return !onScreen(a1); }));
+
+  a->forget();
+  ASSERT_TRUE(windows_->activateWindow(a1));
+  ASSERT_TRUE(a->waitUntilActive("a1"));
+  EXPECT_TRUE(waitUntil([&] { return onScreen(a1) && listedNumbers().front() == a1; }));
+
+  a->forget();
+  ASSERT_TRUE(windows_->activateWindow(a3));
+  ASSERT_TRUE(a->waitUntilActive("a3"));
+  EXPECT_EQ(session_.currentDesktop(), 2);
+  EXPECT_TRUE(waitUntil([&] { return listedNumbers().front() == a3; }));
 }
 
 TEST_F(KdeDesktop, AClosedWindowLeavesAndItsNumberIsNeverGivenAgain) {
@@ -130,6 +166,7 @@ TEST_F(KdeDesktop, AClosedWindowLeavesAndItsNumberIsNeverGivenAgain) {
   a->send("close a2");
   ASSERT_TRUE(waitUntil([&] { return windowsOf(a) == std::vector{a1}; }));
   EXPECT_FALSE(windows_->raiseWindow(a2));
+  EXPECT_FALSE(windows_->activateWindow(a2));
   const WindowNumber a3 = openWindow(a, "a3");
   EXPECT_NE(a3, a2);
   EXPECT_NE(a3, a1);
@@ -144,6 +181,7 @@ TEST_F(KdeDesktop, ALostCompositorEndsEveryWindowOperation) {
   EXPECT_TRUE(windows_->windowList().empty());
   EXPECT_TRUE(windowsOf(a).empty());
   EXPECT_FALSE(windows_->raiseWindow(windowA));
+  EXPECT_FALSE(windows_->activateWindow(windowA));
   EXPECT_FALSE(windows_->activateApplication(a->pid()));
 }
 

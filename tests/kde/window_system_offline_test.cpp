@@ -67,13 +67,4 @@ INSTANTIATE_TEST_SUITE_P(Combinations, HotKeyRefusal, testing::ValuesIn(kRefusal
                            return info.param.name;
                          });
 
-TEST_F(NoSession, ModifierNamesArePcKeyboardNames) {
-  const platform::ModifierNames names = kde::WindowSystem().modifierNames();
-  EXPECT_EQ(names.ctrl, "Ctrl");
-  EXPECT_EQ(names.alt, "Alt");
-  EXPECT_EQ(names.super, "Super");
-  EXPECT_EQ(names.shift, "Shift");
-  EXPECT_EQ(names.required, "Ctrl, Alt, or Super");
-}
-
 }  // namespace

@@ -4,7 +4,6 @@
 // write end) has gone without writing it.
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 namespace test_support {

@@ -54,6 +54,16 @@ class AlertsOnTheDesktop : public ::testing::Test {
 
   bool checkForUpdates() { return tray.openTrayMenu() && tray.chooseRow(kCheckForUpdatesRow); }
 
+  // Answers the alert an update check ends with, once the check's helper process has ended: until
+  // then the program may show its progress (a helper slower than a moment), which the answer
+  // replaces. The program takes the ended helper and queues the answer before it answers the
+  // next ping.
+  bool answerUpdateCheck() {
+    return tray.desktop().waitUntilProgramCaughtUp() &&
+           waitUntil([&] { return !tray.programHasChildProcesses(); }, kDeadline) &&
+           tray.desktop().waitUntilProgramCaughtUp() && answerAlert();
+  }
+
   bool pressLandsOn(xcb_window_t window) {
     return tray.press("ctrl+w") && tray.desktop().waitForActive(window);
   }
@@ -79,7 +89,7 @@ TEST_F(AlertsOnTheDesktop, AnUpdateCheckAnswerLeavesThePreviousWindowAsItWas) {
   ASSERT_TRUE(tray.desktop().activate(a.window));
   ASSERT_TRUE(tray.desktop().activate(b.window));
   ASSERT_TRUE(checkForUpdates());
-  ASSERT_TRUE(answerAlert());
+  ASSERT_TRUE(answerUpdateCheck());
   ASSERT_TRUE(tray.desktop().activate(b.window));
   EXPECT_TRUE(pressLandsOn(a.window));
   EXPECT_TRUE(pressLandsOn(b.window));
@@ -93,7 +103,7 @@ TEST_F(AlertsOnTheDesktop, ThePreferencesWindowStaysAWindowToGoBackToAcrossAnAle
       waitUntil([&] { return (preferences = tray.preferencesWindow()).has_value(); }, kDeadline));
   ASSERT_TRUE(tray.desktop().activate(*preferences));
   ASSERT_TRUE(checkForUpdates());
-  ASSERT_TRUE(answerAlert());
+  ASSERT_TRUE(answerUpdateCheck());
   ASSERT_TRUE(tray.desktop().activate(*preferences));
   EXPECT_TRUE(pressLandsOn(a.window));
   EXPECT_TRUE(pressLandsOn(*preferences));

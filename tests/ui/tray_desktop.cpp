@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace ui_e2e {
@@ -86,9 +87,12 @@ std::optional<xcb_window_t> TrayDesktop::trayOwner() {
 bool TrayDesktop::startProgram() {
   if (!startProgramWithoutWaiting())
     return false;
+  // The program asks for its place in the tray just before it starts following activations, and
+  // the tray may embed the icon while that launch still runs: an activation then would be the
+  // desktop as the program finds it, not one it sees. It answers a ping once its launch is done.
   return e2e::waitUntil([&] { return !program_.running() || trayIcon().has_value(); },
                         e2e::kDeadline) &&
-         program_.running();
+         program_.running() && desktop_.waitUntilProgramCaughtUp();
 }
 
 bool TrayDesktop::startProgramWithoutWaiting() {
@@ -216,6 +220,24 @@ bool TrayDesktop::isAlert(xcb_window_t window) {
   const std::string role(static_cast<const char*>(xcb_get_property_value(reply.get())),
                          xcb_get_property_value_length(reply.get()));
   return role == qtkit::kAlertWindowRole;
+}
+
+bool TrayDesktop::programHasChildProcesses() {
+  // The fourth field of /proc/PID/stat is the parent's number; the second, the command in
+  // parentheses, may hold spaces and parentheses of its own.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string stat = e2e::readFile(entry.path() / "stat");
+    const size_t afterCommand = stat.rfind(')');
+    if (afterCommand == std::string::npos)
+      continue;
+    std::istringstream fields(stat.substr(afterCommand + 1));
+    std::string state;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == program_.pid())
+      return true;
+  }
+  return false;
 }
 
 bool TrayDesktop::clickInWindow(xcb_window_t window, int x, int y) {

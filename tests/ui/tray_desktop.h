@@ -26,7 +26,7 @@ class TrayDesktop {
   // Starts the tray host and waits until it owns the tray.
   std::string startTray();
   // Starts the program with its settings in a folder of its own, and waits until its tray icon
-  // sits in the tray.
+  // sits in the tray and its launch is done.
   bool startProgram();
   bool startProgramWithoutWaiting();
 
@@ -60,6 +60,8 @@ class TrayDesktop {
   std::string allowedActions(xcb_window_t window);
   // Whether `window` is one of the program's alerts, by its window role (WM_WINDOW_ROLE).
   bool isAlert(xcb_window_t window);
+  // Whether the program has a process of its own running (or ended and not yet taken).
+  bool programHasChildProcesses();
 
   std::string settingsText();
   std::string autostartEntryPath() const;

@@ -90,17 +90,21 @@ TEST_P(WlrootsDesktopOnCompositor, TheHotKeyIsTheCompositorsWithTheLineInItsSynt
   EXPECT_FALSE(registration.accepted());
   EXPECT_THAT(registration.refusal, testing::HasSubstr("configuration"));
 
-  // The session's variables name the compositor, at each call.
+  // The session's variables name the compositor, at each call; phoc names itself by its
+  // protocol, before any desktop list, and binds no commands of its own.
+  const bool phoc = GetParam() == Compositor::Phoc;
   unsetenv("SWAYSOCK");
   setenv("XDG_CURRENT_DESKTOP", "river", 1);
   platform::HotKeyBinding binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine,
-            "riverctl map normal Control w spawn 'pendulumware --toggle'");
+            phoc ? "" : "riverctl map normal Control w spawn 'pendulumware --toggle'");
+  EXPECT_EQ(binding.nothingBindsKeys.empty(), !phoc) << "phoc says what is true there";
   setenv("XDG_CURRENT_DESKTOP", "Phosh:GNOME", 1);
   binding = desktop.hotKeyBinding({vk::W, platform::kCtrl});
   EXPECT_TRUE(binding.byDesktopConfiguration);
   EXPECT_EQ(binding.configurationLine, "") << "phoc binds no commands of its own";
+  EXPECT_THAT(binding.nothingBindsKeys, testing::HasSubstr("pendulumware --toggle"));
 }
 
 // The texts of the labels the program's windows show now.
@@ -114,8 +118,9 @@ std::vector<std::string> labelTexts() {
 }
 
 TEST_P(WlrootsDesktopOnCompositor, ThePreferencesShowTheLineForTheCompositorsConfiguration) {
+  // Hyprland's own variable names it before anything the compositor offers.
   unsetenv("SWAYSOCK");
-  setenv("XDG_CURRENT_DESKTOP", "Hyprland", 1);
+  setenv("HYPRLAND_INSTANCE_SIGNATURE", "test", 1);
   PrefsWindowController::show();
   EXPECT_TRUE(test_support::waitUntil([] { return !labelTexts().empty(); }));
   EXPECT_THAT(labelTexts(), testing::Contains("Put this line in your compositor's configuration:\n"

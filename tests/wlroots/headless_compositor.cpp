@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/support/headless_sway.h"
+#include "tests/support/ready_pipe.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace wlroots_test {
@@ -29,6 +30,7 @@ HeadlessCompositor::HeadlessCompositor(Compositor compositor,
 
 HeadlessCompositor::~HeadlessCompositor() {
   windows_.clear();
+  footServer_.reset();
   process_.stop();
 }
 
@@ -142,6 +144,41 @@ bool HeadlessCompositor::openWindow(const std::string& appId, const std::string&
     return false;
   windows_[name] = std::move(window);
   return true;
+}
+
+bool HeadlessCompositor::openServerWindow(const std::string& appId, const std::string& title) {
+  if (!footServer_ && !startFootServer())
+    return false;
+  auto window = std::make_unique<e2e::ChildProcess>();
+  e2e::ChildOptions options;
+  options.environment = clientEnvironment();
+  options.unsetEnvironment = {"DISPLAY"};
+  if (!window->start({"footclient", "--server-socket=" + footSocket_, "--app-id=" + appId,
+                      "--title=" + title, "sleep", "100000"},
+                     options))
+    return false;
+  windows_[title] = std::move(window);
+  return true;
+}
+
+bool HeadlessCompositor::startFootServer() {
+  // foot writes its pid once its socket listens: footclient may connect from then on.
+  test_support::ReadyPipe ready;
+  footSocket_ = folder_.file("foot.sock");
+  footServer_ = std::make_unique<e2e::ChildProcess>();
+  e2e::ChildOptions options;
+  options.environment = clientEnvironment();
+  options.unsetEnvironment = {"DISPLAY"};
+  options.passFd = ready.writeEnd();
+  const bool started = footServer_->start(
+      {"foot", "--server=" + footSocket_, "--print-pid=" + std::to_string(ready.writeEnd())},
+      options);
+  ready.closeWriteEnd();
+  std::string pid;
+  if (started && ready.readLine(kPatience, pid) == test_support::ReadyPipe::Outcome::Line)
+    return true;
+  footServer_.reset();
+  return false;
 }
 
 void HeadlessCompositor::closeWindow(const std::string& title) {

@@ -59,7 +59,10 @@ class HeadlessCompositor {
   // Opens a foot window with this app_id and title (the app_id when none is given). The
   // process is stopped with the compositor, or by closeWindow(); whether it started.
   bool openWindow(const std::string& appId, const std::string& title = {});
-  // Stops the window of that title, which closes it.
+  // Opens a window of the one foot server of this compositor (started at the first call), so
+  // that one process holds every window opened this way, as a terminal's server mode has it.
+  bool openServerWindow(const std::string& appId, const std::string& title);
+  // Stops the window of that title, which closes it (openWindow's).
   void closeWindow(const std::string& title);
   // sway only: runs a command over its IPC; true when sway ran it and said it succeeded.
   bool command(const std::string& command);
@@ -70,6 +73,7 @@ class HeadlessCompositor {
   bool start(const std::vector<std::string>& configuration, const std::string& programs);
   bool startPhoc(const std::map<std::string, std::string>& environment);
   bool waitUntilUp(int readyFifo);
+  bool startFootServer();
 
   Compositor compositor_;
   e2e::TempFolder folder_;
@@ -78,6 +82,8 @@ class HeadlessCompositor {
   std::string swaySocket_;
   std::string failure_;
   e2e::ChildProcess process_;
+  std::unique_ptr<e2e::ChildProcess> footServer_;
+  std::string footSocket_;
   std::map<std::string, std::unique_ptr<e2e::ChildProcess>> windows_;  // by title
 };
 

@@ -4,8 +4,6 @@
 // broken compositor sends is turned away without harm.
 
 #include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <wayland-server-core.h>
 #include <wayland-server-protocol.h>
@@ -13,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <thread>
 
 #include "platform/virtual_key_codes.h"
 #include "platform/wlroots/foreign_toplevels.h"
@@ -21,6 +18,7 @@
 #include "tests/e2e/temp_folder.h"
 #include "tests/wlroots/headless_compositor.h"
 #include "tests/wlroots/keymap_text.h"
+#include "tests/wlroots/scripted_server.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-server-protocol.h"
 
 namespace {
@@ -35,40 +33,16 @@ struct KeymapScript {
   bool keyboard = true;                      // whether the seat says it has a keyboard
 };
 
-// A listening Unix socket at `path`; -1 when none could be made.
-int listeningSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (fd < 0 || path.size() >= sizeof address.sun_path)
-    return -1;
-  path.copy(address.sun_path, path.size());
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 class ScriptedCompositor {
  public:
   ScriptedCompositor(const std::string& path, KeymapScript script)
-      : script_(std::move(script)), display_(wl_display_create()) {
-    wl_global_create(display_, &wl_seat_interface, 1, this, bindSeat);
-    wl_global_create(display_, &zwlr_foreign_toplevel_manager_v1_interface, 3, this, bindManager);
-    const int fd = listeningSocket(path);
-    if (fd >= 0 && wl_display_add_socket_fd(display_, fd) == 0)
-      thread_ = std::thread([this] { wl_display_run(display_); });
+      : script_(std::move(script)), server_(path) {
+    wl_global_create(server_.display(), &wl_seat_interface, 1, this, bindSeat);
+    wl_global_create(server_.display(), &zwlr_foreign_toplevel_manager_v1_interface, 3, this,
+                     bindManager);
+    server_.serve();
   }
-  ~ScriptedCompositor() {
-    if (thread_.joinable()) {
-      wl_display_terminate(display_);
-      thread_.join();
-    }
-    wl_display_destroy_clients(display_);
-    wl_display_destroy(display_);
-  }
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return server_.running(); }
 
  private:
   static ScriptedCompositor& of(wl_resource* resource) {
@@ -117,8 +91,8 @@ class ScriptedCompositor {
   }
 
   KeymapScript script_;
-  wl_display* display_;
-  std::thread thread_;
+  // Last: the server's thread stops before what it serves goes.
+  wlroots_test::ScriptedServer server_;
 };
 
 void PrintTo(const KeymapScript& script, std::ostream* out) {

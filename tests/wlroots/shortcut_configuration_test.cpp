@@ -4,6 +4,7 @@
 
 #include "platform/wlroots/shortcut_configuration.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/virtual_key_codes.h"
@@ -117,6 +118,8 @@ const SessionCase kSessionCases[] = {
     {"LabwcInAList", {"labwc:wlroots", false, false, false}, Compositor::Labwc},
     // A compositor's own variable says more than a desktop list another session left behind.
     {"VariableBeforeName", {"sway", false, true, false}, Compositor::Hyprland},
+    {"PhocByPhoshsSession", {"Phosh:GNOME", false, false, false}, Compositor::Phoc},
+    {"PhocByItsProtocol", {"", false, false, false, true}, Compositor::Phoc},
     {"WayfireIsOther", {"Wayfire", false, false, false}, Compositor::Other},
     {"OnlyWlroots", {"wlroots", false, false, false}, Compositor::Other},
     {"NameWithinAnotherName", {"riverside:swayish", false, false, false}, Compositor::Other},
@@ -135,5 +138,15 @@ TEST_P(WlrootsCompositorOfSession, IsNamedByItsVariablesThenTheDesktopList) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WlrootsCompositorOfSession, testing::ValuesIn(kSessionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Only where no key can run the toggle is there something to say at the start.
+TEST(WlrootsNoBindingNote, IsPhocsAlone) {
+  EXPECT_THAT(wlroots::noBindingNote(Compositor::Phoc),
+              testing::AllOf(testing::HasSubstr("\"pendulumware --toggle\""),
+                             testing::Not(testing::HasSubstr("\n"))));
+  for (const Compositor other : {Compositor::Sway, Compositor::Hyprland, Compositor::River,
+                                 Compositor::Labwc, Compositor::Other})
+    EXPECT_EQ(wlroots::noBindingNote(other), "");
+}
 
 }  // namespace

@@ -36,13 +36,6 @@ std::vector<WindowNumber> order(const ToplevelList& list) {
   return windows;
 }
 
-std::vector<std::string> reportedNames(ToplevelList& list) {
-  std::vector<std::string> names;
-  for (const auto& report : list.takeActivations())
-    names.push_back(report.localizedName.value_or("(none)"));
-  return names;
-}
-
 TEST(WlrootsToplevelList, AnApplicationIsItsAppIdUnderOneStandIn) {
   ToplevelList list;
   list.update(1, app("A"));
@@ -122,36 +115,47 @@ TEST(WlrootsToplevelList, RaisingWithinAnApplicationLeavesOtherApplicationsInPla
   EXPECT_THAT(order(list), ElementsAre(5u, 2u, 1u, 4u, 3u));
 }
 
-TEST(WlrootsToplevelList, ReportsEachChangeOfTheFrontApplicationOnce) {
+// Each report as "application/window".
+std::vector<std::string> reports(ToplevelList& list) {
+  std::vector<std::string> names;
+  for (const auto& report : list.takeActivations())
+    names.push_back(report.localizedName.value_or("(none)") + "/" + std::to_string(report.window));
+  return names;
+}
+
+TEST(WlrootsToplevelList, ReportsEachChangeOfTheActivatedWindowOnceWithItsNumber) {
   ToplevelList list;
   list.update(1, app("A", true));
   list.update(2, app("A"));
   list.update(3, app("B"));
-  EXPECT_THAT(reportedNames(list), ElementsAre("A"));
-  EXPECT_THAT(reportedNames(list), IsEmpty());
+  EXPECT_THAT(reports(list), ElementsAre("A/1"));
+  EXPECT_THAT(reports(list), IsEmpty());
 
-  // Another window of A: no change. Then B, and A again, in one read: both, in order.
+  // Another window of A, then B, and A's first again, in one read: each, in order.
   list.update(1, app("A"));
   list.update(2, app("A", true));
   list.update(2, app("A"));
   list.update(3, app("B", true));
   list.update(3, app("B"));
   list.update(1, app("A", true));
-  EXPECT_THAT(reportedNames(list), ElementsAre("B", "A"));
+  EXPECT_THAT(reports(list), ElementsAre("A/2", "B/3", "A/1"));
+  // The same window's later batches (a new title) are no change.
+  list.update(1, ToplevelFacts{.appId = "A", .title = "renamed", .activated = true});
+  EXPECT_THAT(reports(list), IsEmpty());
 
-  // A moment with nothing activated changes nothing.
+  // A moment with nothing activated changes nothing: the same window back is no change.
   list.update(1, app("A"));
-  list.update(2, app("A", true));
-  EXPECT_THAT(reportedNames(list), IsEmpty());
+  list.update(1, app("A", true));
+  EXPECT_THAT(reports(list), IsEmpty());
 
   // The activated window taking another app_id is a change of application.
-  list.update(2, app("C", true));
-  EXPECT_THAT(reportedNames(list), ElementsAre("C"));
+  list.update(1, app("C", true));
+  EXPECT_THAT(reports(list), ElementsAre("C/1"));
 
-  // The front window closing, then its application activated again: no change.
-  list.remove(2);
+  // The front window closing, then another window of its application activated: a change.
+  list.remove(1);
   list.update(4, app("C", true));
-  EXPECT_THAT(reportedNames(list), IsEmpty());
+  EXPECT_THAT(reports(list), ElementsAre("C/4"));
 }
 
 TEST(WlrootsToplevelList, ForgetsOnlyApplicationsWithoutWindowsWhenTooManyAreKnown) {
@@ -179,7 +183,7 @@ TEST(WlrootsToplevelList, ClearingForgetsTheWindowsAndTheFrontApplication) {
   EXPECT_THAT(list.windowList(), IsEmpty());
   EXPECT_THAT(list.takeActivations(), IsEmpty());
   list.update(1, app("A", true));
-  EXPECT_THAT(reportedNames(list), ElementsAre("A"));
+  EXPECT_THAT(reports(list), ElementsAre("A/1"));
 }
 
 }  // namespace

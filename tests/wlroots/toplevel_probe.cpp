@@ -20,6 +20,15 @@ std::optional<std::string> ToplevelProbe::activatedTitle() const {
   return std::nullopt;
 }
 
+std::vector<std::string> ToplevelProbe::titles() {
+  if (connected())
+    toplevels_->roundtrip(kPatience);
+  std::vector<std::string> titles;
+  for (const auto& listed : list_.windowList())
+    titles.push_back(list_.facts(listed.window)->title);
+  return titles;
+}
+
 bool ToplevelProbe::activate(const std::string& title) {
   for (const auto& listed : list_.windowList()) {
     const auto facts = list_.facts(listed.window);
@@ -31,6 +40,18 @@ bool ToplevelProbe::activate(const std::string& title) {
 
 bool ToplevelProbe::waitUntilActivated(const std::string& title) {
   return waitFor([&] { return activatedTitle() == title; });
+}
+
+bool ToplevelProbe::waitUntilGone(const std::string& title) {
+  // A toplevel the compositor has told other clients of is known first: it is not yet gone.
+  if (!connected() || !toplevels_->roundtrip(kPatience))
+    return false;
+  return waitFor([&] {
+    const std::vector<platform::ListedWindow> listed = list_.windowList();
+    return std::none_of(listed.begin(), listed.end(), [&](const auto& window) {
+      return list_.facts(window.window)->title == title;
+    });
+  });
 }
 
 bool ToplevelProbe::waitFor(const std::function<bool()>& done) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/wlroots/foreign_toplevels.h"
 #include "platform/wlroots/toplevel_list.h"
@@ -21,8 +22,13 @@ class ToplevelProbe {
 
   // The title of the toplevel the compositor says is activated; nothing when none is.
   std::optional<std::string> activatedTitle() const;
+  // The titles of every toplevel, after reading what the compositor has sent by now.
+  std::vector<std::string> titles();
   // Waits for the compositor's events until the toplevel with this title is activated.
   bool waitUntilActivated(const std::string& title);
+  // Waits for the compositor's events until no toplevel has this title, counting those the
+  // compositor has told of before the call.
+  bool waitUntilGone(const std::string& title);
   // Asks the compositor to activate the toplevel with this title, as a pager would; false when
   // there is none.
   bool activate(const std::string& title);

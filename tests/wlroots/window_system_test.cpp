@@ -128,7 +128,7 @@ TEST_P(WlrootsWindowSystem, ActivatingAnApplicationActivatesItsFrontWindow) {
   EXPECT_EQ(reports.back().localizedName, "A");
 }
 
-TEST_P(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
+TEST_P(WlrootsWindowSystem, ReportsEveryChangeOfTheActivatedWindowWithItsNumber) {
   const ProcessId a = openFrontWindow("A", "A1");
   const WindowNumber a1 = onlyWindowOf(a);
   const ProcessId b = openFrontWindow("B");
@@ -136,19 +136,27 @@ TEST_P(WlrootsWindowSystem, ReportsOnlyWhenTheFrontApplicationChanges) {
   const ProcessId a2Owner = openFrontWindow("A", "A2");
   ASSERT_EQ(a2Owner, a);
   ASSERT_EQ(reports.size(), 3u);
+  const WindowNumber a2 = reports.back().window;
+  EXPECT_NE(a2, a1);
+  EXPECT_EQ(windows->processWindows(a).front(), a2);
   wlroots_test::ToplevelProbe probe(compositor.display());
   ASSERT_TRUE(probe.connected()) << probe.failure();
 
-  // Another window of the front application: no report.
-  ASSERT_TRUE(windows->raiseWindow(a1));
-  ASSERT_TRUE(probe.waitUntilActivated("A1"));
+  // Another window of the front application: reported, with its number.
+  ASSERT_TRUE(windows->activateWindow(a1));
+  ASSERT_TRUE(test_support::waitUntil([&] { return reports.size() == 4; }));
+  EXPECT_EQ(reports.back().pid, a);
+  EXPECT_EQ(reports.back().window, a1);
+  EXPECT_EQ(reports.back().localizedName, "A");
   EXPECT_EQ(windows->processWindows(a).front(), a1);
-  // The compositor handles requests in order, so B's report comes after A1's activation
-  // has been read.
+  ASSERT_TRUE(windows->activateWindow(a2));
+  ASSERT_TRUE(test_support::waitUntil([&] { return reports.size() == 5; }));
+  EXPECT_EQ(reports.back().window, a2);
+  // Then B's window; nothing in between.
   ASSERT_TRUE(activateAndWait(b));
-  ASSERT_EQ(reports.size(), 4u);
-  EXPECT_EQ(reports.back().localizedName, "B");
-  EXPECT_EQ(windows->windowList()[1].window, a1);
+  ASSERT_EQ(reports.size(), 6u);
+  EXPECT_EQ(reports.back().window, onlyWindowOf(b));
+  EXPECT_TRUE(probe.waitUntilActivated("B"));
 }
 
 TEST_P(WlrootsWindowSystem, AClosedWindowLeavesTheListAndItsApplicationWithIt) {

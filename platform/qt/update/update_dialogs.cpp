@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/qt/ui/compositor_close_guard.h"
 #include "platform/qt/ui/program_exit.h"
-#include "platform/qt/update/compositor_close_guard.h"
 #include "platform/qt/update/destroyed_window_watch.h"
 #include "platform/qt/update/release_notes_text.h"
 
@@ -125,7 +125,7 @@ QMessageBox* showBox(qtkit::ui::AlertBox made, std::function<void(size_t)> ended
   QMessageBox* box = made.box.release();
   box->setAttribute(Qt::WA_QuitOnClose, false);
   closeWhenDestroyedFromOutside(*box);
-  closeWhenNoFrameIsInFlight(*box);
+  qtkit::ui::closeWhenNoFrameIsInFlight(*box);
   QObject::connect(box, &QDialog::finished, box,
                    [box, buttons = std::move(made.buttons), ended = std::move(ended)] {
                      box->deleteLater();

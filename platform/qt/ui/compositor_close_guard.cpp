@@ -1,12 +1,16 @@
-#include "platform/qt/update/compositor_close_guard.h"
+#include "platform/qt/ui/compositor_close_guard.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+
+namespace qtkit::ui {
 
 namespace {
 
@@ -84,9 +88,43 @@ class CompositorCloseGuard : public QObject {
   int updatesSeen_ = 0;
 };
 
+// Guards each window of the program's as it is first shown.
+class GuardEveryWindow : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      if (widget->isWindow())
+        closeWhenNoFrameIsInFlight(*widget);
+    }
+    return false;
+  }
+};
+
+bool onWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 void closeWhenNoFrameIsInFlight(QWidget& window) {
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-    new CompositorCloseGuard(window);
+  // Marked once guarded: a second guard would put off the first one's close.
+  constexpr char kGuarded[] = "pendulumwareCloseGuarded";
+  if (!onWayland() || window.property(kGuarded).toBool())
+    return;
+  window.setProperty(kGuarded, true);
+  new CompositorCloseGuard(window);
 }
+
+void closeEveryWindowWhenNoFrameIsInFlight() {
+  if (!onWayland())
+    return;
+  static GuardEveryWindow* const guard = [] {
+    auto* made = new GuardEveryWindow;
+    QCoreApplication::instance()->installEventFilter(made);
+    return made;
+  }();
+  (void)guard;
+}
+
+}  // namespace qtkit::ui

@@ -15,6 +15,13 @@
 
 class QWidget;
 
+namespace qtkit::ui {
+
 // On Wayland, guards `window`'s closes asked for by the compositor as above; elsewhere does
-// nothing. The guard ends with the window.
+// nothing. The guard ends with the window; a window already guarded keeps its one guard.
 void closeWhenNoFrameIsInFlight(QWidget& window);
+
+// On Wayland, from now on guards each of the program's windows as above when it is first shown.
+void closeEveryWindowWhenNoFrameIsInFlight();
+
+}  // namespace qtkit::ui
