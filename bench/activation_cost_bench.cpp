@@ -2,7 +2,8 @@
 // until rotate is done, the window list query with it. The logic and the X11 desktop run here,
 // in this process, on a private desktop with 10, 100 and 300 windows on screen. The reports are
 // the benchmark's own, handed to the handler the tracker gave observeActivations(); the window
-// list is the X11 desktop's.
+// list is the X11 desktop's. Between applications a report names the process and the tracker
+// finds its window in the list; between windows it names the window too.
 
 #include <QApplication>
 #include <cstdio>
@@ -46,7 +47,7 @@ Desktop& desktop() {
 namespace {
 
 // `bogusBehind` ids that name no window go beneath the stacking list, as a hostile client writes.
-bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
+bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind, bool betweenWindows) {
   bench::BenchDesktop bench;
   const e2e::SampleClient a = bench.desktop().startXlogo();
   const e2e::SampleClient b = bench.desktop().startXlogo();
@@ -82,12 +83,15 @@ bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
   }
   const std::shared_ptr<WindowTracker> tracker = WindowTrackerProbe::make();
   tracker->start();
+  tracker->setSwitchesWindows(betweenWindows);
   const auto& report = benchDesktop().handler;
   if (!report) {
     std::fprintf(stderr, "benchmark: the tracker follows no activations\n");
     std::exit(1);
   }
-  const platform::Activation reports[] = {{a.pid, "XLogo"}, {b.pid, "XLogo"}};
+  const platform::WindowNumber named[] = {betweenWindows ? a.window : platform::kNoWindow,
+                                          betweenWindows ? b.window : platform::kNoWindow};
+  const platform::Activation reports[] = {{a.pid, "XLogo", named[0]}, {b.pid, "XLogo", named[1]}};
   std::vector<double> samples;
   for (int i = 0; i < kReports; ++i) {
     const auto delivered = Clock::now();
@@ -103,16 +107,17 @@ bench::Figures measure(int windowsOnScreen, uint32_t bogusBehind = 0) {
 }
 
 // One case in this process, named by its windows on screen and ids beneath them.
-void measureCase(int windows, uint32_t bogusBehind) {
-  const bench::Figures f = measure(windows, bogusBehind);
+void measureCase(int windows, uint32_t bogusBehind, bool betweenWindows) {
+  const bench::Figures f = measure(windows, bogusBehind, betweenWindows);
+  const std::string mode = betweenWindows ? ", between windows" : ", between applications";
   if (bogusBehind > 0) {
     // Only the frontmost part of a list this long is read: the cost stays near that of 300
     // windows.
-    bench::printRow("300 windows behind 65,536 ids naming no window", f, "median <= 1 ms",
+    bench::printRow("300 windows behind 65,536 ids naming no window" + mode, f, "median <= 1 ms",
                     f.median <= kGoalMs);
     return;
   }
-  bench::printRow(std::to_string(windows) + " windows on screen", f,
+  bench::printRow(std::to_string(windows) + " windows on screen" + mode, f,
                   windows == 300 ? "median <= 1 ms" : "-", windows != 300 || f.median <= kGoalMs);
 }
 
@@ -121,13 +126,16 @@ void measureCase(int windows, uint32_t bogusBehind) {
 // Each desktop in a process of its own, as the program has one desktop for its whole life: the
 // X11 desktop's window model and the tracker belong to the process.
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    measureCase(std::atoi(argv[1]), uint32_t(std::strtoul(argv[2], nullptr, 10)));
+  if (argc > 3) {
+    measureCase(std::atoi(argv[1]), uint32_t(std::strtoul(argv[2], nullptr, 10)),
+                std::string(argv[3]) == "windows");
     return 0;
   }
   bench::printTableHead();
   std::fflush(stdout);
-  for (const char* windowsAndBogus : {"10 0", "100 0", "300 0", "300 65536"}) {
+  for (const char* windowsAndBogus :
+       {"10 0 applications", "100 0 applications", "300 0 applications", "300 65536 applications",
+        "10 0 windows", "100 0 windows", "300 0 windows"}) {
     const std::string command = std::string(argv[0]) + " " + windowsAndBogus;
     if (std::system(command.c_str()) != 0)
       return 1;

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#include <xcb/xtest.h>
 
 namespace bench {
 
@@ -107,9 +110,11 @@ void BenchDesktop::fillWithWindows(int count) {
     giveUp("the filler windows did not appear");
 }
 
-pid_t BenchDesktop::startProgram(const std::string& path) {
+pid_t BenchDesktop::startProgram(const std::string& path, bool switchWindows) {
   const std::string settings =
       (home_.path() / "config" / "pendulumware" / "pendulumware.ini").string();
+  e2e::writeFile(settings, std::string("[General]\nhotKeyCode=13\nhotKeyModifiers=4096\n") +
+                               (switchWindows ? "switchWindows=1\n" : ""));
   const int watch = inotify_init1(IN_CLOEXEC);
   inotify_add_watch(watch, settings.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
   const bool ready = program_.start({path}, options()) && waitForReads(watch, 2, e2e::kDeadline);
@@ -162,6 +167,56 @@ bool BenchDesktop::warmUpToggle(xcb_window_t a, xcb_window_t b) {
       return true;
   }
   return false;
+}
+
+namespace {
+
+void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
+  xcb_test_fake_input(probe.connection(), type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+}  // namespace
+
+double BenchDesktop::timedPress(xcb_keycode_t modifier, xcb_keycode_t key, milliseconds hold,
+                                xcb_window_t from, xcb_window_t expected, milliseconds lead) {
+  e2e::XProbe& probe = desktop_.probe();
+  // A request of the warm-up's, asked again while the window manager was slow, may land late.
+  if (watcher_->activeWindow() != from && !activate(from))
+    giveUp("the window to switch from cannot be activated");
+  if (modifier != 0) {
+    fakeKey(probe, XCB_KEY_PRESS, modifier);
+    probe.sync();
+    if (lead.count() != 0)
+      std::this_thread::sleep_for(lead);
+  }
+  watcher_->forgetPending();
+  const auto pressed = Clock::now();
+  fakeKey(probe, XCB_KEY_PRESS, key);
+  const auto release = [&] {
+    fakeKey(probe, XCB_KEY_RELEASE, key);
+    if (modifier != 0)
+      fakeKey(probe, XCB_KEY_RELEASE, modifier);
+    xcb_flush(probe.connection());
+  };
+  if (hold.count() == 0)
+    release();
+  else
+    xcb_flush(probe.connection());
+  if (!watcher_->waitForChangeTo(expected, e2e::kDeadline) ||
+      watcher_->lastChangeSeenAt() < pressed) {
+    char why[128];
+    std::snprintf(why, sizeof why, "a press of key %d did not switch from %x to %x (%x active)",
+                  key, from, expected, watcher_->activeWindow());
+    giveUp(why);
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(watcher_->lastChangeSeenAt() - pressed).count();
+  if (hold.count() != 0) {
+    std::this_thread::sleep_until(pressed + hold);
+    release();
+  }
+  probe.sync();
+  return ms;
 }
 
 }  // namespace bench

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,9 @@ class BenchDesktop {
   // window manager manages them all.
   void fillWithWindows(int count);
   // Starts the program with a configuration folder of its own and waits until it has read its
-  // shortcut. Its process id, or -1.
-  pid_t startProgram(const std::string& path);
+  // shortcut. Its process id, or -1. Between windows (`switchWindows`) rather than applications
+  // when the settings say so.
+  pid_t startProgram(const std::string& path, bool switchWindows = false);
   e2e::ChildProcess& program() { return program_; }
   // The environment of every process on this desktop, with private config and runtime folders.
   e2e::ChildOptions options() const;
@@ -39,6 +41,15 @@ class BenchDesktop {
   bool activate(xcb_window_t window);
   // Activates a, then b, then presses the shortcut until a comes back.
   bool warmUpToggle(xcb_window_t a, xcb_window_t b);
+
+  // Presses `modifier` (when not 0) and then, once the server has it and `lead` later, `key`
+  // through XTest, and gives the milliseconds from the key's press until the watcher sees the
+  // switch from `from` to `expected`; `from` is made active first when it is not. The keys go up
+  // `hold` after the press, or at once when it is 0. Ends the benchmark when the press does not
+  // switch.
+  double timedPress(xcb_keycode_t modifier, xcb_keycode_t key, std::chrono::milliseconds hold,
+                    xcb_window_t from, xcb_window_t expected,
+                    std::chrono::milliseconds lead = std::chrono::milliseconds(0));
 
  private:
   e2e::PrivateDesktop desktop_;

@@ -144,8 +144,11 @@ int main(int argc, char** argv) {
     bench::printRow(arm.name, f, isBare ? "" : "p50 at most 2 × dbus-send",
                     isBare || f.median <= 2 * bare);
   }
-  std::printf("\npendulumware --toggle: %.2f × dbus-send's p50 to the switch\n",
-              bench::figuresOf(arms[1].toSwitch).median / bare);
+  const double ours = bench::figuresOf(arms[1].toSwitch).median;
+  std::printf(
+      "\n| to the switch | p50 ms | dbus-send's p50 ms | ratio |\n|---|---|---|---|\n"
+      "| pendulumware --toggle | %.3f | %.3f | %.2f |\n",
+      ours, bare, ours / bare);
   if (failures)
     std::printf("%d runs failed (a command that did not switch or did not exit 0)\n", failures);
   return failures ? 1 : 0;

@@ -167,10 +167,10 @@ int main(int argc, char** argv) {
   std::printf("\nFrom the start of the command's process until it exits:\n\n");
   printTable(arms, false);
   const double bare = bench::figuresOf(arms[0].toHandler).median;
-  std::printf("\n");
+  std::printf("\n| to the handler | p50 ms | dbus-send's p50 ms | ratio |\n|---|---|---|---|\n");
   for (size_t i = 1; i < arms.size(); ++i) {
-    std::printf("%s: %.2f × dbus-send's p50 to the handler\n", arms[i].name.c_str(),
-                bench::figuresOf(arms[i].toHandler).median / bare);
+    const double median = bench::figuresOf(arms[i].toHandler).median;
+    std::printf("| %s | %.3f | %.3f | %.2f |\n", arms[i].name.c_str(), median, bare, median / bare);
   }
   if (failures) {
     std::printf("%d runs failed (a command that did not exit 0 or a handler that did not run)\n",

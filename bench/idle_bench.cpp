@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bench/bench_desktop.h"
+#include "bench/sample_stats.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ Usage usageOf(pid_t pid) {
 }
 
 void printRow(const std::string& what, const Usage& before, const Usage& after) {
-  std::printf("| %s | %ld | %ld | %ld |\n", what.c_str(), after.residentKiB,
-              after.cpuTicks - before.cpuTicks, after.voluntarySwitches - before.voluntarySwitches);
+  std::printf("| %s | %ld | %ld | %ld | %s |\n", what.c_str(), after.residentKiB,
+              after.cpuTicks - before.cpuTicks, after.voluntarySwitches - before.voluntarySwitches,
+              bench::loadAverage().c_str());
 }
 
 }  // namespace
@@ -85,20 +87,22 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const Usage programAfter = usageOf(program), floorAfter = usageOf(floor.pid());
 
-  std::printf("| process | RSS KiB | CPU ticks in %d s | voluntary context switches in %d s |\n",
-              seconds, seconds);
-  std::printf("|---|---|---|---|\n");
+  std::printf(
+      "| process | RSS KiB | CPU ticks in %d s | voluntary context switches in %d s | load |\n",
+      seconds, seconds);
+  std::printf("|---|---|---|---|---|\n");
   printRow("bare Qt tray program (floor)", floorBefore, floorAfter);
   printRow("pendulumware", programBefore, programAfter);
   const long over = programAfter.residentKiB - floorAfter.residentKiB;
   const bool quiet = programAfter.cpuTicks == programBefore.cpuTicks;
   const bool asleep = programAfter.voluntarySwitches == programBefore.voluntarySwitches;
   std::printf("\n| goal | measured | met |\n|---|---|---|\n");
-  std::printf("| 0 CPU ticks while idle | %ld | %s |\n",
+  std::printf("| 0 CPU ticks while idle (ticks) | %ld | %s |\n",
               programAfter.cpuTicks - programBefore.cpuTicks, quiet ? "yes" : "**no**");
-  std::printf("| no wakeups while idle | %ld voluntary switches | %s |\n",
+  std::printf("| no wakeups while idle (voluntary switches) | %ld | %s |\n",
               programAfter.voluntarySwitches - programBefore.voluntarySwitches,
               asleep ? "yes" : "**no**");
-  std::printf("| RSS <= floor + 2 MiB | %+ld KiB | %s |\n", over, over <= 2048 ? "yes" : "**no**");
+  std::printf("| RSS <= floor + 2 MiB (KiB over the floor) | %ld | %s |\n", over,
+              over <= 2048 ? "yes" : "**no**");
   return 0;
 }

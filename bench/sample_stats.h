@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,27 @@ inline Figures figuresOf(std::vector<double> samples) {
   return f;
 }
 
-// One table row: | what | n | median | p95 | min | max | goal | met |, times in milliseconds.
+// The machine's load average over the last minute, as /proc/loadavg gives it; "?" when unknown.
+// Each row shows it as its figures were taken: the machine is shared, and a loaded one widens the
+// tail of every timing.
+inline std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string load;
+  return file >> load ? load : "?";
+}
+
+// One table row: | what | n | median | p95 | min | max | goal | met | load |, times in
+// milliseconds.
 inline void printRow(const std::string& what, const Figures& f, const std::string& goal, bool met) {
-  std::printf("| %s | %zu | %.3f | %.3f | %.3f | %.3f | %s | %s |\n", what.c_str(), f.count,
-              f.median, f.p95, f.min, f.max, goal.c_str(), met ? "yes" : "**no**");
+  std::printf("| %s | %zu | %.3f | %.3f | %.3f | %.3f | %s | %s | %s |\n", what.c_str(), f.count,
+              f.median, f.p95, f.min, f.max, goal.c_str(), met ? "yes" : "**no**",
+              loadAverage().c_str());
   std::fflush(stdout);
 }
 
 inline void printTableHead() {
-  std::printf("| case | samples | median ms | p95 ms | min ms | max ms | goal | met |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+  std::printf("| case | samples | median ms | p95 ms | min ms | max ms | goal | met | load |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
 }
 
 }  // namespace bench

@@ -141,14 +141,17 @@ int main(int argc, char** argv) {
     floor.push_back(timedStart(bench, watcher, argv[2]));
   }
   const bench::Figures o = bench::figuresOf(ours), f = bench::figuresOf(floor);
+  const std::string load = bench::loadAverage();
   std::printf(
-      "| process | samples | median ms | p95 ms | min ms | max ms |\n|---|---|---|---|---|---|\n");
-  std::printf("| bare Qt tray program (floor) | %zu | %.1f | %.1f | %.1f | %.1f |\n", f.count,
-              f.median, f.p95, f.min, f.max);
-  std::printf("| pendulumware | %zu | %.1f | %.1f | %.1f | %.1f |\n", o.count, o.median, o.p95,
-              o.min, o.max);
-  std::printf("\n| goal | measured | met |\n|---|---|---|\n");
-  std::printf("| median launch to icon <= 1.2 x the floor's | %.1f / %.1f = %.2f | %s |\n",
+      "| process | samples | median ms | p95 ms | min ms | max ms | load |\n"
+      "|---|---|---|---|---|---|---|\n");
+  std::printf("| bare Qt tray program (floor) | %zu | %.1f | %.1f | %.1f | %.1f | %s |\n", f.count,
+              f.median, f.p95, f.min, f.max, load.c_str());
+  std::printf("| pendulumware | %zu | %.1f | %.1f | %.1f | %.1f | %s |\n", o.count, o.median, o.p95,
+              o.min, o.max, load.c_str());
+  std::printf(
+      "\n| goal | pendulumware p50 ms | floor p50 ms | ratio | met |\n|---|---|---|---|---|\n");
+  std::printf("| median launch to icon <= 1.2 x the floor's | %.1f | %.1f | %.2f | %s |\n",
               o.median, f.median, o.median / f.median,
               o.median <= 1.2 * f.median ? "yes" : "**no**");
   return 0;

@@ -1,16 +1,16 @@
 // From a press, injected through XTest, to the window manager's report on a second connection
 // that the other window is active: the program's shortcut (Control+W) next to openbox's own
 // NextWindow on a bare key, in the same run on the same desktop, and the least a switcher can do
-// there (least_switcher, on another bare key). Two real clients take turns,
-// alone on the screen and among 300 windows; presses come as a user's do (about 300 ms apart,
-// each key held 20 ms) and, separately, as fast as the switches land.
-// Usage: switch_latency_bench <program> [presses of each kind, 120 unless given]
+// there (least_switcher, on another bare key). Two windows take turns, alone on the screen and
+// among 300 windows: between applications two real clients (xlogo), between windows (the program
+// set to switch between windows) two windows of one process. Presses come as a user's do (about
+// 300 ms apart, each key held 20 ms) and, separately, as fast as the switches land. One run;
+// tools/bench runs it several times and merges the runs.
+// Usage: switch_latency_bench <program> [presses of each kind, 100 unless given]
 
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-#include <xcb/xtest.h>
 
 #include "bench/bench_desktop.h"
 #include "bench/sample_stats.h"
@@ -36,54 +36,6 @@ struct Arms {
 
 // The least switcher's key, which openbox leaves alone.
 constexpr xcb_keycode_t kF11Key = 95;
-
-void fakeKey(e2e::XProbe& probe, uint8_t type, xcb_keycode_t key) {
-  xcb_test_fake_input(probe.connection(), type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-}
-
-// Presses `modifier` (when given) and then `key`, and times from the key's press to the switch
-// from `from` to `expected`. The keys go up `hold` after the press, or at once.
-double timedPress(bench::BenchDesktop& bench, xcb_keycode_t modifier, xcb_keycode_t key,
-                  milliseconds hold, xcb_window_t from, xcb_window_t expected) {
-  e2e::XProbe& probe = bench.desktop().probe();
-  // A request of the warm-up's, asked again while the window manager was slow, may land late.
-  if (bench.watcher().activeWindow() != from && !bench.activate(from)) {
-    std::fprintf(stderr, "benchmark: the window to switch from cannot be activated\n");
-    std::exit(1);
-  }
-  if (modifier != 0) {
-    fakeKey(probe, XCB_KEY_PRESS, modifier);
-    probe.sync();
-  }
-  bench.watcher().forgetPending();
-  const auto pressed = Clock::now();
-  fakeKey(probe, XCB_KEY_PRESS, key);
-  const auto release = [&] {
-    fakeKey(probe, XCB_KEY_RELEASE, key);
-    if (modifier != 0)
-      fakeKey(probe, XCB_KEY_RELEASE, modifier);
-    xcb_flush(probe.connection());
-  };
-  if (hold.count() == 0)
-    release();
-  else
-    xcb_flush(probe.connection());
-  if (!bench.watcher().waitForChangeTo(expected, e2e::kDeadline) ||
-      bench.watcher().lastChangeSeenAt() < pressed) {
-    std::fprintf(stderr, "benchmark: a press of key %d did not switch from %x to %x (%x active)\n",
-                 key, from, expected, bench.watcher().activeWindow());
-    std::exit(1);
-  }
-  const double ms =
-      std::chrono::duration<double, std::milli>(bench.watcher().lastChangeSeenAt() - pressed)
-          .count();
-  if (hold.count() != 0) {
-    std::this_thread::sleep_until(pressed + hold);
-    release();
-  }
-  probe.sync();
-  return ms;
-}
 
 // The request the program sends, _NET_ACTIVE_WINDOW as a pager asks, sent by the benchmark itself:
 // from it to the switch is the window manager's share of the program's time.
@@ -128,15 +80,25 @@ void startLeastSwitcher(bench::BenchDesktop& bench, e2e::ChildProcess& least) {
 }
 
 // Rounds: the program switches from a to b, openbox's NextWindow from b back to a (the one
-// focused before); every other round the benchmark's own request from a to b and the least
+// focused before); every fourth round the benchmark's own request from a to b and the least
 // switcher from a to b, each followed by NextWindow back to a. Each switch starts from the same
 // state as the others.
-Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, int presses) {
+Arms measure(const std::string& program, int windowsOnScreen, bool betweenWindows, const Pace& pace,
+             int presses) {
   bench::BenchDesktop bench;
-  const e2e::SampleClient a = bench.desktop().startXlogo();
-  const e2e::SampleClient b = bench.desktop().startXlogo();
+  e2e::SampleClient a, b;
+  if (betweenWindows) {
+    const e2e::WindowsOfOneProcess client = bench.desktop().startWindowClient({"W1", "W2"});
+    if (client.windows.size() == 2) {
+      a.window = client.windows[0];
+      b.window = client.windows[1];
+    }
+  } else {
+    a = bench.desktop().startXlogo();
+    b = bench.desktop().startXlogo();
+  }
   bench.fillWithWindows(windowsOnScreen - 2);
-  bench.startProgram(program);
+  bench.startProgram(program, betweenWindows);
   if (a.window == XCB_WINDOW_NONE || b.window == XCB_WINDOW_NONE ||
       !bench.warmUpToggle(a.window, b.window)) {
     std::fprintf(stderr, "benchmark: the shortcut does not switch\n");
@@ -147,20 +109,20 @@ Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
   std::vector<double> ours, openbox, request, least;
   const auto nextWindow = [&] {
     std::this_thread::sleep_for(pace.gap);
-    openbox.push_back(timedPress(bench, 0, bench::kNextWindowKey, pace.hold, b.window, a.window));
+    openbox.push_back(bench.timedPress(0, bench::kNextWindowKey, pace.hold, b.window, a.window));
     bench.desktop().waitUntilProgramCaughtUp();
   };
   for (int i = 0; i < presses; ++i) {
     std::this_thread::sleep_for(pace.gap);
-    ours.push_back(timedPress(bench, bench::kCtrl, bench::kWKey, pace.hold, a.window, b.window));
+    ours.push_back(bench.timedPress(bench::kCtrl, bench::kWKey, pace.hold, a.window, b.window));
     bench.desktop().waitUntilProgramCaughtUp();
     nextWindow();
-    if (i % 2 == 0) {
+    if (i % 4 == 0) {
       std::this_thread::sleep_for(pace.gap);
       request.push_back(timedRequest(bench, a.window, b.window));
       nextWindow();
       std::this_thread::sleep_for(pace.gap);
-      least.push_back(timedPress(bench, 0, kF11Key, pace.hold, a.window, b.window));
+      least.push_back(bench.timedPress(0, kF11Key, pace.hold, a.window, b.window));
       bench.desktop().waitUntilProgramCaughtUp();
       nextWindow();
     }
@@ -170,19 +132,15 @@ Arms measure(const std::string& program, int windowsOnScreen, const Pace& pace, 
 }
 
 void printRow(const std::string& what, const char* switcher, const bench::Figures& f) {
-  std::printf("| %s | %s | %zu | %.3f | %.3f | %.3f | %.3f |\n", what.c_str(), switcher, f.count,
-              f.median, f.p95, f.min, f.max);
+  std::printf("| %s | %s | %zu | %.3f | %.3f | %.3f | %.3f | %s |\n", what.c_str(), switcher,
+              f.count, f.median, f.p95, f.min, f.max, bench::loadAverage().c_str());
   std::fflush(stdout);
 }
 
-void printGoal(const std::string& goal, const std::string& measured, bool met) {
-  std::printf("| %s | %s | %s |\n", goal.c_str(), measured.c_str(), met ? "yes" : "**no**");
-}
-
-std::string ratioText(double ours, double theirs) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f / %.3f = %.2f", ours, theirs, ours / theirs);
-  return text;
+// | goal | pendulumware ms | the other's ms | ratio | met |: met when the ratio is at most `most`.
+void printGoal(const std::string& goal, double ours, double theirs, double most) {
+  std::printf("| %s | %.3f | %.3f | %.2f | %s |\n", goal.c_str(), ours, theirs, ours / theirs,
+              ours <= most * theirs ? "yes" : "**no**");
 }
 
 }  // namespace
@@ -192,48 +150,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <program> [presses]\n", argv[0]);
     return 2;
   }
-  const int presses = argc > 2 ? std::atoi(argv[2]) : 120;
+  const int presses = argc > 2 ? std::atoi(argv[2]) : 100;
   struct Case {
     int windows;
+    bool betweenWindows;
     const Pace* pace;
     Arms figures;
+    std::string name() const {
+      return std::to_string(windows) + " windows, " +
+             (betweenWindows ? "between windows" : "between applications") + ", " + pace->name;
+    }
   };
-  std::vector<Case> cases = {
-      {2, &kUserPace, {}}, {300, &kUserPace, {}}, {2, &kHot, {}}, {300, &kHot, {}}};
-  std::printf("| case | switch | samples | median ms | p95 ms | min ms | max ms |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::vector<Case> cases = {{2, false, &kUserPace, {}},   {2, true, &kUserPace, {}},
+                             {300, false, &kUserPace, {}}, {300, true, &kUserPace, {}},
+                             {2, false, &kHot, {}},        {300, false, &kHot, {}}};
+  std::printf("| case | switch | samples | median ms | p95 ms | min ms | max ms | load |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (Case& c : cases) {
-    c.figures = measure(argv[1], c.windows, *c.pace, presses);
-    const std::string what = std::to_string(c.windows) + " windows, " + c.pace->name;
-    printRow(what, "pendulumware (Control+W)", c.figures.ours);
-    printRow(what, "openbox NextWindow (F12)", c.figures.openbox);
-    printRow(what, "its request, sent by the benchmark", c.figures.request);
-    printRow(what, "the least switcher (F11)", c.figures.least);
+    c.figures = measure(argv[1], c.windows, c.betweenWindows, *c.pace, presses);
+    printRow(c.name(), "pendulumware (Control+W)", c.figures.ours);
+    printRow(c.name(), "openbox NextWindow (F12)", c.figures.openbox);
+    printRow(c.name(), "its request, sent by the benchmark", c.figures.request);
+    printRow(c.name(), "the least switcher (F11)", c.figures.least);
   }
-  std::printf("\n| goal | measured | met |\n|---|---|---|\n");
+  std::printf("\n| goal | pendulumware ms | openbox ms | ratio | met |\n|---|---|---|---|---|\n");
   for (const Case& c : cases) {
     if (c.pace != &kUserPace)
       continue;
     const Arms& f = c.figures;
-    const std::string at = " at " + std::to_string(c.windows) + " windows";
-    printGoal("median no slower than openbox's" + at, ratioText(f.ours.median, f.openbox.median),
-              f.ours.median <= f.openbox.median);
-    printGoal("p95 no worse than openbox's" + at, ratioText(f.ours.p95, f.openbox.p95),
-              f.ours.p95 <= f.openbox.p95);
-    if (c.windows == 2) {
-      char measured[32];
-      std::snprintf(measured, sizeof measured, "%.3f ms", f.ours.median);
-      printGoal("median <= 2 ms" + at, measured, f.ours.median <= 2.0);
-    }
+    const std::string at = ", " + std::to_string(c.windows) + " windows, " +
+                           (c.betweenWindows ? "between windows" : "between applications");
+    printGoal("p50 <= 1.0 x openbox's" + at, f.ours.median, f.openbox.median, 1.0);
+    printGoal("p95 <= 1.0 x openbox's" + at, f.ours.p95, f.openbox.p95, 1.0);
   }
   std::printf(
-      "\n| case | median: pendulumware / least switcher | p95: pendulumware / least switcher |\n");
-  std::printf("|---|---|---|\n");
+      "\n| case | pendulumware p50 ms | least switcher p50 ms | p50 ratio | pendulumware p95 ms "
+      "| least switcher p95 ms | p95 ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   for (const Case& c : cases) {
     const Arms& f = c.figures;
-    std::printf("| %d windows, %s | %s | %s |\n", c.windows, c.pace->name,
-                ratioText(f.ours.median, f.least.median).c_str(),
-                ratioText(f.ours.p95, f.least.p95).c_str());
+    std::printf("| %s | %.3f | %.3f | %.2f | %.3f | %.3f | %.2f |\n", c.name().c_str(),
+                f.ours.median, f.least.median, f.ours.median / f.least.median, f.ours.p95,
+                f.least.p95, f.ours.p95 / f.least.p95);
   }
   return 0;
 }

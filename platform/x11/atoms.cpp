@@ -49,6 +49,7 @@ constexpr std::array kAtomSlots = {
     AtomSlot{"XdndFinished", &Atoms::xdndFinished},
     AtomSlot{"_PENDULUMWARE_PING", &Atoms::pendulumwarePing},
     AtomSlot{"_PENDULUMWARE_PONG", &Atoms::pendulumwarePong},
+    AtomSlot{"_PENDULUMWARE_SWITCH_EPOCH", &Atoms::pendulumwareSwitchEpoch},
 };
 
 }  // namespace

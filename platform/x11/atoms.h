@@ -43,6 +43,8 @@ struct Atoms {
   xcb_atom_t xdndFinished;
   xcb_atom_t pendulumwarePing;
   xcb_atom_t pendulumwarePong;
+  // The property the hot keys' reader counts the epochs of a prepared switch by.
+  xcb_atom_t pendulumwareSwitchEpoch;
 };
 
 // Interns every atom in one round trip. An atom the server did not answer for is XCB_ATOM_NONE.

@@ -1,7 +1,8 @@
 #pragma once
 // Everything the X11 desktop keeps on one application object: Qt's connection and the facts of
-// it, the window manager's view of the desktop, the activation reports, the hot keys, the claim
-// on the display and its pings, the client messages, the key capture and the event filter that
+// it, the window manager's view of the desktop, the activation reports, the hot keys with the
+// connection and thread that read their presses and the switch prepared for them, the claim on
+// the display and its pings, the client messages, the key capture and the event filter that
 // feeds them. X11Desktop owns one at a time, made with the application object and made anew with
 // a new one.
 
@@ -15,6 +16,8 @@
 #include "platform/x11/event_time.h"
 #include "platform/x11/hot_keys.h"
 #include "platform/x11/native_event_filter.h"
+#include "platform/x11/prepared_switch.h"
+#include "platform/x11/press_reader.h"
 #include "platform/x11/program_ping.h"
 #include "platform/x11/server_writes.h"
 #include "platform/x11/single_instance.h"
@@ -49,7 +52,9 @@ class DesktopState {
   EventTime eventTime;
   WindowModel model;
   ActivationMonitor activations;
+  PressReader pressReader;
   HotKeys hotKeys;
+  PreparedSwitch preparedSwitch;
   Pings pings;
   DisplayClaim claim;
   ClientMessages clientMessages;

@@ -25,8 +25,6 @@ struct HotKeys::Grab {
   platform::HotKeyCallbacks callbacks;
   // False while another client holds the combination: the registration waits for it.
   bool taken = true;
-  bool held = false;
-  xcb_timestamp_t releasedAt = XCB_CURRENT_TIME;
 };
 
 namespace {
@@ -68,14 +66,6 @@ platform::HotKeyRegistration refused(platform::HotKeyProblem problem, std::strin
   return {0, false, problem, std::move(why)};
 }
 
-// While a hot key is held down past a tap its release is watched for as a raw event too: the core
-// release goes wherever the keyboard is grabbed or focused by then, which is not always the root
-// window (one of the program's own menus may have taken the keyboard from the grab and let it go
-// again). Not at once: the server takes a few milliseconds among a few hundred windows to change
-// what the root window delivers, and the window manager's work on the switch the press asked for
-// would wait behind it. A tap's core release comes to the root window before then.
-constexpr auto kRawReleaseWatchDelay = std::chrono::milliseconds(40);
-
 // X tells no client when another lets a grab go, so a waiting registration is tried again on a
 // timer: soon at first, then less and less often, and never while none waits. A change of the
 // keyboard's mapping (a new keyboard, a new layout) is a cue of its own and tries at once.
@@ -84,8 +74,8 @@ constexpr std::chrono::milliseconds kLongestRetryWait = std::chrono::minutes(4);
 
 }  // namespace
 
-HotKeys::HotKeys(const XConnection& connection, ServerWrites& writes, QObject& queue)
-    : x_(connection), writes_(writes), queue_(queue) {}
+HotKeys::HotKeys(const XConnection& qt, PressReader& reader, EventTime& eventTime, QObject& queue)
+    : qt_(qt), reader_(reader), eventTime_(eventTime), queue_(queue) {}
 
 HotKeys::~HotKeys() = default;
 
@@ -105,32 +95,44 @@ HotKeys::Grab* HotKeys::findId(uint64_t id) const {
   return nullptr;
 }
 
-bool HotKeys::anyHeld() const {
-  return std::any_of(registrations_.begin(), registrations_.end(),
-                     [](const auto& r) { return r->held; });
-}
-
 bool HotKeys::anyWaiting() const {
   return std::any_of(registrations_.begin(), registrations_.end(),
                      [](const auto& r) { return !r->taken; });
 }
 
+// The reader matches presses against every taken registration.
+void HotKeys::publishGrabs() {
+  std::vector<GrabbedKey> grabs;
+  for (const auto& r : registrations_) {
+    if (r->taken)
+      grabs.push_back({r->id, r->keycode, r->modifiers, r->lockMasks});
+  }
+  reader_.setGrabs(std::move(grabs));
+}
+
 // New variants are grabbed before the old ones go, so the combination never stops working in
-// between; a refusal leaves the registration exactly as it was.
+// between, and meanwhile a press with either the old or the new lock modifiers on counts; a
+// refusal leaves the registration exactly as it was.
 bool HotKeys::followLockMasks(Grab& r, uint16_t locks) {
+  const uint16_t old = r.lockMasks;
   std::vector<uint16_t> fresh = lockVariants(r.modifiers, locks);
-  if (writes_.grabKeyVariants(r.keycode, missingFrom(fresh, r.variants)) != GrabResult::Granted)
-    return false;
-  writes_.ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
-  r.lockMasks = locks;
-  r.variants = std::move(fresh);
-  return true;
+  r.lockMasks = old | locks;
+  publishGrabs();
+  const bool granted = reader_.writes().grabKeyVariants(
+                           r.keycode, missingFrom(fresh, r.variants)) == GrabResult::Granted;
+  if (granted) {
+    reader_.writes().ungrabKeyVariants(r.keycode, missingFrom(r.variants, fresh));
+    r.variants = std::move(fresh);
+  }
+  r.lockMasks = granted ? locks : old;
+  publishGrabs();
+  return granted;
 }
 
 void HotKeys::regrabForCurrentLockMasks() {
-  if (registrations_.empty() || !x_.usable())
+  if (registrations_.empty() || !qt_.usable() || !reader_.isOpen())
     return;
-  const uint16_t locks = currentLockMasks(x_.get());
+  const uint16_t locks = currentLockMasks(qt_.get());
   for (const auto& r : registrations_) {
     if (!r->taken || r->lockMasks == locks || followLockMasks(*r, locks))
       continue;
@@ -141,64 +143,23 @@ void HotKeys::regrabForCurrentLockMasks() {
   }
 }
 
-void HotKeys::watchReleasesIfStillHeld() {
-  if (watchingReleases_ || !anyHeld())
+void HotKeys::pressRead(const ReadPress& press) {
+  eventTime_.note(press.event.time);
+  if (checks_.recorderTakes && checks_.recorderTakes(press.event))
     return;
-  watchingReleases_ = true;
-  writes_.selectRawKeyReleases(true);
-  writes_.flush();
-}
-
-void HotKeys::watchReleases() {
-  const bool held = anyHeld();
-  if (held && !watchingReleases_)
-    QTimer::singleShot(kRawReleaseWatchDelay, &queue_, [this] { watchReleasesIfStillHeld(); });
-  if (!held && watchingReleases_) {
-    watchingReleases_ = false;
-    writes_.selectRawKeyReleases(false);
-  }
-}
-
-void HotKeys::startHold(Grab& r) {
-  r.held = true;
-  watchReleases();
-}
-
-void HotKeys::endHold(Grab& r, xcb_timestamp_t time) {
-  r.held = false;
-  r.releasedAt = time;
-  watchReleases();
-}
-
-void HotKeys::sendPressed(uint64_t id) {
-  // Delivered from the event loop, not from inside Qt's event filter: the handler may show an
-  // alert. Looked up again then, so a registration released meanwhile calls nothing.
-  ++pressesQueued_;
-  QMetaObject::invokeMethod(
-      &queue_,
-      [this, id] {
-        --pressesQueued_;
-        const Grab* r = findId(id);
-        // A copy: the handler may release this very registration.
-        const std::function<void()> pressed = r ? r->callbacks.pressed : nullptr;
-        if (pressed)
-          pressed();
-      },
-      Qt::QueuedConnection);
-}
-
-void HotKeys::queueMappingRefresh() {
-  QMetaObject::invokeMethod(
-      &queue_, [this] { refreshForMapping(); }, Qt::QueuedConnection);
+  const Grab* r = findId(press.id);
+  if (!r || press.switched)
+    return;
+  // A copy: the handler may release this very registration.
+  const std::function<void()> pressed = r->callbacks.pressed;
+  if (!pressed)
+    return;
+  if (checks_.catchUp)
+    checks_.catchUp();
+  pressed();
 }
 
 void HotKeys::refreshForMapping() {
-  // The first key of a keyboard the server had not used yet comes with a mapping change, read in
-  // the same pass: its switch goes first, and the refresh's round trips follow it.
-  if (pressesQueued_ > 0) {
-    queueMappingRefresh();
-    return;
-  }
   mappingChangeQueued_ = false;
   regrabForCurrentLockMasks();
   retryWaiting();
@@ -207,36 +168,54 @@ void HotKeys::refreshForMapping() {
 
 // Tries to take the combination of a waiting registration. True when it is the program's now.
 bool HotKeys::takeWaiting(Grab& r) {
-  const uint16_t locks = currentLockMasks(x_.get());
-  std::vector<uint16_t> variants = lockVariants(r.modifiers, locks);
-  if (writes_.grabKeyVariants(r.keycode, variants) != GrabResult::Granted)
+  if (!reader_.open())
     return false;
+  const uint16_t locks = currentLockMasks(qt_.get());
+  std::vector<uint16_t> variants = lockVariants(r.modifiers, locks);
   r.lockMasks = locks;
-  r.variants = std::move(variants);
   r.taken = true;
-  return true;
+  publishGrabs();
+  r.taken = reader_.writes().grabKeyVariants(r.keycode, variants) == GrabResult::Granted;
+  if (r.taken)
+    r.variants = std::move(variants);
+  publishGrabs();
+  return r.taken;
 }
 
 // Tries every waiting registration again, and tells each one taken.
 void HotKeys::retryWaiting() {
-  if (!anyWaiting() || !x_.usable())
+  if (!anyWaiting() || !qt_.usable())
     return;
   std::vector<uint64_t> taken;
   for (const auto& r : registrations_) {
     if (!r->taken && takeWaiting(*r))
       taken.push_back(r->id);
   }
-  if (taken.empty())
-    return;
-  writes_.selectRawKeyReleases(anyHeld());
-  writes_.flush();
-  for (uint64_t id : taken) {
-    // Looked up for each: a handler may release any registration.
-    const Grab* r = findId(id);
-    const auto changed = r ? r->callbacks.changed : nullptr;
-    if (changed)
-      changed({id, true, platform::HotKeyProblem::None, {}});
+  for (uint64_t id : taken)
+    tell(id, {id, true, platform::HotKeyProblem::None, {}});
+}
+
+// Looked up for each call: a handler may release any registration.
+void HotKeys::tell(uint64_t id, const platform::HotKeyRegistration& now) {
+  const Grab* r = findId(id);
+  const auto changed = r ? r->callbacks.changed : nullptr;
+  if (changed)
+    changed(now);
+}
+
+void HotKeys::readerLost() {
+  std::vector<uint64_t> lost;
+  for (const auto& r : registrations_) {
+    if (!r->taken)
+      continue;
+    r->taken = false;
+    r->variants.clear();
+    lost.push_back(r->id);
   }
+  publishGrabs();
+  for (uint64_t id : lost)
+    tell(id, {id, false, platform::HotKeyProblem::Unavailable, kNoConnection});
+  scheduleRetries(true);
 }
 
 // Starts the timer anew from its shortest wait, or stops it when nothing waits.
@@ -271,34 +250,38 @@ platform::HotKeyRegistration HotKeys::add(platform::KeyCombination combination,
   const uint16_t xModifiers = xModifiersForHotKey(combination.modifiers);
   if ((xModifiers & kShortcutModifiers) == 0)
     return refused(platform::HotKeyProblem::NeedsModifier, kNeedsCommandModifier);
-  if (!x_.usable())
+  if (!qt_.usable() || !reader_.open())
     return refused(platform::HotKeyProblem::Unavailable, kNoConnection);
   // An X server numbers keys as xkb does, every key of the table below 256.
   const std::optional<uint32_t> xkbKeycode = keycodes::xkbKeycodeOf(combination.keyCode);
   const std::optional<xcb_keycode_t> keycode =
       xkbKeycode ? std::optional(static_cast<xcb_keycode_t>(*xkbKeycode)) : std::nullopt;
-  if (!keycode || !keycodeOnKeyboard(x_.get(), *keycode))
+  if (!keycode || !keycodeOnKeyboard(qt_.get(), *keycode))
     return refused(platform::HotKeyProblem::NoSuchKey, kNoSuchKey);
   if (find(*keycode, xModifiers))
     return refused(platform::HotKeyProblem::HeldElsewhere, kRegisteredAlready);
-  const uint16_t locks = currentLockMasks(x_.get());
+  const uint16_t locks = currentLockMasks(qt_.get());
+  const uint64_t id = ++lastId_;
+  // Matched before it is grabbed, so that its first press is read as one.
+  registrations_.push_back(std::make_unique<Grab>(
+      Grab{*keycode, xModifiers, locks, {}, id, std::move(callbacks), true}));
+  Grab& r = *registrations_.back();
+  publishGrabs();
   std::vector<uint16_t> variants = lockVariants(xModifiers, locks);
-  const GrabResult grab = writes_.grabKeyVariants(*keycode, variants);
+  const GrabResult grab = reader_.writes().grabKeyVariants(*keycode, variants);
+  r.taken = grab == GrabResult::Granted;
+  if (r.taken)
+    r.variants = std::move(variants);
+  else if (grab == GrabResult::Failed)
+    registrations_.pop_back();
+  publishGrabs();
   if (grab == GrabResult::Failed)
     return refused(platform::HotKeyProblem::HeldElsewhere, refusalFor(grab));
-  const uint64_t id = ++lastId_;
-  const bool taken = grab == GrabResult::Granted;
-  registrations_.push_back(std::make_unique<Grab>(
-      Grab{*keycode, xModifiers, locks, taken ? std::move(variants) : std::vector<uint16_t>{}, id,
-           std::move(callbacks), taken}));
-  if (!taken) {
+  if (!r.taken) {
     // Another client holds it; the registration waits until it lets go.
     scheduleRetries(true);
     return {id, false, platform::HotKeyProblem::HeldElsewhere, refusalFor(grab)};
   }
-  // Asked now, while nothing waits: each press selects raw releases, and after this answer it
-  // need not wait for the server.
-  writes_.selectRawKeyReleases(anyHeld());
   return {id, true, platform::HotKeyProblem::None, {}};
 }
 
@@ -308,9 +291,9 @@ void HotKeys::remove(uint64_t id) {
   if (it == registrations_.end())
     return;
   if ((*it)->taken)
-    writes_.ungrabKeyVariants((*it)->keycode, (*it)->variants);
+    reader_.writes().ungrabKeyVariants((*it)->keycode, (*it)->variants);
   registrations_.erase(it);
-  watchReleases();
+  publishGrabs();
   scheduleRetries(false);
 }
 
@@ -319,42 +302,8 @@ void HotKeys::keyboardMappingChanged() {
   if (mappingChangeQueued_)
     return;
   mappingChangeQueued_ = true;
-  queueMappingRefresh();
-}
-
-bool HotKeys::handleKeyEvent(const xcb_key_press_event_t& event, bool pressed) {
-  for (const auto& r : registrations_) {
-    if (!r->taken || r->keycode != event.detail)
-      continue;
-    const uint16_t modifiers = event.state & 0xFF & static_cast<uint16_t>(~r->lockMasks);
-    // A release may come after the modifiers were let go, and after its raw event ended the
-    // hold.
-    if (pressed && modifiers != r->modifiers)
-      continue;
-    if (!pressed) {
-      if (!r->held && r->releasedAt != event.time)
-        continue;
-      if (r->held)
-        endHold(*r, event.time);
-      return true;
-    }
-    // Auto-repeat: either presses without releases in between, or a release and a press with
-    // the same time stamp.
-    const bool repeat =
-        r->held || (r->releasedAt != XCB_CURRENT_TIME && r->releasedAt == event.time);
-    startHold(*r);
-    if (!repeat)
-      sendPressed(r->id);
-    return true;
-  }
-  return false;
-}
-
-void HotKeys::rawKeyReleased(xcb_keycode_t keycode, xcb_timestamp_t time) {
-  for (const auto& r : registrations_) {
-    if (r->keycode == keycode && r->held)
-      endHold(*r, time);
-  }
+  QMetaObject::invokeMethod(
+      &queue_, [this] { refreshForMapping(); }, Qt::QueuedConnection);
 }
 
 }  // namespace x11

@@ -3,7 +3,6 @@
 #include <QByteArray>
 
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
 // The XKB protocol header names a structure field after a C++ keyword.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -17,34 +16,27 @@ namespace {
 
 bool onPropertyChange(DesktopState& state, const xcb_property_notify_event_t& event) {
   state.eventTime.note(event.time);
-  if (event.window == state.connection.root())
+  if (state.preparedSwitch.handleMarker(event))
+    return true;
+  if (event.window == state.connection.root()) {
     state.model.rootPropertyChanged(event.atom);
-  else
+    state.preparedSwitch.rootPropertyChanged(event.atom);
+  } else {
     state.model.windowPropertyChanged(event.window, event.atom);
+  }
   return false;
 }
 
-bool onKey(DesktopState& state, const xcb_key_press_event_t& event, bool pressed) {
+// The hot keys' presses are read on a connection of their own (platform/x11/press_reader.h);
+// the keys that reach Qt's go to the program's windows.
+bool onKey(DesktopState& state, const xcb_key_press_event_t& event) {
   state.eventTime.note(event.time);
-  // The hot key's release ends its press wherever it is reported: a press that opened one of the
-  // program's alerts has its release reported to the alert, which has the focus by then.
-  if (pressed && event.event != state.connection.root())
-    return false;
-  return state.hotKeys.handleKeyEvent(event, pressed);
+  return false;
 }
 
 void onMappingNotify(DesktopState& state, const xcb_mapping_notify_event_t& event) {
   if (event.request == XCB_MAPPING_MODIFIER || event.request == XCB_MAPPING_KEYBOARD)
     state.hotKeys.keyboardMappingChanged();
-}
-
-void onGenericEvent(DesktopState& state, const xcb_generic_event_t& event) {
-  const auto& ge = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
-  if (ge.extension == 0 || ge.extension != state.connection.xinputOpcode() ||
-      ge.event_type != XCB_INPUT_RAW_KEY_RELEASE)
-    return;
-  const auto& raw = reinterpret_cast<const xcb_input_raw_key_release_event_t&>(event);
-  state.hotKeys.rawKeyReleased(static_cast<xcb_keycode_t>(raw.detail), raw.time);
 }
 
 // A client that speaks XKB, as Qt does, hears of a new keymap (setxkbmap) only through XKB.
@@ -70,18 +62,14 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_PROPERTY_NOTIFY:
       return onPropertyChange(state, *reinterpret_cast<const xcb_property_notify_event_t*>(event));
     case XCB_KEY_PRESS:
-      return onKey(state, *reinterpret_cast<const xcb_key_press_event_t*>(event), true);
     case XCB_KEY_RELEASE:
-      return onKey(state, *reinterpret_cast<const xcb_key_press_event_t*>(event), false);
+      return onKey(state, *reinterpret_cast<const xcb_key_press_event_t*>(event));
     case XCB_CLIENT_MESSAGE:
       return state.clientMessages.handle(
           *reinterpret_cast<const xcb_client_message_event_t*>(event));
     case XCB_SELECTION_CLEAR:
       return state.claim.handleSelectionClear(
           *reinterpret_cast<const xcb_selection_clear_event_t*>(event));
-    case XCB_GE_GENERIC:
-      onGenericEvent(state, *event);
-      return false;
     case XCB_MAP_NOTIFY:
       state.model.windowMapChanged(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window,
                                    true);
@@ -90,10 +78,13 @@ bool NativeEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
       state.model.windowMapChanged(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window,
                                    false);
       return false;
-    case XCB_DESTROY_NOTIFY:
-      state.model.windowDestroyed(
-          reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+    case XCB_DESTROY_NOTIFY: {
+      const xcb_window_t window =
+          reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+      state.model.windowDestroyed(window);
+      state.preparedSwitch.windowDestroyed(window);
       return false;
+    }
     case XCB_MAPPING_NOTIFY:
       onMappingNotify(state, *reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
       return false;

@@ -1,7 +1,8 @@
 #pragma once
-// Sees every X event Qt reads and hands the desktop its share: active-window changes, hot-key
-// presses, changes of the keyboard mapping, client messages (pings among them) and the loss of
-// the program's claim on the display. Events Qt needs as well are passed on.
+// Sees every X event Qt reads and hands the desktop its share: active-window changes and the
+// prepared switch's markers, changes of the keyboard mapping, client messages (pings among them)
+// and the loss of the program's claim on the display. Events Qt needs as well are passed on. The
+// hot keys' presses come on a connection of their own (platform/x11/press_reader.h).
 
 #include <QAbstractNativeEventFilter>
 

@@ -37,4 +37,13 @@ std::optional<WindowFacts> frontmostWindowOfProcess(WindowModel& model, pid_t pi
   return std::nullopt;
 }
 
+std::optional<uint32_t> workspaceToShowFor(WindowModel& model, const WindowFacts& window) {
+  constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
+  const std::optional<uint32_t> shown = model.shownWorkspace();
+  if (!window.workspace || !shown || *window.workspace == kEveryWorkspace ||
+      *window.workspace == *shown)
+    return std::nullopt;
+  return window.workspace;
+}
+
 }  // namespace x11

@@ -22,4 +22,9 @@ std::vector<WindowFacts> windowsOfProcess(WindowModel& model, pid_t pid);
 // is no dock or panel.
 std::optional<WindowFacts> frontmostWindowOfProcess(WindowModel& model, pid_t pid);
 
+// The workspace `window` is on when the window manager shows another one now, which an
+// activation of the window shows first; nothing when it is on the workspace shown or on every
+// workspace, or when either is not known.
+std::optional<uint32_t> workspaceToShowFor(WindowModel& model, const WindowFacts& window);
+
 }  // namespace x11

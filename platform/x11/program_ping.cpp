@@ -9,6 +9,10 @@ void Pings::queueAnswer() {
   answerQueued_ = true;
   queuedCovers_ = received_;
   queuedSerial_ = latestSerial_;
+  if (beforeAnswer_) {
+    beforeAnswer_([this] { answerQueued(); });
+    return;
+  }
   QMetaObject::invokeMethod(
       &queue_, [this] { answerQueued(); }, Qt::QueuedConnection);
 }

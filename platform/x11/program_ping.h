@@ -3,14 +3,16 @@
 // A client sends a _PENDULUMWARE_PING client message (format 32, data32[0] a serial of its own
 // choosing) to the window that holds the program's claim on the display; the program answers by
 // setting _PENDULUMWARE_PONG (CARDINAL/32) on that window to the serial. The answer waits on the
-// event loop behind the work queued for every event the program received before the ping, so a
-// client that sees its serial knows those events have been handled.
+// event loop behind the work queued for every event the program received before the ping, on its
+// connections (the hot keys' included: see beforeEachAnswer), so a client that sees its serial
+// knows those events have been handled.
 //
 // Pings that arrive while an answer waits are answered together: at most one answer waits on the
 // event loop at any time, however many pings come, and each answer carries the serial of the
 // latest ping it covers. A flood of pings costs no memory and leaves the event loop free.
 
 #include <cstdint>
+#include <functional>
 
 #include <xcb/xcb.h>
 
@@ -34,6 +36,12 @@ class Pings {
   // type (sent elsewhere, or malformed). False for messages of other types.
   bool handle(const xcb_client_message_event_t& event);
 
+  // What an answer waits for besides the event loop's queued work: `wait` calls the answer when
+  // that is done.
+  void beforeEachAnswer(std::function<void(std::function<void()>)> wait) {
+    beforeAnswer_ = std::move(wait);
+  }
+
  private:
   void queueAnswer();
   void answerQueued();
@@ -48,6 +56,7 @@ class Pings {
   bool answerQueued_ = false;
   uint64_t queuedCovers_ = 0;
   uint32_t queuedSerial_ = 0;
+  std::function<void(std::function<void()>)> beforeAnswer_;
 };
 
 }  // namespace x11

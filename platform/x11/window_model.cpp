@@ -167,6 +167,15 @@ void WindowModel::settle() {
   }
   if (std::exchange(activeArrived_, false) && activeWindowRead_)
     activeWindowRead_();
+  if (settled_)
+    settled_();
+}
+
+void WindowModel::catchUpWithActiveWindow() {
+  if (!following_)
+    return;
+  staleRootFacts_ |= kActive;
+  settle();
 }
 
 void WindowModel::sendRootReads(unsigned facts) {

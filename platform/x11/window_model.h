@@ -58,6 +58,13 @@ class WindowModel {
   // Called from the event loop each time a read of _NET_ACTIVE_WINDOW is in, after the reads
   // called for with it.
   void onActiveWindowRead(std::function<void()> read) { activeWindowRead_ = std::move(read); }
+  // Called after each batch of reads is in, after onActiveWindowRead's call.
+  void onSettled(std::function<void()> settled) { settled_ = std::move(settled); }
+
+  // Reads _NET_ACTIVE_WINDOW now, with whatever else is called for, and waits for it: for a
+  // question that must know of every change the server made before it, whether or not its event
+  // has reached the program yet.
+  void catchUpWithActiveWindow();
 
  private:
   enum RootFact : unsigned {
@@ -89,6 +96,7 @@ class WindowModel {
   std::optional<uint32_t> shownWorkspace_;
   bool restacks_ = false;
   std::function<void()> activeWindowRead_;
+  std::function<void()> settled_;
 };
 
 }  // namespace x11

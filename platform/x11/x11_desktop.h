@@ -37,6 +37,10 @@ class X11Desktop : public qtkit::QtDesktop {
   platform::HotKeyRegistration registerHotKey(platform::KeyCombination combination,
                                               platform::HotKeyCallbacks callbacks) override;
   void unregisterHotKey(uint64_t id) override;
+  // The hot keys' thread sends the switch itself from the key event when it takes the activation
+  // alone (platform/x11/prepared_switch.h); it never switches towards a target replaced before the
+  // press, so there is nothing to undo.
+  void prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) override;
 
   std::string keyCharacter(uint32_t keyCode) override;
   platform::KeyCaptureScope startKeyCapture(

@@ -17,6 +17,13 @@ void X11Desktop::unregisterHotKey(uint64_t id) {
     s->hotKeys.remove(id);
 }
 
+void X11Desktop::prepareNextSwitch(const std::optional<platform::SwitchTarget>& next) {
+  std::optional<NextSwitch> aim;
+  if (next)
+    aim = NextSwitch{static_cast<pid_t>(next->pid), static_cast<xcb_window_t>(next->window)};
+  state().preparedSwitch.aim(aim);
+}
+
 std::string X11Desktop::keyCharacter(uint32_t keyCode) {
   DesktopState& s = state();
   if (!s.connection.usable())
@@ -26,12 +33,17 @@ std::string X11Desktop::keyCharacter(uint32_t keyCode) {
 
 platform::KeyCaptureScope X11Desktop::startKeyCapture(
     std::function<void(const platform::KeyEvent&)> pressed) {
-  return state().keyCapture.start(std::move(pressed));
+  DesktopState& s = state();
+  // The recording takes every press: none switches meanwhile.
+  s.preparedSwitch.suspend(true);
+  return s.keyCapture.start(std::move(pressed));
 }
 
 void X11Desktop::stopKeyCapture() {
-  if (DesktopState* s = currentState())
+  if (DesktopState* s = currentState()) {
     s->keyCapture.stop();
+    s->preparedSwitch.suspend(false);
+  }
 }
 
 }  // namespace x11

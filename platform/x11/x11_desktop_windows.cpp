@@ -39,17 +39,6 @@ void raiseSoon(DesktopState& s, xcb_window_t window) {
       Qt::QueuedConnection);
 }
 
-// The workspace `window` is on when the window manager shows another one now; nothing when it is
-// on the workspace shown or on every workspace, or when either is not known.
-std::optional<uint32_t> otherWorkspaceOf(WindowModel& model, const WindowFacts& window) {
-  constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
-  const std::optional<uint32_t> shown = model.shownWorkspace();
-  if (!window.workspace || !shown || *window.workspace == kEveryWorkspace ||
-      *window.workspace == *shown)
-    return std::nullopt;
-  return window.workspace;
-}
-
 }  // namespace
 
 DesktopState* X11Desktop::followingState() {
@@ -116,7 +105,7 @@ bool X11Desktop::activate(DesktopState& s, const WindowFacts& window) {
   // the two requests in order. Both leave with the raise before them, in one flush. A minimised
   // window needs nothing more: the window manager restores the window it activates (openbox and
   // IceWM as every EWMH pager expects).
-  if (std::optional<uint32_t> workspace = otherWorkspaceOf(s.model, window))
+  if (std::optional<uint32_t> workspace = workspaceToShowFor(s.model, window))
     s.writes.requestWorkspace(*workspace, time);
   return s.writes.requestActivation(window.window, time);
 }

@@ -52,6 +52,16 @@ XConnection XConnection::ofApplication() {
   return connection;
 }
 
+XConnection XConnection::opened(xcb_connection_t* c, const XConnection& like) {
+  XConnection connection;
+  connection.c_ = c;
+  connection.root_ = rootOfScreen(c, screenNumber());
+  // Atoms are the server's, the same on every connection.
+  connection.atoms_ = like.atoms();
+  connection.interned_ = like.interned_;
+  return connection;
+}
+
 bool XConnection::usable() const {
   return c_ && !xcb_connection_has_error(c_);
 }

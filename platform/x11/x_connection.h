@@ -1,7 +1,8 @@
 #pragma once
-// The program's connection to the X server: the one Qt opened for the application object, shared
-// with it, and the facts of it the desktop reads all the time (the root window, the atoms, the
-// numbers the extensions have on it). Usable from the main thread only.
+// A connection of the program's to the X server, and the facts of it the desktop reads all the
+// time (the root window, the atoms, the numbers the extensions have on it): the one Qt opened for
+// the application object, shared with it and usable from the main thread only, or one the
+// program opened itself (the hot keys' own, platform/x11/press_reader.h).
 
 #include <xcb/xcb.h>
 
@@ -14,6 +15,9 @@ class XConnection {
   // The connection of the application object that exists now; get() is null when Qt runs
   // without one (the offscreen platform, or no application object yet).
   static XConnection ofApplication();
+  // `c`, a connection the program opened to the same server as `like`, whose atoms it shares; it
+  // uses no extension. The caller keeps it open while this is in use.
+  static XConnection opened(xcb_connection_t* c, const XConnection& like);
 
   xcb_connection_t* get() const { return c_; }
   // True when there is a connection and it has not failed.

@@ -127,15 +127,15 @@ TEST_F(HotKeys, UnregisteringEndsTheEvents) {
 TEST_F(HotKeys, APressQueuedBeforeTheRegistrationEndsCallsNothing) {
   const uint64_t w = registerKey(vk::W, kCtrl, "w");
   ASSERT_TRUE(w);
-  // The event filter queues the call for a press; the registration ends before the event loop
-  // gets to it.
+  // The hot keys' thread hands a press on to the event loop; the registration ends before the
+  // event loop gets to it.
   xcb_key_press_event_t event{};
   event.response_type = XCB_KEY_PRESS;
   event.detail = kWKey;
   event.state = XCB_MOD_MASK_CONTROL;
   event.root = event.event = desktop.probe().root();
   event.time = 1;
-  ASSERT_TRUE(x11Desktop.state().hotKeys.handleKeyEvent(event, true));
+  ASSERT_TRUE(x11Desktop.state().pressReader.handleKeyEvent(event, true));
   x11Desktop.unregisterHotKey(w);
   pump();
   EXPECT_EQ(presses["w"], 0);

@@ -64,29 +64,29 @@ TEST_F(ShortcutInOwnWindow, KeysLetGoOnlyOnceThePreferencesWindowHasTheFocusLeav
   EXPECT_TRUE(pressLandsOn(preferences));
 }
 
-// The tray menu takes the keyboard from the shortcut's grab while W is down, and gives it back to
-// nobody when it closes: W comes up in the menu, or in window A once the menu has gone.
-TEST_F(ShortcutInOwnWindow, AKeyLetGoWhereTheTrayMenuSentTheKeyboardLeavesNoKeyHeld) {
-  for (bool upInTheMenu : {true, false}) {
-    SCOPED_TRACE(upInTheMenu ? "W up in the menu" : "W up in window A");
-    ASSERT_TRUE(tray.desktop().activate(a.window));
-    ASSERT_TRUE(tray.desktop().activate(b.window));
-    ASSERT_EQ(tray.desktop().run({"xdotool", "keydown", "ctrl+w"}), 0);
-    ASSERT_TRUE(tray.desktop().waitForActive(a.window));
-    ASSERT_TRUE(tray.openTrayMenu());
-    ASSERT_TRUE(tray.desktop().waitUntilProgramCaughtUp());
-    const auto letGoOfW = [&] { return tray.desktop().run({"xdotool", "keyup", "w"}) == 0; };
-    if (upInTheMenu) {
-      ASSERT_TRUE(letGoOfW());
-    }
-    ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "ctrl"}), 0);
-    ASSERT_TRUE(tray.press("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return !tray.probe().keyboardGrabbedElsewhere(); }, kDeadline));
-    if (!upInTheMenu) {
-      ASSERT_TRUE(letGoOfW());
-    }
-    EXPECT_TRUE(pressLandsOn(b.window));
-  }
+// The shortcut's grab holds the keyboard until W comes up, so a right click on the tray icon
+// meanwhile opens no menu that could take it: no key stays held, wherever W comes up, and the menu
+// opens as ever afterwards.
+TEST_F(ShortcutInOwnWindow, AClickOnTheTrayIconWhileWIsDownLeavesNoKeyHeld) {
+  ASSERT_TRUE(tray.desktop().activate(a.window));
+  ASSERT_TRUE(tray.desktop().activate(b.window));
+  ASSERT_EQ(tray.desktop().run({"xdotool", "keydown", "ctrl+w"}), 0);
+  ASSERT_TRUE(tray.desktop().waitForActive(a.window));
+  const std::optional<xcb_window_t> icon = tray.trayIcon();
+  ASSERT_TRUE(icon);
+  const std::optional<ui_e2e::Rect> where = tray.absoluteGeometry(*icon);
+  ASSERT_TRUE(where);
+  ASSERT_EQ(tray.desktop().run({"xdotool", "mousemove", std::to_string(where->centreX()),
+                                std::to_string(where->centreY()), "click", "3"}),
+            0);
+  ASSERT_TRUE(tray.desktop().waitUntilProgramCaughtUp());
+  ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "w", "keyup", "ctrl"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return !tray.probe().keyboardGrabbedElsewhere(); }, kDeadline));
+  EXPECT_TRUE(pressLandsOn(b.window));
+  ASSERT_TRUE(tray.openTrayMenu());
+  ASSERT_TRUE(tray.press("Escape"));
+  EXPECT_TRUE(waitUntil([&] { return !tray.menuShown(); }, kDeadline));
+  EXPECT_TRUE(pressLandsOn(a.window));
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class TrayDesktop {
   std::optional<xcb_window_t> trayIcon();
   // Opens the tray icon's menu with a right click and waits until it shows.
   bool openTrayMenu();
+  // True while the tray icon's menu is shown.
+  bool menuShown() { return shownMenu().has_value(); }
   // Chooses the menu row `downs` presses of Down below the top (the disabled row is skipped).
   bool chooseRow(int downs);
   bool choosePreferences() { return openTrayMenu() && chooseRow(2); }

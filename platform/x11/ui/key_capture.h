@@ -18,6 +18,12 @@ class KeyCapture {
 
   platform::KeyCaptureScope start(std::function<void(const platform::KeyEvent&)> pressed);
   void stop();
+  // True when a press of a hot key, read on the hot keys' own connection, is the recording's:
+  // made while it records, or the very press it took from its raw report. It then reaches the
+  // capture alone.
+  bool takesHotKeyPress(const xcb_key_press_event_t& event) {
+    return filter_.takesHotKeyPress(event);
+  }
 
  private:
   const XConnection& x_;

@@ -38,6 +38,9 @@ class KeyCaptureFilter : public QAbstractNativeEventFilter {
   bool capturing() const { return capturing_; }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  // A press of the hot-key grab, which comes on a connection of its own: true when it is the
+  // capture's, as a core press on Qt's connection would be.
+  bool takesHotKeyPress(const xcb_key_press_event_t& event) { return onCorePress(event); }
 
  private:
   bool onRawPress(xcb_keycode_t keycode, xcb_timestamp_t time, uint32_t flags);
@@ -50,7 +53,8 @@ class KeyCaptureFilter : public QAbstractNativeEventFilter {
   bool capturing_ = false;
   uint64_t generation_ = 0;
   // The last press taken from its raw event. Its core event follows, in one of the program's
-  // windows or through the hot-key grab, possibly after the capture has ended on that very press:
+  // windows or through the hot-key grab (from the hot keys' own connection, takesHotKeyPress),
+  // possibly after the capture has ended on that very press:
   // it is swallowed, so that neither "Done" nor the hot key acts on the press the capture took.
   std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> lastTaken_;
   // Deliveries queued on the event loop go with it.
