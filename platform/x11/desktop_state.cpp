@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include "platform/x11/popup_grab.h"
+
 namespace x11 {
 
 DesktopState::DesktopState()
@@ -24,6 +26,7 @@ DesktopState::DesktopState()
   QObject::connect(queue_.data(), &QObject::destroyed, [this] { pressReader.close(); });
   pressReader.whenOpened([this] { preparedSwitch.readerOpened(); });
   pressReader.whenLost([this] { hotKeys.readerLost(); });
+  pressReader.whenReleased(grabForShownPopup);
   hotKeys.checkEachPress(
       {[this](const xcb_key_press_event_t& press) { return keyCapture.takesHotKeyPress(press); },
        [this] { model.catchUpWithActiveWindow(); }});

@@ -238,6 +238,13 @@ bool PressReader::handleKeyEvent(const xcb_key_press_event_t& event, bool presse
       if (hold.held) {
         hold.held = false;
         hold.releasedAt = event.time;
+        QMetaObject::invokeMethod(
+            &mailbox_,
+            [this] {
+              if (released_)
+                released_();
+            },
+            Qt::QueuedConnection);
       }
       ours = ours || hold.releasedAt == event.time;
       continue;

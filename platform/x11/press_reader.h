@@ -64,6 +64,9 @@ class PressReader {
   bool isOpen() const { return c_ != nullptr; }
   void whenOpened(std::function<void()> opened) { opened_ = std::move(opened); }
   void whenLost(std::function<void()> lost) { lost_ = std::move(lost); }
+  // `released` is called from the event loop each time a held combination's key comes up, which
+  // ends the keyboard grab its press began.
+  void whenReleased(std::function<void()> released) { released_ = std::move(released); }
   // Stops the thread and closes the connection; nothing is handed on after it returns, not even
   // what was handed on before and is still queued.
   void close();
@@ -106,7 +109,7 @@ class PressReader {
   std::function<void(const ReadPress&)> pressRead_;
   // The thread's calls on the event loop go with it, and they end with close().
   QObject mailbox_;
-  std::function<void()> opened_, lost_;
+  std::function<void()> opened_, lost_, released_;
   xcb_connection_t* c_ = nullptr;
   XConnection connection_;
   ServerWrites writes_{connection_};

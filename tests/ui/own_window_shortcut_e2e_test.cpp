@@ -64,9 +64,10 @@ TEST_F(ShortcutInOwnWindow, KeysLetGoOnlyOnceThePreferencesWindowHasTheFocusLeav
   EXPECT_TRUE(pressLandsOn(preferences));
 }
 
-// The shortcut's grab holds the keyboard until W comes up, so a right click on the tray icon
-// meanwhile opens no menu that could take it: no key stays held, wherever W comes up, and the menu
-// opens as ever afterwards.
+// The shortcut's grab holds the keyboard until W comes up, so a menu a right click on the tray
+// icon opens meanwhile cannot take it then (whether the click opens the menu at all depends on how
+// soon Qt gets to it). Once W is up such a menu holds the keyboard and Escape closes it; no key
+// stays held, and the menu opens as ever afterwards.
 TEST_F(ShortcutInOwnWindow, AClickOnTheTrayIconWhileWIsDownLeavesNoKeyHeld) {
   ASSERT_TRUE(tray.desktop().activate(a.window));
   ASSERT_TRUE(tray.desktop().activate(b.window));
@@ -80,7 +81,14 @@ TEST_F(ShortcutInOwnWindow, AClickOnTheTrayIconWhileWIsDownLeavesNoKeyHeld) {
                                 std::to_string(where->centreY()), "click", "3"}),
             0);
   ASSERT_TRUE(tray.desktop().waitUntilProgramCaughtUp());
+  const bool menuOpened = tray.menuShown();
   ASSERT_EQ(tray.desktop().run({"xdotool", "keyup", "w", "keyup", "ctrl"}), 0);
+  ASSERT_TRUE(tray.desktop().waitUntilProgramCaughtUp());
+  if (menuOpened) {
+    ASSERT_TRUE(tray.probe().keyboardGrabbedElsewhere());
+    ASSERT_TRUE(tray.press("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !tray.menuShown(); }, kDeadline));
+  }
   ASSERT_TRUE(waitUntil([&] { return !tray.probe().keyboardGrabbedElsewhere(); }, kDeadline));
   EXPECT_TRUE(pressLandsOn(b.window));
   ASSERT_TRUE(tray.openTrayMenu());
