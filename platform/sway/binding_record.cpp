@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/sway/text_file.h"
+
 namespace sway {
 
 namespace {
@@ -51,22 +53,7 @@ struct Owner {
 };
 
 std::optional<std::string> smallFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat status {};
-  std::optional<std::string> text;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<size_t>(status.st_size) <= kMaxRecordBytes) {
-    std::string bytes(kMaxRecordBytes, '\0');
-    const ssize_t n = read(fd, bytes.data(), bytes.size());
-    if (n >= 0) {
-      bytes.resize(static_cast<size_t>(n));
-      text = std::move(bytes);
-    }
-  }
-  close(fd);
-  return text;
+  return readTextFile(path, kMaxRecordBytes, Links::Refuse);
 }
 
 std::optional<Owner> runningProcess(pid_t pid) {

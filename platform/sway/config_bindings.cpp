@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/keycodes/key_table.h"
+#include "platform/sway/text_file.h"
 
 namespace sway {
 
@@ -25,7 +26,7 @@ namespace {
 // deal from costing the program much.
 constexpr int kMaxIncludeDepth = 8;
 constexpr size_t kMaxFiles = 64;
-constexpr off_t kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
   return strcasecmp(a.c_str(), b) == 0;
@@ -125,22 +126,7 @@ std::vector<std::string> configurationLines(const std::string& text) {
 }
 
 std::optional<std::string> fileText(const std::string& path) {
-  // Never blocks: a FIFO or a device in a file's place is no file.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat status {};
-  std::optional<std::string> text;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFileBytes) {
-    std::string bytes(static_cast<size_t>(status.st_size), '\0');
-    const ssize_t n = read(fd, bytes.data(), bytes.size());
-    if (n >= 0) {
-      bytes.resize(static_cast<size_t>(n));
-      text = std::move(bytes);
-    }
-  }
-  close(fd);
-  return text;
+  return readTextFile(path, kMaxFileBytes, Links::Follow);
 }
 
 std::string folderOf(const std::string& path) {
